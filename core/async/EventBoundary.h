@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/logging/Logger.h"
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+// Text of the exception in flight, for log lines ("unknown error" for non-std exceptions).
+QString describeCurrentException();
+QString describeException(const std::exception_ptr& error);
+
+// Starts a coroutine on behalf of an event (a slot, a timer, a route, a datagram): it runs on by itself,
+// and whatever it throws is logged as a WARNING "<what>" with the error, never reaching the event loop.
+void runGuarded(QCoro::Task<> task, const Logger& logger, const QString& what);
+
+// The same, for work that must answer in its own way on failure.
+void runGuarded(QCoro::Task<> task, std::function<void(std::exception_ptr)> onFailure);

@@ -1,0 +1,62 @@
+#include "core/channel/MethodChannel.h"
+
+#include "core/async/Completion.h"
+#include "core/async/EventBoundary.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <atomic>
+#include <memory>
+
+namespace {
+
+struct PendingCall {
+    Completion done;
+    ChannelReply reply;
+    bool answered = false;
+};
+
+} // namespace
+
+MethodChannel::MethodChannel(QString name)
+    : name_(std::move(name)) {}
+
+MethodChannel& MethodChannel::named(const QString& name) {
+    static QHash<QString, MethodChannel*> channels;
+    MethodChannel*& channel = channels[name];
+    if (!channel)
+        channel = new MethodChannel(name);
+    return *channel;
+}
+
+void MethodChannel::setHandler(Handler handler) { handler_ = std::move(handler); }
+
+QCoro::Task<ChannelReply> MethodChannel::invoke(const QString& method, const QVariantMap& arguments) {
+    auto call = std::make_shared<PendingCall>();
+    // Thread-safe: a handler may answer from a worker thread; the reply is handed over on the loop.
+    auto answeredFlag = std::make_shared<std::atomic_bool>(false);
+    Respond respond = [call, answeredFlag](ChannelReply reply) {
+        if (answeredFlag->exchange(true))
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [call, reply = std::move(reply)]() mutable {
+                call->reply = std::move(reply);
+                call->answered = true;
+                call->done.complete();
+            },
+            Qt::QueuedConnection);
+    };
+    const Handler handler = handler_;
+    if (!handler) {
+        respond(ChannelReply::notImplemented());
+    } else {
+        try {
+            handler(method, arguments, respond);
+        } catch (...) {
+            respond(ChannelReply::error(QStringLiteral("handler-failed"), describeCurrentException()));
+        }
+    }
+    co_await call->done.wait();
+    co_return call->reply;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QUrl>
+
+// The main window, as the host provides it: App puts its root view in it and decides when it shows.
+class AppWindow {
+public:
+    virtual ~AppWindow() = default;
+
+    virtual void setRootView(const QUrl& source) = 0;
+    virtual void showWindow() = 0;
+    virtual void hideWindow() = 0;
+    virtual void activateWindow() = 0;
+    virtual bool isWindowVisible() const = 0;
+    virtual bool isWindowMinimized() const = 0;
+    virtual bool isWindowActive() const = 0;
+};

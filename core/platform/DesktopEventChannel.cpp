@@ -1,0 +1,21 @@
+#include "core/platform/DesktopEventChannel.h"
+
+#include <QCoreApplication>
+
+DesktopEventChannel& DesktopEventChannel::instance() {
+    static DesktopEventChannel channel;
+    return channel;
+}
+
+void DesktopEventChannel::setListener(Listener listener) { listener_ = std::move(listener); }
+
+void DesktopEventChannel::deliver(const QString& event) {
+    if (listener_) {
+        listener_(event);
+        return;
+    }
+    if (event == QLatin1String("terminate_app"))
+        terminateWindow();
+}
+
+void DesktopEventChannel::terminateWindow() { QCoreApplication::quit(); }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Carries the operating system's events to App: "sleep", "woke_up" and "terminate_app". Until App
+// registers its listener, a "terminate_app" quits at once, so an early quit request is never lost.
+class DesktopEventChannel {
+public:
+    using Listener = std::function<void(const QString& event)>;
+
+    static DesktopEventChannel& instance();
+
+    void setListener(Listener listener);
+    bool hasListener() const { return static_cast<bool>(listener_); }
+    void deliver(const QString& event);
+
+    // Ends the program once App has cleaned up after "terminate_app".
+    void terminateWindow();
+
+private:
+    Listener listener_;
+};

@@ -1,0 +1,8 @@
+#include "core/platform/DeviceInfo.h"
+
+QString DeviceInfo::toString() const {
+    return QStringLiteral("DeviceInfo(deviceType: ") + deviceTypeText(deviceType) + QStringLiteral(", deviceModel: ") +
+           deviceModel + QLatin1Char(')');
+}
+
+DeviceInfo platformName() { return DeviceInfo{DeviceType::Linux, QStringLiteral("Linux")}; }

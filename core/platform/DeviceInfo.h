@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/platform/DeviceType.h"
+#include "core/state/ProviderContainer.h"
+#include "core/state/ProviderNotInitialized.h"
+
+#include <QString>
+
+// This computer's kind and model text.
+struct DeviceInfo {
+    DeviceType deviceType = DeviceType::Linux;
+    QString deviceModel;
+
+    bool operator==(const DeviceInfo&) const = default;
+    QString toString() const;
+};
+
+// The raw description of this computer: linux, platform text "Linux".
+DeviceInfo platformName();
+
+// Start-up computes the raw description before the container exists and installs it here.
+inline const Provider<DeviceInfo> deviceRawInfoProvider{
+    "deviceRawInfoProvider", [](ProviderContainer&) -> std::shared_ptr<DeviceInfo> {
+        throw ProviderNotInitialized("deviceRawInfoProvider not initialized");
+    }};

@@ -1,0 +1,6 @@
+#include "core/platform/PlatformServices.h"
+
+PlatformServices& PlatformServices::instance() {
+    static PlatformServices services;
+    return services;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class PersistenceService;
+
+// The steps of start-up that reach beyond the core; tests replace them with fakes.
+struct StartupSteps {
+    std::function<QCoro::Task<std::shared_ptr<PersistenceService>>()> initializeSettingsStore;
+    std::function<QCoro::Task<>()> registerPluralRules;
+    // The single-instance check and the desktop start; false when another instance took over.
+    std::function<QCoro::Task<bool>(std::shared_ptr<PersistenceService> store, QStringList arguments)> desktopStart;
+    std::function<void(qint64 bytes)> setImageCacheLimit;
+};
+
+// The steps of the running program.
+StartupSteps defaultStartupSteps();

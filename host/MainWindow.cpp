@@ -1,0 +1,42 @@
+#include "host/MainWindow.h"
+
+#include "core/logging/Logger.h"
+
+#include <QQmlEngine>
+
+MainWindow::MainWindow() {
+    setTitle(QStringLiteral("Vistrela"));
+    setResizeMode(QQuickView::SizeRootObjectToView);
+    setMinimumSize(QSize(400, 500));
+    resize(820, 680);
+    setColor(QColor(0xFF, 0xFB, 0xFE));
+    connect(this, &QQuickView::statusChanged, this, [this](QQuickView::Status status) {
+        if (status != QQuickView::Error)
+            return;
+        const Logger logger(QStringLiteral("Init"));
+        for (const QQmlError& error : errors())
+            logger.severe(QStringLiteral("Root view failed to load"), error.toString());
+    });
+}
+
+void MainWindow::setRootView(const QUrl& source) { setSource(source); }
+
+void MainWindow::showWindow() {
+    if (windowStates() & Qt::WindowMinimized)
+        setWindowStates(windowStates() & ~Qt::WindowMinimized);
+    show();
+}
+
+void MainWindow::hideWindow() { hide(); }
+
+void MainWindow::activateWindow() {
+    showWindow();
+    raise();
+    requestActivate();
+}
+
+bool MainWindow::isWindowVisible() const { return isVisible(); }
+
+bool MainWindow::isWindowMinimized() const { return (windowStates() & Qt::WindowMinimized) != 0; }
+
+bool MainWindow::isWindowActive() const { return isActive(); }

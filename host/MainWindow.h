@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/platform/AppWindow.h"
+
+#include <QQuickView>
+
+// The program's one window: hosts App's root view and stays hidden until App shows it. Closing it
+// does not end the program; App decides what a close means.
+class MainWindow : public QQuickView, public AppWindow {
+    Q_OBJECT
+public:
+    MainWindow();
+
+    void setRootView(const QUrl& source) override;
+    void showWindow() override;
+    void hideWindow() override;
+    void activateWindow() override;
+    bool isWindowVisible() const override;
+    bool isWindowMinimized() const override;
+    bool isWindowActive() const override;
+};

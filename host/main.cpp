@@ -1,0 +1,63 @@
+#include "core/async/EventBoundary.h"
+#include "core/channel/MethodChannel.h"
+#include "core/logging/Logger.h"
+#include "core/platform/DesktopEventChannel.h"
+#include "core/platform/PlatformServices.h"
+#include "host/HostChannelHandler.h"
+#include "host/MainWindow.h"
+#include "host/SignalPipe.h"
+#include "ui/AppEntry.h"
+
+#include <QApplication>
+#include <QQuickStyle>
+
+namespace {
+
+QCoro::Task<> startApplication(QStringList arguments) {
+    const bool thisInstanceRuns = co_await runApp(std::move(arguments));
+    if (!thisInstanceRuns)
+        QCoreApplication::exit(0);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    // The tray keeps the program alive while the window is hidden.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setOrganizationName(QStringLiteral("vorelt"));
+    QApplication::setApplicationName(QStringLiteral("vistrela"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vistrela"));
+    QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("vorelt.vistrela"));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    MainWindow window;
+    PlatformServices::instance().registerAppWindow(&window);
+
+    HostChannelHandler channelHandler(window);
+    MethodChannel::named(MethodChannel::hostChannelName)
+        .setHandler([&channelHandler](const QString& method, const QVariantMap& arguments,
+                                      MethodChannel::Respond respond) {
+            channelHandler.handle(method, arguments, respond);
+        });
+
+    SignalPipe signalPipe;
+    QObject::connect(&signalPipe, &SignalPipe::terminationRequested, &application,
+                     [] { DesktopEventChannel::instance().deliver(QStringLiteral("terminate_app")); });
+
+    // Everything before the event loop runs is start-up; the arguments go to App unchanged.
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    // A failed start-up step ends the start: nothing would be on screen, so the process ends too.
+    runGuarded(startApplication(arguments), [](std::exception_ptr error) {
+        Logger(QStringLiteral("Init")).severe(QStringLiteral("Start-up failed"), describeException(error));
+        QCoreApplication::exit(1);
+    });
+
+    const int status = QApplication::exec();
+    shutDownApp();
+    MethodChannel::named(MethodChannel::hostChannelName).setHandler({});
+    PlatformServices::instance().registerAppWindow(nullptr);
+    return status;
+}

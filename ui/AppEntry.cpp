@@ -1,0 +1,28 @@
+#include "ui/AppEntry.h"
+
+#include "core/platform/AppWindow.h"
+#include "core/platform/PlatformServices.h"
+#include "core/startup/StartApp.h"
+
+#include <QUrl>
+
+namespace {
+
+std::unique_ptr<ProviderContainer>& appContainer() {
+    static std::unique_ptr<ProviderContainer> container;
+    return container;
+}
+
+} // namespace
+
+QCoro::Task<bool> runApp(QStringList arguments) {
+    std::unique_ptr<ProviderContainer> container = co_await startApp(std::move(arguments), defaultStartupSteps());
+    if (!container)
+        co_return false;
+    appContainer() = std::move(container);
+    if (AppWindow* window = PlatformServices::instance().appWindow())
+        window->setRootView(QUrl(QStringLiteral("qrc:/vistrela/ui/qml/RootView.qml")));
+    co_return true;
+}
+
+void shutDownApp() { appContainer().reset(); }
