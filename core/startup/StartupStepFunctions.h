@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+#include <QtGlobal>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class PersistenceService;
+
+// The program's own start-up steps, one per file, wired together by defaultStartupSteps().
+QCoro::Task<std::shared_ptr<PersistenceService>> initializeSettingsStoreStep();
+QCoro::Task<> registerPluralRulesStep();
+QCoro::Task<bool> desktopStartStep(std::shared_ptr<PersistenceService> store, QStringList arguments);
+void setImageCacheLimitStep(qint64 bytes);
