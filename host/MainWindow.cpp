@@ -19,7 +19,9 @@ MainWindow::MainWindow() {
     });
 }
 
-void MainWindow::setRootView(const QUrl& source) { setSource(source); }
+void MainWindow::setRootView(const QUrl& source) {
+    setSource(source);
+}
 
 void MainWindow::showWindow() {
     if (windowStates() & Qt::WindowMinimized)
@@ -27,7 +29,9 @@ void MainWindow::showWindow() {
     show();
 }
 
-void MainWindow::hideWindow() { hide(); }
+void MainWindow::hideWindow() {
+    hide();
+}
 
 void MainWindow::activateWindow() {
     showWindow();
@@ -35,8 +39,14 @@ void MainWindow::activateWindow() {
     requestActivate();
 }
 
-bool MainWindow::isWindowVisible() const { return isVisible(); }
+bool MainWindow::isWindowVisible() const {
+    return isVisible();
+}
 
-bool MainWindow::isWindowMinimized() const { return (windowStates() & Qt::WindowMinimized) != 0; }
+bool MainWindow::isWindowMinimized() const {
+    return (windowStates() & Qt::WindowMinimized) != 0;
+}
 
-bool MainWindow::isWindowActive() const { return isActive(); }
+bool MainWindow::isWindowActive() const {
+    return isActive();
+}

@@ -16,7 +16,8 @@ std::unique_ptr<ProviderContainer>& appContainer() {
 } // namespace
 
 QCoro::Task<bool> runApp(QStringList arguments) {
-    std::unique_ptr<ProviderContainer> container = co_await startApp(std::move(arguments), defaultStartupSteps());
+    std::unique_ptr<ProviderContainer> container =
+        co_await startApp(std::move(arguments), defaultStartupSteps());
     if (!container)
         co_return false;
     appContainer() = std::move(container);
@@ -25,4 +26,6 @@ QCoro::Task<bool> runApp(QStringList arguments) {
     co_return true;
 }
 
-void shutDownApp() { appContainer().reset(); }
+void shutDownApp() {
+    appContainer().reset();
+}

@@ -3,7 +3,9 @@
 Coalescer::Coalescer(std::function<QCoro::Task<>()> pass)
     : pass_(std::move(pass)) {}
 
-Coalescer::~Coalescer() { *alive_ = false; }
+Coalescer::~Coalescer() {
+    *alive_ = false;
+}
 
 QCoro::Task<> Coalescer::request() {
     const std::uint64_t generation = ++requested_;

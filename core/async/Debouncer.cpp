@@ -9,8 +9,14 @@ Debouncer::Debouncer(Clock& clock, std::chrono::milliseconds delay, std::functio
     connect(timer_.get(), &ClockTimer::timeout, this, [this] { action_(); });
 }
 
-void Debouncer::trigger() { timer_->start(delay_); }
+void Debouncer::trigger() {
+    timer_->start(delay_);
+}
 
-void Debouncer::cancel() { timer_->stop(); }
+void Debouncer::cancel() {
+    timer_->stop();
+}
 
-bool Debouncer::isPending() const { return timer_->isActive(); }
+bool Debouncer::isPending() const {
+    return timer_->isActive();
+}

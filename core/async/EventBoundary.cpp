@@ -30,7 +30,9 @@ QString describeException(const std::exception_ptr& error) {
     return QStringLiteral("unknown error");
 }
 
-QString describeCurrentException() { return describeException(std::current_exception()); }
+QString describeCurrentException() {
+    return describeException(std::current_exception());
+}
 
 void runGuarded(QCoro::Task<> task, std::function<void(std::exception_ptr)> onFailure) {
     // The returned task is dropped on purpose: a QCoro task runs to its end without an owner.

@@ -24,7 +24,9 @@ private:
 
 } // namespace
 
-std::chrono::system_clock::time_point SystemClock::wallNow() const { return std::chrono::system_clock::now(); }
+std::chrono::system_clock::time_point SystemClock::wallNow() const {
+    return std::chrono::system_clock::now();
+}
 
 std::chrono::milliseconds SystemClock::monotonicNow() const {
     timespec now{};

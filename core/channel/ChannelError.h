@@ -7,8 +7,9 @@
 class ChannelError : public std::runtime_error {
 public:
     ChannelError(QString code, QString message, bool notImplemented = false)
-        : std::runtime_error((notImplemented ? QStringLiteral("not implemented")
-                                             : code + (message.isEmpty() ? QString() : QStringLiteral(": ") + message))
+        : std::runtime_error((notImplemented
+                                  ? QStringLiteral("not implemented")
+                                  : code + (message.isEmpty() ? QString() : QStringLiteral(": ") + message))
                                  .toStdString())
         , code_(std::move(code))
         , message_(std::move(message))

@@ -20,12 +20,12 @@ QCoro::Task<QVariant> HostChannelClient::call(const QString& method, const QVari
 
 QCoro::Task<bool> HostChannelClient::isAppWindowOnTop() {
     const QVariant value = co_await call(QStringLiteral("isAppWindowOnTop"));
-    co_return value.typeId() == QMetaType::Bool && value.toBool();
+    co_return value.typeId() == QMetaType::Bool&& value.toBool();
 }
 
 QCoro::Task<bool> HostChannelClient::launchAtLoginIsEnabled() {
     const QVariant value = co_await call(QStringLiteral("launchAtLoginIsEnabled"));
-    co_return value.typeId() == QMetaType::Bool && value.toBool();
+    co_return value.typeId() == QMetaType::Bool&& value.toBool();
 }
 
 QCoro::Task<> HostChannelClient::launchAtLoginEnable(bool enable) {
@@ -50,7 +50,8 @@ QCoro::Task<> HostChannelClient::stopSecurityScopedBookmarkAccess(const QString&
     co_await call(QStringLiteral("stopSecurityScopedBookmarkAccess"), arguments);
 }
 
-QCoro::Task<QByteArray> HostChannelClient::createGalleryRendition(const QString& path, int maxEdge, int quality) {
+QCoro::Task<QByteArray> HostChannelClient::createGalleryRendition(const QString& path, int maxEdge,
+                                                                  int quality) {
     const QVariantMap arguments{{QStringLiteral("path"), path},
                                 {QStringLiteral("maxEdge"), maxEdge},
                                 {QStringLiteral("quality"), quality}};

@@ -29,7 +29,9 @@ MethodChannel& MethodChannel::named(const QString& name) {
     return *channel;
 }
 
-void MethodChannel::setHandler(Handler handler) { handler_ = std::move(handler); }
+void MethodChannel::setHandler(Handler handler) {
+    handler_ = std::move(handler);
+}
 
 QCoro::Task<ChannelReply> MethodChannel::invoke(const QString& method, const QVariantMap& arguments) {
     auto call = std::make_shared<PendingCall>();

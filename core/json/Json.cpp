@@ -17,7 +17,9 @@ QByteArray writeJson(const Json& value) {
     }
 }
 
-std::string toJsonString(const QString& text) { return text.toStdString(); }
+std::string toJsonString(const QString& text) {
+    return text.toStdString();
+}
 
 QString fromJsonString(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

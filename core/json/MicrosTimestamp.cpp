@@ -22,7 +22,9 @@ MicrosTimestamp MicrosTimestamp::fromTimePoint(std::chrono::system_clock::time_p
     return {micros.count(), isUtc};
 }
 
-std::int64_t MicrosTimestamp::millisSinceEpoch() const { return floorDiv(micros_, 1000); }
+std::int64_t MicrosTimestamp::millisSinceEpoch() const {
+    return floorDiv(micros_, 1000);
+}
 
 QString MicrosTimestamp::toIsoText() const {
     const std::int64_t seconds = floorDiv(micros_, microsPerSecond);

@@ -8,7 +8,9 @@
 Logger::Logger(QString name)
     : name_(std::move(name)) {}
 
-bool Logger::isLoggable(LogLevel level) const { return LogHub::root().isLoggable(level); }
+bool Logger::isLoggable(LogLevel level) const {
+    return LogHub::root().isLoggable(level);
+}
 
 void Logger::log(LogLevel level, const QString& message, const std::optional<QString>& error,
                  const std::optional<QString>& stackTrace) const {

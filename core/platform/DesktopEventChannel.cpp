@@ -7,7 +7,9 @@ DesktopEventChannel& DesktopEventChannel::instance() {
     return channel;
 }
 
-void DesktopEventChannel::setListener(Listener listener) { listener_ = std::move(listener); }
+void DesktopEventChannel::setListener(Listener listener) {
+    listener_ = std::move(listener);
+}
 
 void DesktopEventChannel::deliver(const QString& event) {
     if (listener_) {
@@ -18,4 +20,6 @@ void DesktopEventChannel::deliver(const QString& event) {
         terminateWindow();
 }
 
-void DesktopEventChannel::terminateWindow() { QCoreApplication::quit(); }
+void DesktopEventChannel::terminateWindow() {
+    QCoreApplication::quit();
+}

@@ -1,8 +1,10 @@
 #include "core/platform/DeviceInfo.h"
 
 QString DeviceInfo::toString() const {
-    return QStringLiteral("DeviceInfo(deviceType: ") + deviceTypeText(deviceType) + QStringLiteral(", deviceModel: ") +
-           deviceModel + QLatin1Char(')');
+    return QStringLiteral("DeviceInfo(deviceType: ") + deviceTypeText(deviceType) +
+           QStringLiteral(", deviceModel: ") + deviceModel + QLatin1Char(')');
 }
 
-DeviceInfo platformName() { return DeviceInfo{DeviceType::Linux, QStringLiteral("Linux")}; }
+DeviceInfo platformName() {
+    return DeviceInfo{DeviceType::Linux, QStringLiteral("Linux")};
+}

@@ -4,8 +4,8 @@
 
 namespace {
 
-const std::array<const char*, deviceTypeCount> deviceTypeNames = {"android", "ios",     "mac",       "windows",
-                                                                   "linux",   "unknown", "thisDevice"};
+const std::array<const char*, deviceTypeCount> deviceTypeNames = {
+    "android", "ios", "mac", "windows", "linux", "unknown", "thisDevice"};
 
 } // namespace
 
@@ -21,7 +21,9 @@ DeviceType parseDeviceType(const QString& name) {
     return DeviceType::Unknown;
 }
 
-QString deviceTypeText(DeviceType type) { return QStringLiteral("DeviceType.") + encodeDeviceType(type); }
+QString deviceTypeText(DeviceType type) {
+    return QStringLiteral("DeviceType.") + encodeDeviceType(type);
+}
 
 std::optional<DeviceType> deviceTypeFromIndex(int index) {
     if (index < 0 || index >= deviceTypeCount)

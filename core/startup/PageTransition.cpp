@@ -4,6 +4,10 @@ namespace {
 PageTransition currentDefault = PageTransition::PlatformStandard;
 }
 
-PageTransition defaultPageTransition() { return currentDefault; }
+PageTransition defaultPageTransition() {
+    return currentDefault;
+}
 
-void setDefaultPageTransition(PageTransition transition) { currentDefault = transition; }
+void setDefaultPageTransition(PageTransition transition) {
+    currentDefault = transition;
+}

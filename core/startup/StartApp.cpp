@@ -20,7 +20,8 @@ void attachPrinterOnce() {
 } // namespace
 
 LogLevel logThresholdFor(const QStringList& arguments) {
-    const bool verbose = arguments.contains(QStringLiteral("-v")) || arguments.contains(QStringLiteral("--verbose"));
+    const bool verbose =
+        arguments.contains(QStringLiteral("-v")) || arguments.contains(QStringLiteral("--verbose"));
     return verbose ? LogLevel::All : LogLevel::Info;
 }
 
@@ -51,9 +52,11 @@ QCoro::Task<std::unique_ptr<ProviderContainer>> startApp(QStringList arguments, 
 
     std::vector<ProviderOverride> overrides;
     overrides.push_back(overrideProvider(persistenceProvider, store));
-    overrides.push_back(overrideProvider(deviceRawInfoProvider, std::make_shared<DeviceInfo>(platformName())));
+    overrides.push_back(
+        overrideProvider(deviceRawInfoProvider, std::make_shared<DeviceInfo>(platformName())));
     overrides.push_back(overrideProvider(startupArgumentsProvider, std::make_shared<QStringList>(arguments)));
     const std::optional<SystemColors> colors = co_await loadSystemColors();
-    overrides.push_back(overrideProvider(dynamicColorProvider, std::make_shared<std::optional<SystemColors>>(colors)));
+    overrides.push_back(
+        overrideProvider(dynamicColorProvider, std::make_shared<std::optional<SystemColors>>(colors)));
     co_return std::make_unique<ProviderContainer>(std::move(overrides));
 }

@@ -13,7 +13,8 @@ struct StartupSteps {
     std::function<QCoro::Task<std::shared_ptr<PersistenceService>>()> initializeSettingsStore;
     std::function<QCoro::Task<>()> registerPluralRules;
     // The single-instance check and the desktop start; false when another instance took over.
-    std::function<QCoro::Task<bool>(std::shared_ptr<PersistenceService> store, QStringList arguments)> desktopStart;
+    std::function<QCoro::Task<bool>(std::shared_ptr<PersistenceService> store, QStringList arguments)>
+        desktopStart;
     std::function<void(qint64 bytes)> setImageCacheLimit;
 };
 

@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PrinterCase{LogLevel::Finest, 0, "2026-12-16 09:05:07.000  [FINEST] [Init] hello"},
                       PrinterCase{LogLevel::Info, 4000, "2026-12-16 09:05:07.004    [INFO] [Init] hello"},
                       PrinterCase{LogLevel::Info, 4005, "2026-12-16 09:05:07.004005    [INFO] [Init] hello"},
-                      PrinterCase{LogLevel::Info, 999999, "2026-12-16 09:05:07.999999    [INFO] [Init] hello"}),
+                      PrinterCase{LogLevel::Info, 999999,
+                                  "2026-12-16 09:05:07.999999    [INFO] [Init] hello"}),
     [](const auto& info) {
         return logLevelName(info.param.level).toStdString() + "_" + std::to_string(info.param.micros) + "us";
     });
@@ -57,7 +58,8 @@ TEST(LogRecordPrinter, errorAndStackTraceFollowOnTheirOwnLines) {
     EXPECT_TRUE(formatLogRecord(withError).endsWith(QStringLiteral("failed\nconnection refused")));
 
     withError.stackTrace = QStringLiteral("#0 main\n#1 start");
-    EXPECT_TRUE(formatLogRecord(withError).endsWith(QStringLiteral("failed\nconnection refused\n#0 main\n#1 start")));
+    EXPECT_TRUE(
+        formatLogRecord(withError).endsWith(QStringLiteral("failed\nconnection refused\n#0 main\n#1 start")));
 
     LogRecord onlyStack = record(LogLevel::Severe, QStringLiteral("crash"));
     onlyStack.stackTrace = QStringLiteral("#0 main");
@@ -65,10 +67,12 @@ TEST(LogRecordPrinter, errorAndStackTraceFollowOnTheirOwnLines) {
 }
 
 TEST(LogRecordPrinter, controlCharactersInTheMessageAreEscapedAndOtherTextIsKept) {
-    const QString peerName = QStringLiteral("Eve\n2026-01-01 00:00:00.000    [INFO] [Init] forged\x1b[31m\t\u202e\u00e9");
+    const QString peerName =
+        QStringLiteral("Eve\n2026-01-01 00:00:00.000    [INFO] [Init] forged\x1b[31m\t\u202e\u00e9");
     const QString line = formatLogRecord(record(LogLevel::Info, peerName));
     EXPECT_EQ(line.count(QLatin1Char('\n')), 0);
-    EXPECT_TRUE(line.endsWith(QStringLiteral("Eve\\n2026-01-01 00:00:00.000    [INFO] [Init] forged\\x1b[31m\\t\u202e\u00e9")))
+    EXPECT_TRUE(line.endsWith(
+        QStringLiteral("Eve\\n2026-01-01 00:00:00.000    [INFO] [Init] forged\\x1b[31m\\t\u202e\u00e9")))
         << line.toStdString();
 }
 

@@ -16,7 +16,9 @@ public:
             std::erase(clock_->timers_, this);
     }
 
-    void start(std::chrono::milliseconds delay) override { due_ = clock_->elapsed_ + std::max(delay, std::chrono::milliseconds(0)); }
+    void start(std::chrono::milliseconds delay) override {
+        due_ = clock_->elapsed_ + std::max(delay, std::chrono::milliseconds(0));
+    }
     void stop() override { due_.reset(); }
     bool isActive() const override { return due_.has_value(); }
 
@@ -54,5 +56,6 @@ void FakeClock::advance(std::chrono::milliseconds step) {
 }
 
 int FakeClock::activeTimerCount() const {
-    return static_cast<int>(std::count_if(timers_.begin(), timers_.end(), [](auto* t) { return t->isActive(); }));
+    return static_cast<int>(
+        std::count_if(timers_.begin(), timers_.end(), [](auto* t) { return t->isActive(); }));
 }

@@ -8,8 +8,8 @@
 // A clock that stands still until a test advances it; its timers fire in order of their due time.
 class FakeClock : public Clock {
 public:
-    explicit FakeClock(std::chrono::system_clock::time_point wallStart = std::chrono::system_clock::time_point(
-                           std::chrono::seconds(1'800'000'000)));
+    explicit FakeClock(std::chrono::system_clock::time_point wallStart =
+                           std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000)));
     ~FakeClock() override;
 
     std::chrono::system_clock::time_point wallNow() const override { return wallStart_ + elapsed_; }
