@@ -3,13 +3,13 @@
 #include "core/logging/Logger.h"
 #include "core/platform/DesktopEventChannel.h"
 #include "core/platform/PlatformServices.h"
+#include "host/ApplicationSetup.h"
 #include "host/HostChannelHandler.h"
 #include "host/MainWindow.h"
 #include "host/SignalPipe.h"
 #include "ui/AppEntry.h"
 
 #include <QApplication>
-#include <QQuickStyle>
 
 namespace {
 
@@ -23,14 +23,7 @@ QCoro::Task<> startApplication(QStringList arguments) {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    // The tray keeps the program alive while the window is hidden.
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setOrganizationName(QStringLiteral("vorelt"));
-    QApplication::setApplicationName(QStringLiteral("vistrela"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vistrela"));
-    QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("vorelt.vistrela"));
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    configureApplication(application);
 
     MainWindow window;
     PlatformServices::instance().registerAppWindow(&window);
