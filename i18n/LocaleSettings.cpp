@@ -2,6 +2,7 @@
 
 #include "core/async/EventBoundary.h"
 #include "core/logging/Logger.h"
+#include "i18n/AppLocaleCatalog.h"
 #include "i18n/SystemLocaleWatcher.h"
 
 #include <QCoreApplication>
@@ -87,7 +88,7 @@ QCoro::Task<> LocaleSettings::ensureTextCatalog(AppLocale locale) {
 }
 
 QCoro::Task<> LocaleSettings::loadAllTextCatalogs() {
-    for (const AppLocale locale : allAppLocales) {
+    for (const AppLocale locale : appLocaleCatalog.locales) {
         try {
             co_await ensureTextCatalog(locale);
         } catch (...) {

@@ -18,9 +18,9 @@ CATALOGS = sys.argv[2] if len(sys.argv) > 2 else ""
 
 
 def load_generator():
-    spec = importlib.util.spec_from_file_location("generate_catalog", GENERATOR)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    location = importlib.util.spec_from_file_location("generate_catalog", GENERATOR)
+    module = importlib.util.module_from_spec(location)
+    location.loader.exec_module(module)
     return module
 
 
