@@ -1,7 +1,9 @@
 #include "core/settings/AppPreferenceStore.h"
 #include "core/settings/ComputerName.h"
 #include "core/settings/PersistenceService.h"
+#include "core/settings/PreferenceKeys.h"
 #include "core/startup/StartupStepFunctions.h"
+#include "i18n/LocaleSettings.h"
 #include "support/WaitFor.h"
 
 #include <QDateTime>
@@ -94,6 +96,27 @@ TEST(PersistenceStartupTest, FirstStartMakesAPrivateStoreAndALaterStartKeepsItsI
     ASSERT_TRUE(notBefore.isValid());
     ASSERT_TRUE(notAfter.isValid());
     EXPECT_EQ(notBefore.secsTo(notAfter), qint64(15330) * 24 * 60 * 60);
+}
+
+TEST(PersistenceStartupTest, TheStoredLanguageIsTheInterfaceLanguageFromTheStartOn) {
+    const QString file = appPreferenceFilePath();
+    ASSERT_TRUE(QDir(QFileInfo(file).absolutePath()).removeRecursively());
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        QSettings seeded(file, QSettings::IniFormat);
+        seeded.setValue(PreferenceKey::locale, QStringLiteral("de-AT"));
+    }
+
+    const std::shared_ptr<PersistenceService> service = test::waitFor(initializeSettingsStoreStep());
+    EXPECT_EQ(localeSettings().currentLocale(), AppLocale::De);
+    EXPECT_FALSE(localeSettings().followsSystemLocale());
+    EXPECT_EQ(service->getLocale(), AppLocale::De);
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(PreferenceKey::locale).toString(),
+              QStringLiteral("de"));
+
+    test::waitFor(service->setLocale(std::nullopt));
+    EXPECT_TRUE(localeSettings().followsSystemLocale());
+    EXPECT_FALSE(service->getLocale().has_value());
 }
 
 } // namespace
