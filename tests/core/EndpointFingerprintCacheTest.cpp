@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 namespace {
@@ -24,6 +26,11 @@ struct VerifyCase {
     bool accepted;
     QStringList expectationsAfter;
 };
+
+// Printed by its name, so the registered test names stay the same from build to build.
+void PrintTo(const VerifyCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class VerifyPeerTable : public ::testing::TestWithParam<VerifyCase> {};
 

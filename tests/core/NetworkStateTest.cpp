@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <stdexcept>
 
 namespace {
@@ -18,6 +20,11 @@ struct PrivateCase {
     const char* text;
     bool isPrivate;
 };
+
+// Printed by its name, so the registered test names stay the same from build to build.
+void PrintTo(const PrivateCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PrivateIpv4Table : public ::testing::TestWithParam<PrivateCase> {};
 
@@ -57,6 +64,10 @@ struct OrderCase {
     std::optional<QString> preferred;
     QStringList expected;
 };
+
+void PrintTo(const OrderCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LocalAddressOrderTable : public ::testing::TestWithParam<OrderCase> {};
 

@@ -23,6 +23,10 @@ PinnedTestServer::PinnedTestServer(const PinnedTestIdentity& identity, Mode mode
 
 PinnedTestServer::~PinnedTestServer() {
     server_.close();
+    for (Connection* connection : connections_) {
+        if (connection->socket)
+            disconnect(connection->socket, nullptr, this, nullptr);
+    }
     qDeleteAll(connections_);
 }
 
