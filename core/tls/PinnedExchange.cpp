@@ -5,10 +5,12 @@
 
 namespace {
 
-// Errors that Qt derives from an HTTP status: the peer did answer, so it is a reply, not a failure.
+// Errors that Qt derives from an HTTP status (400 and 418 become an invalid-operation error): the peer
+// did answer, so it is a reply, not a failure.
 bool isStatusError(QNetworkReply::NetworkError error) {
     const int code = static_cast<int>(error);
-    return error == QNetworkReply::NoError || (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
+    return error == QNetworkReply::NoError || error == QNetworkReply::ProtocolInvalidOperationError ||
+           (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
 }
 
 HttpClientErrorKind kindOf(QNetworkReply::NetworkError error) {

@@ -124,11 +124,13 @@ TEST_F(PinnedHttpClientTest, learningReportsThePresentedFingerprintAndHonoursReg
 
 TEST_F(PinnedHttpClientTest, anyHttpStatusIsAReplyAndJsonBodiesArriveWithTheirType) {
     PinnedTestServer server(PinnedTestIdentity::serverA());
-    const HttpResponse notFound = sendAndWait(
-        HttpRequest::get(urlOf(server.port(), QStringLiteral("/status/404")), PeerPin::expect(fingerprintA)));
-    EXPECT_EQ(notFound.status, 404);
-    EXPECT_FALSE(notFound.isSuccess());
-    EXPECT_EQ(notFound.json()["request"], 1);
+    for (const int status : {400, 401, 403, 404, 409, 413, 500, 503}) {
+        const HttpResponse reply = sendAndWait(HttpRequest::get(
+            urlOf(server.port(), QStringLiteral("/status/%1").arg(status)), PeerPin::expect(fingerprintA)));
+        EXPECT_EQ(reply.status, status);
+        EXPECT_FALSE(reply.isSuccess());
+        EXPECT_EQ(reply.json()["connection"], 1) << status;
+    }
 
     const Json body{{"alias", "Kitchen"}, {"port", 41287}};
     const HttpResponse created =
