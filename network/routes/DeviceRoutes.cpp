@@ -11,8 +11,9 @@ DeviceRoutes::DeviceRoutes(const ServerContext& context)
 void DeviceRoutes::registerRoutes(const QString& alias, const QString& fingerprint, int port,
                                   HttpRouter& router) {
     auto registration = std::make_shared<const Registration>(Registration{alias, fingerprint, port});
-    router.get(apiRoutePath(ApiRoute::Info),
-               [this, registration](HttpRequest request) { return info(registration, std::move(request)); });
+    router.get(apiRoutePath(ApiRoute::Info), [this, registration](ServerRequest request) {
+        return info(registration, std::move(request));
+    });
 }
 
 RegisterDto DeviceRoutes::ownRegisterDto(const Registration& registration) const {
@@ -25,10 +26,10 @@ bool DeviceRoutes::isDiscoverable() const {
     return true;
 }
 
-void DeviceRoutes::registerAnnouncingCaller(const HttpRequest&, const Registration&) const {}
+void DeviceRoutes::registerAnnouncingCaller(const ServerRequest&, const Registration&) const {}
 
-QCoro::Task<HttpResponse> DeviceRoutes::info(std::shared_ptr<const Registration> registration,
-                                             HttpRequest request) const {
+QCoro::Task<ServerResponse> DeviceRoutes::info(std::shared_ptr<const Registration> registration,
+                                               ServerRequest request) const {
     if (request.queryParameter(QStringLiteral("deviceId")) == registration->fingerprint)
         co_return jsonResponse(412, QStringLiteral("Self-discovered"));
     if (!isDiscoverable())

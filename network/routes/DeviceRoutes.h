@@ -27,10 +27,10 @@ private:
     // Whether the registry lets other devices find this one; the registry owns this switch.
     bool isDiscoverable() const;
     // Records the caller of an info request with "announce"; the registry does this.
-    void registerAnnouncingCaller(const HttpRequest& request, const Registration& registration) const;
+    void registerAnnouncingCaller(const ServerRequest& request, const Registration& registration) const;
 
-    QCoro::Task<HttpResponse> info(std::shared_ptr<const Registration> registration,
-                                   HttpRequest request) const;
+    QCoro::Task<ServerResponse> info(std::shared_ptr<const Registration> registration,
+                                     ServerRequest request) const;
 
     const ServerContext& context_;
 };
