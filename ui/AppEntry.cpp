@@ -16,7 +16,9 @@ std::unique_ptr<ProviderContainer>& appContainer() {
 }
 
 // The HTTPS server starts with the first frame, from the stored alias and port.
-QCoro::Task<> startServer(std::shared_ptr<ServerService> server) { co_await server->startFromSettings(); }
+QCoro::Task<> startServer(std::shared_ptr<ServerService> server) {
+    co_await server->startFromSettings();
+}
 
 } // namespace
 

@@ -12,12 +12,11 @@ ApiClients ApiClients::create(const TlsIdentity& identity, std::shared_ptr<Endpo
                       createApiClient(5s, identity, cache, clock, 120s, 30s, 30s)};
 }
 
-const Provider<ApiClients> apiClientsProvider{"apiClientsProvider", [](ProviderContainer& container) {
-                                                  const StoredSecurityContext& own = container.get(securityProvider);
-                                                  const TlsIdentity identity = TlsIdentity::fromPem(
-                                                      rsaPrivateKeyPem(own.privateKey).toLatin1(),
-                                                      certificatePem(own.certificate).toLatin1());
-                                                  return std::make_shared<ApiClients>(ApiClients::create(
-                                                      identity, container.read(endpointFingerprintCacheProvider),
-                                                      container.read(clockProvider)));
-                                              }};
+const Provider<ApiClients> apiClientsProvider{
+    "apiClientsProvider", [](ProviderContainer& container) {
+        const StoredSecurityContext& own = container.get(securityProvider);
+        const TlsIdentity identity = TlsIdentity::fromPem(rsaPrivateKeyPem(own.privateKey).toLatin1(),
+                                                          certificatePem(own.certificate).toLatin1());
+        return std::make_shared<ApiClients>(ApiClients::create(
+            identity, container.read(endpointFingerprintCacheProvider), container.read(clockProvider)));
+    }};

@@ -13,9 +13,13 @@ QUrl httpsUrl(const QString& host, int port, const QString& path) {
 
 } // namespace
 
-QUrl apiUrl(ApiRoute route, const QString& host, int port) { return httpsUrl(host, port, apiRoutePath(route)); }
+QUrl apiUrl(ApiRoute route, const QString& host, int port) {
+    return httpsUrl(host, port, apiRoutePath(route));
+}
 
-QUrl apiUrlForDevice(ApiRoute route, const Device& device) { return apiUrl(route, device.ip, device.port); }
+QUrl apiUrlForDevice(ApiRoute route, const Device& device) {
+    return apiUrl(route, device.ip, device.port);
+}
 
 void registerExpectedFingerprint(EndpointFingerprintCache& cache, const Device& device) {
     cache.expect(device.fingerprint, device.ip, device.port);

@@ -4,7 +4,8 @@
 #include "network/records/DeviceInfoProvider.h"
 
 OwnDeviceNotifier::OwnDeviceNotifier(std::shared_ptr<NetworkStateNotifier> network,
-                                     std::shared_ptr<ServerService> server, DeviceInfo info, QString fingerprint)
+                                     std::shared_ptr<ServerService> server, DeviceInfo info,
+                                     QString fingerprint)
     : StateNotifier(describe(network->state(), server->state(), info, fingerprint))
     , network_(std::move(network))
     , server_(std::move(server))
@@ -24,11 +25,13 @@ Device OwnDeviceNotifier::describe(const NetworkState& network, const std::optio
                   info.deviceType};
 }
 
-void OwnDeviceNotifier::recompute() { setState(describe(network_->state(), server_->state(), info_, fingerprint_)); }
+void OwnDeviceNotifier::recompute() {
+    setState(describe(network_->state(), server_->state(), info_, fingerprint_));
+}
 
 const Provider<OwnDeviceNotifier> ownDeviceProvider{
     "ownDeviceProvider", [](ProviderContainer& container) {
-        return std::make_shared<OwnDeviceNotifier>(container.read(networkStateProvider), container.read(serverProvider),
-                                                   container.get(deviceInfoProvider),
-                                                   container.get(securityProvider).certificateHash);
+        return std::make_shared<OwnDeviceNotifier>(
+            container.read(networkStateProvider), container.read(serverProvider),
+            container.get(deviceInfoProvider), container.get(securityProvider).certificateHash);
     }};

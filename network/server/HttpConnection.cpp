@@ -379,14 +379,24 @@ void HttpConnection::pumpOutput() {
         return;
     while (!output_.empty() &&
            socket_->bytesToWrite() + socket_->encryptedBytesToWrite() < outputHighWaterBytes) {
-        const QByteArray& front = output_.front();
-        const qint64 length = std::min<qint64>(outputChunkBytes, front.size() - outputOffset_);
-        socket_->write(front.constData() + outputOffset_, length);
-        outputOffset_ += length;
-        if (outputOffset_ == front.size()) {
-            output_.pop_front();
-            outputOffset_ = 0;
+        // One piece of up to a chunk, taken across answers, so that a head and a small body go out in
+        // one TLS record.
+        QByteArray piece;
+        while (!output_.empty() && piece.size() < outputChunkBytes) {
+            const QByteArray& front = output_.front();
+            const qsizetype length =
+                std::min<qsizetype>(outputChunkBytes - piece.size(), front.size() - outputOffset_);
+            if (piece.isEmpty() && length == front.size())
+                piece = front;
+            else
+                piece.append(front.constData() + outputOffset_, length);
+            outputOffset_ += length;
+            if (outputOffset_ == front.size()) {
+                output_.pop_front();
+                outputOffset_ = 0;
+            }
         }
+        socket_->write(piece);
     }
     if (output_.empty() && phase_ == Phase::Closing)
         socket_->disconnectFromHost();
