@@ -3,6 +3,7 @@
 #include "host/GalleryRenditionError.h"
 #include "host/GalleryRenditionPlan.h"
 #include "host/JpegEndOfImage.h"
+#include "host/ScratchBuffer.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -11,6 +12,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QTransform>
 #include <algorithm>
 
 namespace {
@@ -29,6 +31,59 @@ QByteArray readSource(const QString& path) {
     return bytes;
 }
 
+// The full-size decode and its drawn result, kept per worker thread (see ScratchBuffer).
+thread_local ScratchBuffer decodeBuffer;
+thread_local ScratchBuffer outputBuffer;
+
+// Stored pixels to shown pixels for the EXIF transformation, as Qt applies it (mirror and flip first,
+// then a quarter turn clockwise), followed by the scale to `output` (in the shown orientation).
+QTransform uprightTransform(QImageIOHandler::Transformations transformation, QSize stored, QSize output) {
+    const bool turned = transformation & QImageIOHandler::TransformationRotate90;
+    QTransform transform;
+    if (transformation & QImageIOHandler::TransformationMirror)
+        transform *= QTransform(-1, 0, 0, 1, stored.width(), 0);
+    if (transformation & QImageIOHandler::TransformationFlip)
+        transform *= QTransform(1, 0, 0, -1, 0, stored.height());
+    if (turned)
+        transform *= QTransform(0, 1, -1, 0, stored.height(), 0);
+    const QSize upright = turned ? stored.transposed() : stored;
+    transform *= QTransform::fromScale(static_cast<double>(output.width()) / upright.width(),
+                                       static_cast<double>(output.height()) / upright.height());
+    return transform;
+}
+
+// A JPEG at full size into this thread's kept buffer, then one drawing pass that turns it upright and
+// scales it into the second kept buffer. The result points into those buffers: it is valid until the
+// next rendition on this thread.
+QImage decodeFull(QImageReader& reader, const GalleryRenditionPlan& plan, QSize stored) {
+    const QImageIOHandler::Transformations transformation = reader.transformation();
+    reader.setAutoTransform(false);
+    const qsizetype stride = static_cast<qsizetype>(stored.width()) * 4;
+    // Qt's reader decodes into the image it is given when size and format match; a grey or CMYK
+    // source comes back in a new image instead, which is just as good.
+    QImage decoded(decodeBuffer.reserve(stride * stored.height()), stored.width(), stored.height(), stride,
+                   QImage::Format_RGB32);
+    if (!reader.read(&decoded) || decoded.isNull())
+        throw GalleryRenditionError(Case::decodeFailed);
+    const bool turned = transformation & QImageIOHandler::TransformationRotate90;
+    if (transformation == QImageIOHandler::TransformationNone && plan.output == stored)
+        return decoded;
+
+    const QSize output = turned ? plan.output.transposed() : plan.output;
+    const qsizetype outputStride = static_cast<qsizetype>(output.width()) * 4;
+    QImage drawn(outputBuffer.reserve(outputStride * output.height()), output.width(), output.height(),
+                 outputStride, QImage::Format_RGB32);
+    {
+        QPainter painter(&drawn);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(uprightTransform(transformation, stored, output));
+        painter.drawImage(0, 0, decoded);
+    }
+    drawn.setColorSpace(decoded.colorSpace());
+    return drawn;
+}
+
 QImage decode(const QByteArray& bytes, qint64 maxEdge) {
     QBuffer device;
     device.setData(bytes);
@@ -44,17 +99,13 @@ QImage decode(const QByteArray& bytes, qint64 maxEdge) {
         throw GalleryRenditionError(Case::decodeFailed);
     if (jpeg && !jpegReachesEndOfImage(bytes))
         throw GalleryRenditionError(Case::decodeFailed);
-    const bool turned = (reader.transformation() & QImageIOHandler::TransformationRotate90) != 0;
+    if (plan->fullDecode)
+        return decodeFull(reader, *plan, stored);
     if (plan->readerScaledSize.isValid())
         reader.setScaledSize(plan->readerScaledSize);
     QImage image = reader.read();
     if (image.isNull())
         throw GalleryRenditionError(Case::decodeFailed);
-    if (plan->finalScale) {
-        // The reader has already turned the picture upright, so the target turns with it.
-        const QSize target = turned ? plan->output.transposed() : plan->output;
-        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
     return image;
 }
 
@@ -105,6 +156,12 @@ QByteArray encodeJpeg(const QImage& pixels, qint64 quality) {
 
 QByteArray createGalleryRendition(const QString& path, qint64 maxEdge, qint64 quality) {
     const QByteArray source = readSource(path);
-    const QImage pixels = prepareForJpeg(decode(source, maxEdge));
-    return encodeJpeg(pixels, quality);
+    QByteArray jpeg;
+    {
+        const QImage pixels = prepareForJpeg(decode(source, maxEdge));
+        jpeg = encodeJpeg(pixels, quality);
+    }
+    decodeBuffer.trim();
+    outputBuffer.trim();
+    return jpeg;
 }

@@ -17,6 +17,7 @@ public:
     using Reply = std::function<void(ChannelReply)>;
 
     static constexpr int defaultWaitingLimit = 64;
+    static constexpr int idleThreadExpiryMs = 10000;
 
     // `threads` is kept within 2..4.
     explicit GalleryRenditionMaker(int threads = defaultThreadCount(), int waitingLimit = defaultWaitingLimit,

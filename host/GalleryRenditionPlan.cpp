@@ -34,26 +34,19 @@ std::optional<GalleryRenditionPlan> planGalleryRendition(QSize stored, qint64 ma
     const qint64 edge = std::clamp<qint64>(maxEdge, 1, renditionEdgeLimit);
     GalleryRenditionPlan plan;
     plan.output = fitWithin(stored, edge);
-    if (plan.output == stored)
-        return plan;
     if (!jpeg) {
         // Readers that cannot decode scaled get a smooth scale from QImageReader itself.
+        if (plan.output != stored)
+            plan.readerScaledSize = plan.output;
+        return plan;
+    }
+    // Up to half size, Qt's reader lets libjpeg decode at 1/8, 1/4, 3/8 or 1/2 and scales the small
+    // rest. Above that it would pick the 5/8..7/8 transforms, which libjpeg-turbo has no SIMD code for,
+    // or a full decode into a fresh buffer and a second fresh one for the scale: a full decode into a
+    // reused buffer and one drawing pass are quicker.
+    if (plan.output != stored && qtDctEighths(stored, plan.output) <= 4)
         plan.readerScaledSize = plan.output;
-        return plan;
-    }
-    const int eighths = qtDctEighths(stored, plan.output);
-    if (eighths == 1 || eighths == 2 || eighths == 4 || eighths == 8) {
-        plan.readerScaledSize = plan.output;
-        return plan;
-    }
-    // libjpeg-turbo has SIMD inverse transforms for 1/8, 1/4, 1/2 and full size only; above half size
-    // a full decode followed by one smooth scale is quicker than the 5/8..7/8 transforms Qt would pick.
-    if (eighths > 4) {
-        plan.finalScale = true;
-        return plan;
-    }
-    // 3/8: decode at half size (the floor keeps Qt from rounding up to 5/8) and scale from there.
-    plan.readerScaledSize = QSize(stored.width() / 2, stored.height() / 2);
-    plan.finalScale = true;
+    else
+        plan.fullDecode = true;
     return plan;
 }

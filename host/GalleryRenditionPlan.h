@@ -11,14 +11,16 @@ inline constexpr qint64 renditionSourcePixelLimit = 50LL * 1024 * 1024;
 // Enough for a full-size decode of the largest accepted source at four bytes a pixel.
 inline constexpr int renditionAllocationLimitMegabytes = 256;
 
-// How one source is decoded and scaled. All sizes are in the stored orientation, before any EXIF
-// rotation, because that is the orientation the image reader scales in.
+// How one source is decoded and scaled. Sizes are in the stored orientation, before any EXIF rotation,
+// because that is the orientation the image reader scales in.
 struct GalleryRenditionPlan {
     QSize output;
-    // What the reader is asked to decode to; invalid means the full stored size.
+    // What the reader is asked to decode to (it then scales the rest itself); invalid: no scaling by
+    // the reader.
     QSize readerScaledSize;
-    // Whether the decoded picture still has to be scaled to `output`.
-    bool finalScale = false;
+    // A JPEG decoded at full size into a reused buffer and drawn, scaled and turned upright, into the
+    // output in one pass.
+    bool fullDecode = false;
 
     bool operator==(const GalleryRenditionPlan&) const = default;
 };

@@ -54,7 +54,7 @@ TEST_P(OrientationTable, comesOutUprightWithTheShownDimensionsAndNoExif) {
         withExifOrientation(encode(storedFor(upright, orientation), "jpeg", 95), orientation);
     const QString path = write(QStringLiteral("photo.jpg"), jpeg);
 
-    for (const qint64 maxEdge : {qint64(1000), qint64(40), qint64(30)}) {
+    for (const qint64 maxEdge : {qint64(1000), qint64(60), qint64(40), qint64(30)}) {
         const QByteArray rendition = createGalleryRendition(path, maxEdge, 90);
         const QImage output = decoded(rendition);
         ASSERT_FALSE(output.isNull());
@@ -252,16 +252,15 @@ TEST_P(PlanTable, choosesTheQuickDecode) {
 INSTANTIATE_TEST_SUITE_P(
     TwelveMegapixels, PlanTable,
     ::testing::Values(
-        // Qt's reader decodes at 1/2, 1/4 or 1/8 of the size and scales the rest itself.
+        // Up to half size Qt's reader decodes at 1/8 .. 1/2 of the size and scales the rest itself.
         PlanCase{"edge1920", {4000, 3000}, 1920, GalleryRenditionPlan{{1920, 1440}, {1920, 1440}, false}},
+        PlanCase{"edge1280", {4000, 3000}, 1280, GalleryRenditionPlan{{1280, 960}, {1280, 960}, false}},
         PlanCase{"edge256", {4000, 3000}, 256, GalleryRenditionPlan{{256, 192}, {256, 192}, false}},
-        PlanCase{"edge3840", {4000, 3000}, 3840, GalleryRenditionPlan{{3840, 2880}, {3840, 2880}, false}},
-        // Above half size: a full decode and one smooth scale instead of the slow 5/8..7/8 transforms.
+        PlanCase{"exactlyHalf", {4000, 3000}, 2000, GalleryRenditionPlan{{2000, 1500}, {2000, 1500}, false}},
+        // Above half size: a full decode into a kept buffer and one drawing pass.
         PlanCase{"edge2560", {4000, 3000}, 2560, GalleryRenditionPlan{{2560, 1920}, {}, true}},
-        // 3/8: decode at half size, then scale.
-        PlanCase{"edge1280", {4000, 3000}, 1280, GalleryRenditionPlan{{1280, 960}, {2000, 1500}, true}},
-        PlanCase{"sourceSmallerThanEdge", {800, 600}, 1920, GalleryRenditionPlan{{800, 600}, {}, false}},
-        PlanCase{"oddHalfSize", {3001, 2001}, 1000, GalleryRenditionPlan{{1000, 667}, {1500, 1000}, true}},
+        PlanCase{"edge3840", {4000, 3000}, 3840, GalleryRenditionPlan{{3840, 2880}, {}, true}},
+        PlanCase{"sourceSmallerThanEdge", {800, 600}, 1920, GalleryRenditionPlan{{800, 600}, {}, true}},
         PlanCase{"sixtyMegapixels", {10000, 6000}, 1920, std::nullopt},
         PlanCase{"empty", {0, 0}, 1920, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
