@@ -3,6 +3,7 @@
 #include "core/logging/Logger.h"
 #include "core/platform/DesktopEventChannel.h"
 #include "core/platform/PlatformServices.h"
+#include "host/ApplicationSetup.h"
 #include "host/BookmarkStore.h"
 #include "host/GalleryPhotoPicker.h"
 #include "host/GalleryRenditionMaker.h"
@@ -15,7 +16,6 @@
 #include "ui/AppEntry.h"
 
 #include <QApplication>
-#include <QQuickStyle>
 
 namespace {
 
@@ -29,14 +29,7 @@ QCoro::Task<> startApplication(QStringList arguments) {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    // The tray keeps the program alive while the window is hidden.
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setOrganizationName(QStringLiteral("vorelt"));
-    QApplication::setApplicationName(QStringLiteral("vistrela"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vistrela"));
-    QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("vorelt.vistrela"));
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    configureApplication(application);
 
     MainWindow window;
     PlatformServices::instance().registerAppWindow(&window);

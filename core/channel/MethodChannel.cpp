@@ -4,8 +4,8 @@
 #include "core/async/EventBoundary.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <atomic>
+#include <map>
 #include <memory>
 
 namespace {
@@ -22,10 +22,10 @@ MethodChannel::MethodChannel(QString name)
     : name_(std::move(name)) {}
 
 MethodChannel& MethodChannel::named(const QString& name) {
-    static QHash<QString, MethodChannel*> channels;
-    MethodChannel*& channel = channels[name];
+    static std::map<QString, std::unique_ptr<MethodChannel>> channels;
+    std::unique_ptr<MethodChannel>& channel = channels[name];
     if (!channel)
-        channel = new MethodChannel(name);
+        channel = std::make_unique<MethodChannel>(name);
     return *channel;
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/channel/ChannelReply.h"
 
-#include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -11,8 +10,7 @@
 // A named in-process method channel between App and the host. The host installs the handler; App calls
 // methods with map arguments. The handler answers through `respond`, once, on any later turn of the
 // event loop; the caller always receives the reply through the event loop, never inside invoke().
-class MethodChannel : public QObject {
-    Q_OBJECT
+class MethodChannel {
 public:
     using Respond = std::function<void(ChannelReply)>;
     using Handler = std::function<void(const QString& method, const QVariantMap& arguments, Respond respond)>;
@@ -29,9 +27,11 @@ public:
 
     QCoro::Task<ChannelReply> invoke(const QString& method, const QVariantMap& arguments = {});
 
-private:
     explicit MethodChannel(QString name);
+    MethodChannel(const MethodChannel&) = delete;
+    MethodChannel& operator=(const MethodChannel&) = delete;
 
+private:
     QString name_;
     Handler handler_;
 };

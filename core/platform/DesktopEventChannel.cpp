@@ -23,3 +23,12 @@ void DesktopEventChannel::deliver(const QString& event) {
 void DesktopEventChannel::terminateWindow() {
     QCoreApplication::quit();
 }
+
+void DesktopEventChannel::sleepHandled() {
+    if (sleepHandledListener_)
+        sleepHandledListener_();
+}
+
+void DesktopEventChannel::setSleepHandledListener(std::function<void()> listener) {
+    sleepHandledListener_ = std::move(listener);
+}

@@ -18,6 +18,12 @@ public:
     // Ends the program once App has cleaned up after "terminate_app".
     void terminateWindow();
 
+    // App calls this when its reaction to "sleep" is done (the exit announcement is out), so the host
+    // can let the suspend go ahead.
+    void sleepHandled();
+    void setSleepHandledListener(std::function<void()> listener);
+
 private:
     Listener listener_;
+    std::function<void()> sleepHandledListener_;
 };

@@ -1,0 +1,65 @@
+#include "core/platform/DesktopEventChannel.h"
+#include "host/ApplicationSetup.h"
+#include "host/MainWindow.h"
+#include "host/SignalPipe.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTimer>
+#include <csignal>
+
+namespace {
+
+TEST(SignalPipe, eachTerminationSignalArrivesOnceOnTheEventLoop) {
+    SignalPipe pipe;
+    QSignalSpy requests(&pipe, &SignalPipe::terminationRequested);
+    std::raise(SIGTERM);
+    EXPECT_EQ(requests.count(), 0); // the handler only wrote to the pipe
+    ASSERT_TRUE(requests.wait(2000));
+    std::raise(SIGINT);
+    std::raise(SIGHUP);
+    while (requests.count() < 3 && requests.wait(2000)) {
+    }
+    ASSERT_EQ(requests.count(), 3);
+    EXPECT_EQ(requests.at(0).at(0).toInt(), SIGTERM);
+    EXPECT_EQ(requests.at(1).at(0).toInt(), SIGINT);
+    EXPECT_EQ(requests.at(2).at(0).toInt(), SIGHUP);
+}
+
+TEST(DesktopEventChannel, aTerminateRequestBeforeAppListensQuitsAtOnceAndALaterOneGoesToApp) {
+    DesktopEventChannel& channel = DesktopEventChannel::instance();
+    bool loopEnded = false;
+    QTimer::singleShot(0, [&] { channel.deliver(QStringLiteral("terminate_app")); });
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    fallback.start(5000);
+    loopEnded = QCoreApplication::exec() == 0;
+    EXPECT_TRUE(loopEnded);
+
+    QStringList delivered;
+    channel.setListener([&](const QString& event) { delivered << event; });
+    channel.deliver(QStringLiteral("sleep"));
+    channel.deliver(QStringLiteral("terminate_app"));
+    channel.setListener({});
+    EXPECT_EQ(delivered, (QStringList{QStringLiteral("sleep"), QStringLiteral("terminate_app")}));
+}
+
+TEST(MainWindow, staysHiddenUntilShownAndClosingItDoesNotEndTheProgram) {
+    QApplication* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_TRUE(application);
+    configureApplication(*application);
+    MainWindow window;
+    EXPECT_FALSE(window.isWindowVisible());
+    window.showWindow();
+    EXPECT_TRUE(window.isWindowVisible());
+
+    QTimer::singleShot(0, [&] { window.close(); });
+    QTimer::singleShot(200, [] { QCoreApplication::exit(42); });
+    EXPECT_EQ(QCoreApplication::exec(), 42); // only our own timer ended the loop
+    EXPECT_FALSE(window.isWindowVisible());
+}
+
+} // namespace
