@@ -26,6 +26,7 @@ public:
     bool isWindowVisible() const override { return visible; }
     bool isWindowMinimized() const override { return minimized; }
     bool isWindowActive() const override { return active; }
+    QWindow* qtWindow() override { return nullptr; }
 
     QUrl rootView;
     QStringList calls;
