@@ -1,7 +1,17 @@
 #include "host/LaunchAtLoginEntry.h"
+#include "core/autostart/AutoStart.h"
+#include "core/channel/MethodChannel.h"
+#include "host/BookmarkStore.h"
+#include "host/FileSelectionDialog.h"
+#include "host/GalleryPhotoPicker.h"
+#include "host/GalleryRenditionMaker.h"
+#include "host/HostChannelHandler.h"
+#include "support/LogCapture.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -153,6 +163,38 @@ TEST(LaunchAtLoginEntryForThisProgram, livesInTheUsersAutostartFolder) {
     const LaunchAtLoginEntry entry = LaunchAtLoginEntry::forThisProgram();
     EXPECT_EQ(entry.entryPath(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                                      QStringLiteral("/autostart/vistrela.desktop"));
+}
+
+class NoDialog : public FileSelectionDialog {
+public:
+    void selectFiles(const QStringList&, Done done) override { done({}); }
+};
+
+// The settings switch from App down to the entry file, through the real channel handler.
+TEST_F(LaunchAtLoginEntryTest, theSettingReachesTheEntryThroughTheChannel) {
+    const LaunchAtLoginEntry entry(entryPath(), QStringLiteral("/opt/My Apps/Vistrela"));
+    GalleryPhotoPicker picker(std::make_unique<NoDialog>());
+    BookmarkStore bookmarks;
+    GalleryRenditionMaker renditions;
+    HostChannelHandler handler(HostChannelParts{[] { return false; }, entry, picker, bookmarks, renditions});
+    MethodChannel& channel = MethodChannel::named(QStringLiteral("test.launch-at-login"));
+    channel.setHandler(
+        [&handler](const QString& method, const QVariantMap& arguments, MethodChannel::Respond respond) {
+            handler.handle(method, arguments, respond);
+        });
+
+    EXPECT_TRUE(test::waitFor(applyAutostart(true, HostChannelClient(channel))));
+    EXPECT_TRUE(entry.isEnabled());
+    EXPECT_TRUE(test::waitFor(applyAutostart(false, HostChannelClient(channel))));
+    EXPECT_FALSE(QFile::exists(entryPath()));
+
+    // A write that fails shows as a failure in App, not as a switch that worked.
+    ASSERT_TRUE(QDir(folder_.path() + QStringLiteral("/autostart")).removeRecursively());
+    writeText(folder_.path() + QStringLiteral("/autostart"), "not a folder");
+    LogCapture log;
+    EXPECT_FALSE(test::waitFor(applyAutostart(true, HostChannelClient(channel))));
+    EXPECT_EQ(log.count(QStringLiteral("AutoStartHelper"), QStringLiteral("Could not init auto start")), 1);
+    channel.setHandler({});
 }
 
 } // namespace
