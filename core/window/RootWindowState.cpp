@@ -4,29 +4,29 @@
 #include "core/logging/Logger.h"
 #include "core/window/WindowFrame.h"
 
-RootWindowState::RootWindowState(WindowFrame& frame, Clock& clock, SaveGeometry saveIfVisible,
+RootWindowState::RootWindowState(std::shared_ptr<WindowFrame> frame, Clock& clock, SaveGeometry saveIfVisible,
                                  QObject* parent)
     : QObject(parent)
-    , frame_(frame)
+    , frame_(std::move(frame))
     , saveIfVisible_(std::move(saveIfVisible))
     , saveTimer_(clock, saveDelay, [this] {
         runGuarded(persistGeometry(), Logger(QStringLiteral("WindowWatcher")),
                    QStringLiteral("Failed to persist window dimensions"));
     }) {
-    frame_.setGeometryListener([this] { onWindowChanged(); });
+    frame_->setGeometryListener([this] { onWindowChanged(); });
 }
 
 RootWindowState::~RootWindowState() {
     saveTimer_.cancel();
-    frame_.setGeometryListener({});
+    frame_->setGeometryListener({});
 }
 
 void RootWindowState::onWindowChanged() {
     // Only the normal state is worth keeping; a pending save still writes the last normal geometry.
-    if (!frame_.isInNormalState())
+    if (!frame_->isInNormalState())
         return;
-    const QPoint position = frame_.position();
-    const QSize size = frame_.size();
+    const QPoint position = frame_->position();
+    const QSize size = frame_->size();
     lastPosition_ = WindowPosition{static_cast<double>(position.x()), static_cast<double>(position.y())};
     lastSize_ = WindowSize{static_cast<double>(size.width()), static_cast<double>(size.height())};
     scheduleGeometrySave();
@@ -43,9 +43,9 @@ void RootWindowState::setClosing(bool closing) {
 }
 
 QCoro::Task<> RootWindowState::persistGeometry() {
-    if ((!lastPosition_ || !lastSize_) && frame_.isInNormalState()) {
-        const QPoint position = frame_.position();
-        const QSize size = frame_.size();
+    if ((!lastPosition_ || !lastSize_) && frame_->isInNormalState()) {
+        const QPoint position = frame_->position();
+        const QSize size = frame_->size();
         if (!lastPosition_)
             lastPosition_ =
                 WindowPosition{static_cast<double>(position.x()), static_cast<double>(position.y())};

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -24,7 +25,9 @@ public:
 
     static constexpr std::chrono::milliseconds saveDelay{300};
 
-    RootWindowState(WindowFrame& frame, Clock& clock, SaveGeometry saveIfVisible, QObject* parent = nullptr);
+    // The clock must outlive the state.
+    RootWindowState(std::shared_ptr<WindowFrame> frame, Clock& clock, SaveGeometry saveIfVisible,
+                    QObject* parent = nullptr);
     // Cancels a pending save and stops listening to the window.
     ~RootWindowState() override;
 
@@ -45,7 +48,7 @@ public:
 private:
     void onWindowChanged();
 
-    WindowFrame& frame_;
+    std::shared_ptr<WindowFrame> frame_;
     SaveGeometry saveIfVisible_;
     bool closing_ = false;
     std::optional<WindowPosition> lastPosition_;

@@ -1,8 +1,8 @@
 #include "core/window/QWindowFrame.h"
 #include "core/window/RootWindowState.h"
-#include "core/window/WindowFrame.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeClock.h"
+#include "support/FakeWindowFrame.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -13,51 +13,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-class FakeWindowFrame : public WindowFrame {
-public:
-    QPoint position() const override { return position_; }
-    QSize size() const override { return size_; }
-    bool isInNormalState() const override { return normal_; }
-    bool canBePositioned() const override { return true; }
-    void setMinimumSize(QSize size) override { minimum_ = size; }
-    void resize(QSize size) override {
-        size_ = size;
-        notify();
-    }
-    void move(QPoint position) override {
-        position_ = position;
-        notify();
-    }
-    void setGeometryListener(std::function<void()> listener) override { listener_ = std::move(listener); }
-
-    // What the window system does when the user maximises or goes full screen.
-    void enterSpecialState(QPoint position, QSize size) {
-        normal_ = false;
-        position_ = position;
-        size_ = size;
-        notify();
-    }
-    void leaveSpecialState(QPoint position, QSize size) {
-        normal_ = true;
-        position_ = position;
-        size_ = size;
-        notify();
-    }
-    bool isListenedTo() const { return static_cast<bool>(listener_); }
-
-private:
-    void notify() {
-        if (listener_)
-            listener_();
-    }
-
-    QPoint position_{100, 100};
-    QSize size_{820, 680};
-    QSize minimum_;
-    bool normal_ = true;
-    std::function<void()> listener_;
-};
 
 struct Saved {
     WindowPosition position;
@@ -76,15 +31,15 @@ protected:
     static QCoro::Task<> noop() { co_return; }
 
     FakeClock clock_;
-    FakeWindowFrame frame_;
+    std::shared_ptr<FakeWindowFrame> frame_ = std::make_shared<FakeWindowFrame>();
     std::vector<Saved> saves_;
 };
 
 TEST_F(WindowGeometrySavingTest, theLastGeometrySettles300MillisecondsAfterTheLastChange) {
     RootWindowState state(frame_, clock_, recorder());
-    frame_.move({200, 150});
+    frame_->move({200, 150});
     clock_.advance(200ms);
-    frame_.resize({900, 700});
+    frame_->resize({900, 700});
     clock_.advance(299ms);
     EXPECT_TRUE(saves_.empty());
     clock_.advance(1ms);
@@ -95,18 +50,18 @@ TEST_F(WindowGeometrySavingTest, theLastGeometrySettles300MillisecondsAfterTheLa
 
 TEST_F(WindowGeometrySavingTest, nothingIsTakenWhileMaximisedFullScreenOrMinimised) {
     RootWindowState state(frame_, clock_, recorder());
-    frame_.move({200, 150});
+    frame_->move({200, 150});
     // Maximised within the wait: the save still writes the normal geometry, not the screen's.
-    frame_.enterSpecialState({0, 0}, {1920, 1048});
+    frame_->enterSpecialState({0, 0}, {1920, 1048});
     clock_.advance(300ms);
     ASSERT_EQ(saves_.size(), 1u);
     EXPECT_EQ(saves_[0], (Saved{{200, 150}, {820, 680}}));
     // Changes while full screen schedule nothing at all.
-    frame_.enterSpecialState({0, 0}, {1920, 1080});
+    frame_->enterSpecialState({0, 0}, {1920, 1080});
     clock_.advance(1000ms);
     EXPECT_EQ(saves_.size(), 1u);
     // Back to normal, the normal geometry is saved again.
-    frame_.leaveSpecialState({210, 160}, {820, 680});
+    frame_->leaveSpecialState({210, 160}, {820, 680});
     clock_.advance(300ms);
     ASSERT_EQ(saves_.size(), 2u);
     EXPECT_EQ(saves_[1], (Saved{{210, 160}, {820, 680}}));
@@ -114,9 +69,9 @@ TEST_F(WindowGeometrySavingTest, nothingIsTakenWhileMaximisedFullScreenOrMinimis
 
 TEST_F(WindowGeometrySavingTest, aCloseInProgressSchedulesNothingAndSavesOnItsOwn) {
     RootWindowState state(frame_, clock_, recorder());
-    frame_.move({300, 300});
+    frame_->move({300, 300});
     state.setClosing(true);
-    frame_.move({310, 300});
+    frame_->move({310, 300});
     EXPECT_TRUE(state.hasPendingSave()) << "the save pending from before the close is not dropped by it";
     QCoro::waitFor(state.persistGeometryNow());
     EXPECT_FALSE(state.hasPendingSave());
@@ -129,10 +84,10 @@ TEST_F(WindowGeometrySavingTest, aCloseInProgressSchedulesNothingAndSavesOnItsOw
 TEST_F(WindowGeometrySavingTest, goingAwayCancelsThePendingSaveAndStopsListening) {
     {
         RootWindowState state(frame_, clock_, recorder());
-        frame_.move({1, 2});
-        EXPECT_TRUE(frame_.isListenedTo());
+        frame_->move({1, 2});
+        EXPECT_TRUE(frame_->isListenedTo());
     }
-    EXPECT_FALSE(frame_.isListenedTo());
+    EXPECT_FALSE(frame_->isListenedTo());
     clock_.advance(1000ms);
     EXPECT_TRUE(saves_.empty());
 }
@@ -144,12 +99,12 @@ TEST_F(WindowGeometrySavingTest, aFailedSaveIsLoggedAndTheNextOneRunsAgain) {
         throw std::runtime_error("disk full");
     });
     LogCapture log;
-    frame_.move({5, 5});
+    frame_->move({5, 5});
     clock_.advance(300ms);
     QCoreApplication::processEvents();
     EXPECT_EQ(
         log.count(QStringLiteral("WindowWatcher"), QStringLiteral("Failed to persist window dimensions")), 1);
-    frame_.move({6, 6});
+    frame_->move({6, 6});
     clock_.advance(300ms);
     EXPECT_EQ(attempts, 2);
 }

@@ -1,7 +1,11 @@
 #include "core/window/WindowPlacement.h"
+#include "core/window/MainWindowSetup.h"
 #include "core/window/ScreenLayout.h"
 #include "core/window/WindowDimensionsJson.h"
 #include "core/window/WindowDimensionsReader.h"
+
+#include "support/FakeWindowFrame.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +176,30 @@ TEST(WindowPlacementAtStart, withoutPositioningOnlyTheSizeIsKept) {
     EXPECT_EQ(placeMainWindow(stored, FakeScreens({laptop}), false),
               (WindowPlacement{{1000, 700}, std::nullopt}));
     EXPECT_EQ(placeMainWindow({}, FakeScreens({laptop}), false), (WindowPlacement{{820, 680}, std::nullopt}));
+}
+
+TEST(WindowSetUpAtStart, setsTheMinimumThenTheSizeThenThePosition) {
+    FakeWindowFrame frame;
+    const StoredWindowDimensions stored{WindowSize{1000, 700}, WindowPosition{2000, 40}};
+    setUpMainWindow(stored, FakeScreens({laptop, monitor}), frame);
+    EXPECT_EQ(frame.calls, (QStringList{QStringLiteral("minimum 400x500"), QStringLiteral("resize 1000x700"),
+                                        QStringLiteral("move 2000,40")}));
+}
+
+TEST(WindowSetUpAtStart, withoutPositionsTheSizeIsSetAndThatIsToldOnce) {
+    LogCapture log;
+    for (int start = 0; start < 2; ++start) {
+        FakeWindowFrame frame;
+        frame.positionable = false;
+        setUpMainWindow({WindowSize{1000, 700}, WindowPosition{2000, 40}}, FakeScreens({laptop}), frame);
+        EXPECT_EQ(frame.calls,
+                  (QStringList{QStringLiteral("minimum 400x500"), QStringLiteral("resize 1000x700")}));
+    }
+    EXPECT_EQ(std::count_if(log.records().begin(), log.records().end(),
+                            [](const LogRecord& record) {
+                                return record.loggerName == QStringLiteral("WindowWatcher");
+                            }),
+              1);
 }
 
 } // namespace
