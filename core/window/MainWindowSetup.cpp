@@ -2,6 +2,7 @@
 
 #include "core/logging/Logger.h"
 #include "core/window/WindowFrame.h"
+#include "core/window/WindowGeometryStore.h"
 #include "core/window/WindowPlacement.h"
 
 void setUpMainWindow(const StoredWindowDimensions& stored, const ScreenLayout& screens, WindowFrame& frame) {
@@ -18,4 +19,8 @@ void setUpMainWindow(const StoredWindowDimensions& stored, const ScreenLayout& s
                 .info(QStringLiteral(
                     "The window system keeps window positions to itself: only the size is restored"));
     }
+}
+
+void setUpMainWindow(const WindowGeometryStore& store, WindowFrame& frame) {
+    setUpMainWindow(store.read(), store.screens(), frame);
 }

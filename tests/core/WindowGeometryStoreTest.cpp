@@ -1,8 +1,12 @@
 #include "core/window/WindowGeometryStore.h"
+#include "core/settings/PersistenceService.h"
 #include "core/window/RootWindowState.h"
 #include "core/window/ScreenLayout.h"
 #include "core/window/WindowPlacement.h"
+#include "core/window/WindowProviders.h"
 #include "support/FakeClock.h"
+#include "support/FakePreferenceStore.h"
+#include "support/FakeUiLanguage.h"
 #include "support/FakeWindowFrame.h"
 #include "support/WaitFor.h"
 
@@ -94,6 +98,28 @@ TEST_F(WindowGeometryStoreTest, aWindowMovedOffEveryDisplayIsNotSavedThere) {
     frame->move({-900, 400});
     clock.advance(300ms);
     EXPECT_EQ(writes_, QStringList{QStringLiteral(R"({"x":200.0,"y":100.0,"width":820.0,"height":680.0})")});
+}
+
+// Through the settings store itself: the text it keeps and the legacy numbers in either form.
+TEST(WindowGeometryInTheSettingsStore, readsAndWritesWindowDimensionsAndReadsTheLegacyKeys) {
+    auto preferences = std::make_shared<FakePreferenceStore>();
+    preferences->seed(QStringLiteral("window_width"), qint64(900));
+    preferences->seed(QStringLiteral("window_height"), QStringLiteral("700.5"));
+    preferences->seed(QStringLiteral("window_pos_x"), QStringLiteral("left"));
+    preferences->seed(QStringLiteral("window_pos_y"), qint64(25));
+    auto persistence = std::make_shared<PersistenceService>(preferences, std::make_shared<FakeUiLanguage>());
+    WindowGeometryStore store(windowGeometryAccess(persistence), std::make_shared<OneDisplay>());
+
+    EXPECT_EQ(store.read(), (StoredWindowDimensions{WindowSize{900, 700.5}, std::nullopt}));
+    EXPECT_EQ(persistence->getLegacyWindowNumber(QStringLiteral("window_pos_y")), 25.0);
+    EXPECT_EQ(persistence->getLegacyWindowNumber(QStringLiteral("port")), std::nullopt);
+
+    test::waitFor(store.saveIfVisible({40, 60}, {1024, 768}));
+    EXPECT_EQ(preferences->changes(), QStringList{QStringLiteral("write window_dimensions")});
+    EXPECT_EQ(preferences->value(QStringLiteral("window_dimensions")),
+              PreferenceValue(QStringLiteral(R"({"x":40.0,"y":60.0,"width":1024.0,"height":768.0})")));
+    EXPECT_EQ(store.read(), (StoredWindowDimensions{WindowSize{1024, 768}, WindowPosition{40, 60}}));
+    EXPECT_EQ(preferences->value(QStringLiteral("window_width")), PreferenceValue(qint64(900)));
 }
 
 } // namespace
