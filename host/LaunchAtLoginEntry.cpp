@@ -17,9 +17,9 @@ bool isReservedInQuotes(QChar c) {
     return c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\');
 }
 
-// The quoting rules of the Exec key, applied in the order a reader undoes them in reverse: "%" becomes
-// "%%" (field codes), the argument goes in double quotes with reserved characters escaped (quoting),
-// and every backslash and control character is escaped again for the string value itself.
+// One argument of an Exec command line: in double quotes, the reserved characters behind a backslash,
+// and "%" doubled so that no character of the path reads as a field code. Without the quotes a space or
+// a "$" in the path would change what the session starts.
 QString quotedArgument(const QString& argument) {
     QString quoted = QStringLiteral("\"");
     for (const QChar c : argument) {
@@ -34,6 +34,8 @@ QString quotedArgument(const QString& argument) {
     return quoted;
 }
 
+// The string escapes of a Desktop Entry value, which a reader undoes before it splits the command line:
+// so the backslashes of the quoting are doubled once more.
 QString escapedStringValue(const QString& value) {
     QString escaped;
     for (const QChar c : value) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-// A reader of the Exec key as the Desktop Entry Specification has session starters read it: undo
+// A reader of the Exec key as freedesktop.org session starters read it: undo
 // the string escapes, split into arguments by the quoting rules, then turn "%%" into "%".
 QStringList parseExec(const QString& value) {
     QString unescaped;
