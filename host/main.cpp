@@ -4,9 +4,15 @@
 #include "core/platform/DesktopEventChannel.h"
 #include "core/platform/PlatformServices.h"
 #include "host/ApplicationSetup.h"
+#include "host/BookmarkStore.h"
+#include "host/GalleryPhotoPicker.h"
+#include "host/GalleryRenditionMaker.h"
 #include "host/HostChannelHandler.h"
+#include "host/LaunchAtLoginEntry.h"
 #include "host/MainWindow.h"
+#include "host/QtFileSelectionDialog.h"
 #include "host/SignalPipe.h"
+#include "host/WindowOnTopCheck.h"
 #include "ui/AppEntry.h"
 
 #include <QApplication>
@@ -28,7 +34,13 @@ int main(int argc, char* argv[]) {
     MainWindow window;
     PlatformServices::instance().registerAppWindow(&window);
 
-    HostChannelHandler channelHandler(window);
+    BookmarkStore bookmarks;
+    GalleryRenditionMaker renditions;
+    GalleryPhotoPicker photoPicker(std::make_unique<QtFileSelectionDialog>(&window));
+    const LaunchAtLoginEntry launchAtLogin = LaunchAtLoginEntry::forThisProgram();
+    HostChannelHandler channelHandler(
+        HostChannelParts{[&window] { return WindowOnTopCheck::isOnTop(window); }, launchAtLogin, photoPicker,
+                         bookmarks, renditions});
     MethodChannel::named(MethodChannel::hostChannelName)
         .setHandler([&channelHandler](const QString& method, const QVariantMap& arguments,
                                       MethodChannel::Respond respond) {
