@@ -12,6 +12,7 @@
 #include "host/MainWindow.h"
 #include "host/QtFileSelectionDialog.h"
 #include "host/SignalPipe.h"
+#include "host/SystemEventSource.h"
 #include "host/WindowOnTopCheck.h"
 #include "ui/AppEntry.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char* argv[]) {
     SignalPipe signalPipe;
     QObject::connect(&signalPipe, &SignalPipe::terminationRequested, &application,
                      [] { DesktopEventChannel::instance().deliver(QStringLiteral("terminate_app")); });
+    SystemEventSource systemEvents(QDBusConnection::systemBus());
 
     // Everything before the event loop runs is start-up; the arguments go to App unchanged.
     QStringList arguments = QCoreApplication::arguments();
