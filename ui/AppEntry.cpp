@@ -1,10 +1,12 @@
 #include "ui/AppEntry.h"
 
+#include "core/async/EventBoundary.h"
 #include "core/platform/AppWindow.h"
 #include "core/platform/Platform.h"
 #include "core/platform/PlatformServices.h"
 #include "core/startup/StartApp.h"
 #include "core/window/WindowProviders.h"
+#include "network/server/ServerService.h"
 
 #include <QUrl>
 
@@ -13,6 +15,11 @@ namespace {
 std::unique_ptr<ProviderContainer>& appContainer() {
     static std::unique_ptr<ProviderContainer> container;
     return container;
+}
+
+// The HTTPS server starts with the first frame, from the stored alias and port.
+QCoro::Task<> startServer(std::shared_ptr<ServerService> server) {
+    co_await server->startFromSettings();
 }
 
 } // namespace
@@ -29,6 +36,8 @@ QCoro::Task<bool> runApp(QStringList arguments) {
         if (isDesktop() && window->qtWindow())
             appContainer()->read(rootWindowStateProvider);
     }
+    runGuarded(startServer(appContainer()->read(serverProvider)), Logger(QStringLiteral("Server")),
+               QStringLiteral("Could not start the server"));
     co_return true;
 }
 

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/async/Clock.h"
+#include "core/async/Completion.h"
+#include "network/server/HttpRouter.h"
+#include "network/server/HttpServerLimits.h"
+#include "network/server/ServerRequest.h"
+#include "network/server/ServerResponse.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSslSocket>
+#include <cstdint>
+#include <deque>
+#include <http_parser.h>
+#include <memory>
+
+// One accepted TLS connection: parses requests with http-parser, hands each to its route once its
+// headers are in (the body streams on), and writes the answers in request order. Requests that arrive
+// while one is being answered wait in the socket. Closes itself after "connection: close", after a 413
+// or any answer given before its request's body was read to the end (the unread bytes would otherwise
+// be taken for the next request), on a malformed request, and when the peer stays silent for the idle
+// time-out.
+class HttpConnection : public QObject {
+    Q_OBJECT
+public:
+    HttpConnection(QSslSocket* socket, std::shared_ptr<const HttpRouter> router, Clock& clock,
+                   HttpServerLimits limits, QObject* parent = nullptr);
+    ~HttpConnection() override;
+
+    void start();
+    // Drops the connection at once; pending answers go nowhere.
+    void abort();
+
+    bool isExchangeOpen(std::uint64_t exchange) const;
+    void respond(std::uint64_t exchange, const ServerResponse& response);
+
+signals:
+    // The connection is closed; the server lets go of it.
+    void finished();
+
+private:
+    // Idle: between requests. Receiving: a request's head or body is arriving. Received: the request is
+    // in, its answer is awaited. Draining: answered early, the rest of the body is read and dropped so
+    // that the peer sees the answer rather than a reset. Closing: the last answer is being flushed.
+    enum class Phase { Idle, Receiving, Received, Draining, Closing, Closed };
+
+    static int onMessageBegin(http_parser* parser);
+    static int onUrl(http_parser* parser, const char* data, size_t length);
+    static int onHeaderField(http_parser* parser, const char* data, size_t length);
+    static int onHeaderValue(http_parser* parser, const char* data, size_t length);
+    static int onHeadersComplete(http_parser* parser);
+    static int onBody(http_parser* parser, const char* data, size_t length);
+    static int onMessageComplete(http_parser* parser);
+    static const http_parser_settings& parserSettings();
+
+    bool countHeaderBytes(size_t length);
+    void feed();
+    void scheduleFeed();
+    void dispatch();
+    void answerMalformed(http_errno error);
+    // The status line and headers; the body goes out after them.
+    QByteArray serializeHead(const ServerResponse& response, bool closeAfter) const;
+    void closeGracefully();
+    void enqueue(QByteArray bytes);
+    void pumpOutput();
+    void onOutputProgress();
+    void onIdleTimeout();
+    void onDisconnected();
+    void finish(const QString& reason);
+    void wakeWaiters();
+
+    QSslSocket* socket_;
+    std::shared_ptr<const HttpRouter> router_;
+    HttpServerLimits limits_;
+    std::unique_ptr<ClockTimer> idleTimer_;
+    http_parser parser_{};
+    QString remoteAddress_;
+    std::optional<QString> clientFingerprint_;
+    std::shared_ptr<Completion> disconnected_ = std::make_shared<Completion>();
+
+    Phase phase_ = Phase::Idle;
+    bool feeding_ = false;
+    bool feedScheduled_ = false;
+    QByteArray pending_;
+    // Answers waiting to be written, in order; the first one is written from outputOffset_ on.
+    std::deque<QByteArray> output_;
+    qsizetype outputOffset_ = 0;
+    qsizetype pendingOffset_ = 0;
+
+    // The request being received.
+    QByteArray url_;
+    QByteArray headerField_;
+    QByteArray headerValue_;
+    bool lastWasValue_ = false;
+    std::int64_t headerBytes_ = 0;
+    bool headerTooLarge_ = false;
+    QList<std::pair<QByteArray, QByteArray>> headers_;
+    std::shared_ptr<RequestBody> body_;
+    bool requestReady_ = false;
+    bool drained_ = false;
+    std::int64_t drainedBytes_ = 0;
+    bool keepAlive_ = false;
+    bool http10_ = false;
+
+    std::uint64_t exchange_ = 0;
+    bool answered_ = true;
+};
