@@ -281,7 +281,8 @@ QCoro::Task<bool> NearbyDevicesNotifier::recheckDevice(Device device) {
 
 QCoro::Task<> NearbyDevicesNotifier::updateFavoriteEndpoint(Device device) {
     const std::shared_ptr<FavoriteDevicesNotifier> favorites = container_.read(favoritesProvider);
-    co_await favorites->updateEndpoint(device.fingerprint, device.alias, device.ip, device.port);
+    co_await favorites->dispatch(
+        UpdateFavoriteEndpointAction{device.fingerprint, device.alias, device.ip, device.port});
 }
 
 void NearbyDevicesNotifier::addLog(const QString& text) const {
