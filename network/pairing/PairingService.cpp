@@ -112,7 +112,8 @@ QCoro::Task<> PairingService::handshake(Device device, FavoriteDevice candidate,
     if (answer.info.fingerprint.toLower() != device.fingerprint.toLower())
         throw PairingResponseError("The pairing fingerprint did not match.");
 
-    co_await favorites->dispatch(UpsertFavoriteAction{candidate.withPairId(answer.pairId)});
+    FavoriteAction store = UpsertFavoriteAction{candidate.withPairId(answer.pairId)};
+    co_await favorites->dispatch(std::move(store));
     if (ui->isNavigatorMounted())
         ui->showInfoSnackBar(currentTexts().pairing().pairedWith(candidate.displayName()));
 }

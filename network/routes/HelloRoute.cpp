@@ -18,7 +18,7 @@ QCoro::Task<HttpResponse> HelloRoute::answer(RouteIdentity identity, HttpRequest
     std::variant<RegisterDto, HttpResponse> body = co_await readRouteBody<RegisterDto>(request);
     if (auto* refusal = std::get_if<HttpResponse>(&body))
         co_return *refusal;
-    const RegisterDto sender = std::get<RegisterDto>(std::move(body));
+    RegisterDto sender = std::get<RegisterDto>(body);
 
     if (sender.fingerprint == identity.fingerprint)
         co_return jsonResponse(412, QStringLiteral("Self-discovered"));
@@ -33,7 +33,8 @@ QCoro::Task<HttpResponse> HelloRoute::answer(RouteIdentity identity, HttpRequest
 
     const Device device = Device::fromRegisterDto(sender, remoteAddressOf(request), *sender.port);
     registry->upsertDevice(device);
-    co_await favorites->dispatch(
-        UpdateFavoriteEndpointAction{device.fingerprint, device.alias, device.ip, device.port});
+    FavoriteAction update =
+        UpdateFavoriteEndpointAction{device.fingerprint, device.alias, device.ip, device.port};
+    co_await favorites->dispatch(std::move(update));
     co_return jsonRecordResponse(200, own.toJson());
 }

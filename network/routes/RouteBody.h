@@ -15,14 +15,19 @@
 // "Request body too large" beyond 65,536 bytes, 400 "Request body malformed" when it is no JSON object
 // or not the record. A body that is not UTF-8 throws (the server answers 500).
 template <class Dto> QCoro::Task<std::variant<Dto, HttpResponse>> readRouteBody(HttpRequest request) {
+    using Result = std::variant<Dto, HttpResponse>;
     const std::optional<QString> text = co_await readBodyLimited(request);
     if (!text)
-        co_return jsonResponse(413, QStringLiteral("Request body too large"));
+        co_return Result(jsonResponse(413, QStringLiteral("Request body too large")));
+    std::optional<Dto> dto;
     try {
-        co_return Dto::fromJson(parseJson(text->toUtf8()));
+        dto = Dto::fromJson(parseJson(text->toUtf8()));
     } catch (const JsonFormatError&) {
-        co_return jsonResponse(400, QStringLiteral("Request body malformed"));
+        dto.reset();
     }
+    if (!dto)
+        co_return Result(jsonResponse(400, QStringLiteral("Request body malformed")));
+    co_return Result(std::move(*dto));
 }
 
 // Whether the client's TLS certificate is the one whose fingerprint the request claims (in any letter
