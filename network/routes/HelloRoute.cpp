@@ -10,13 +10,13 @@
 HelloRoute::HelloRoute(ProviderContainer& container)
     : container_(container) {}
 
-QCoro::Task<HttpResponse> HelloRoute::answer(RouteIdentity identity, HttpRequest request) const {
+QCoro::Task<ServerResponse> HelloRoute::answer(RouteIdentity identity, ServerRequest request) const {
     const RegisterDto own = identity.registerDto(container_.get(deviceInfoProvider));
     const std::shared_ptr<NearbyDevicesNotifier> registry = container_.read(nearbyDevicesProvider);
     const std::shared_ptr<FavoriteDevicesNotifier> favorites = container_.read(favoritesProvider);
 
-    std::variant<RegisterDto, HttpResponse> body = co_await readRouteBody<RegisterDto>(request);
-    if (auto* refusal = std::get_if<HttpResponse>(&body))
+    std::variant<RegisterDto, ServerResponse> body = co_await readRouteBody<RegisterDto>(request);
+    if (auto* refusal = std::get_if<ServerResponse>(&body))
         co_return *refusal;
     RegisterDto sender = std::get<RegisterDto>(body);
 
