@@ -8,6 +8,7 @@
 #include "network/favorites/FavoriteDevicesNotifier.h"
 #include "network/pairing/DeviceNetworkUiProvider.h"
 #include "network/pairing/PairingIdGenerator.h"
+#include "network/pairing/PairingResponseError.h"
 #include "network/records/OwnDeviceNotifier.h"
 #include "network/records/PortText.h"
 #include "network/records/ProtocolVersion.h"

@@ -38,7 +38,8 @@ bool DeviceRoutes::isDiscoverable() const {
     return context_.container().get(nearbyDevicesProvider).state().discoverable;
 }
 
-void DeviceRoutes::registerAnnouncingCaller(const ServerRequest& request, const RouteIdentity& identity) const {
+void DeviceRoutes::registerAnnouncingCaller(const ServerRequest& request,
+                                            const RouteIdentity& identity) const {
     const std::optional<QString> portText = request.queryParameter(QStringLiteral("port"));
     const std::optional<int> port = portText ? parsePortText(*portText) : std::optional<int>(identity.port);
     if (!port)
@@ -50,7 +51,7 @@ void DeviceRoutes::registerAnnouncingCaller(const ServerRequest& request, const 
 }
 
 QCoro::Task<ServerResponse> DeviceRoutes::info(std::shared_ptr<const RouteIdentity> identity,
-                                             ServerRequest request) const {
+                                               ServerRequest request) const {
     if (request.queryParameter(QStringLiteral("deviceId")) == identity->fingerprint)
         co_return jsonResponse(412, QStringLiteral("Self-discovered"));
     if (!isDiscoverable())

@@ -28,7 +28,8 @@ private:
     // when it names none); not awaited.
     void registerAnnouncingCaller(const ServerRequest& request, const RouteIdentity& identity) const;
 
-    QCoro::Task<ServerResponse> info(std::shared_ptr<const RouteIdentity> identity, ServerRequest request) const;
+    QCoro::Task<ServerResponse> info(std::shared_ptr<const RouteIdentity> identity,
+                                     ServerRequest request) const;
 
     const ServerContext& context_;
     HelloRoute hello_;

@@ -1,15 +1,24 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "network/server/ServerRequest.h"
-#include "network/server/ServerResponse.h"
 #include "network/server/JsonResponse.h"
 #include "network/server/ReadBodyLimited.h"
+#include "network/server/ServerRequest.h"
+#include "network/server/ServerResponse.h"
 
 #include <QString>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <variant>
+
+// The record of a request body, or the 400 "Request body malformed" that refuses it.
+template <class Dto> std::variant<Dto, ServerResponse> decodeRouteBody(const QString& text) {
+    try {
+        return Dto::fromJson(parseJson(text.toUtf8()));
+    } catch (const JsonFormatError&) {
+        return jsonResponse(400, QStringLiteral("Request body malformed"));
+    }
+}
 
 // The record a device route reads from its request body, or the answer that refuses the body: 413
 // "Request body too large" beyond 65,536 bytes, 400 "Request body malformed" when it is no JSON object
@@ -19,15 +28,7 @@ template <class Dto> QCoro::Task<std::variant<Dto, ServerResponse>> readRouteBod
     const std::optional<QString> text = co_await readBodyLimited(request);
     if (!text)
         co_return Result(jsonResponse(413, QStringLiteral("Request body too large")));
-    std::optional<Dto> dto;
-    try {
-        dto = Dto::fromJson(parseJson(text->toUtf8()));
-    } catch (const JsonFormatError&) {
-        dto.reset();
-    }
-    if (!dto)
-        co_return Result(jsonResponse(400, QStringLiteral("Request body malformed")));
-    co_return Result(std::move(*dto));
+    co_return decodeRouteBody<Dto>(*text);
 }
 
 // Whether the client's TLS certificate is the one whose fingerprint the request claims (in any letter

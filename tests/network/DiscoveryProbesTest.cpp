@@ -1,6 +1,6 @@
-#include "network/discovery/DiscoveryHttpClient.h"
 #include "core/netlog/NetworkLogNotifier.h"
 #include "core/settings/SettingsNotifier.h"
+#include "network/discovery/DiscoveryHttpClient.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
 #include "network/fixtures/FakePeer.h"
 #include "network/fixtures/QStringPrinter.h"
@@ -48,7 +48,11 @@ protected:
         return test::waitFor(client.getInfo(announce, loopback, peer.port(), expected));
     }
     Device peerDevice() const {
-        return Device{loopback, peer.port(), peerIdentity().fingerprint, QStringLiteral("Peer"), QStringLiteral("Linux"),
+        return Device{loopback,
+                      peer.port(),
+                      peerIdentity().fingerprint,
+                      QStringLiteral("Peer"),
+                      QStringLiteral("Linux"),
                       DeviceType::Linux};
     }
 
@@ -64,9 +68,11 @@ TEST_F(DiscoveryProbesTest, GetInfoGivesThePeerThatAnswered) {
     EXPECT_EQ(getInfo(), peerDevice());
     EXPECT_EQ(peer.infoRequests.last().queryParameter(QStringLiteral("deviceId")), alpha.fingerprint());
     EXPECT_FALSE(peer.infoRequests.last().queryParameter(QStringLiteral("announce")));
-    EXPECT_EQ(peer.infoRequests.last().clientFingerprint, alpha.fingerprint()) << "this device shows who it is";
+    EXPECT_EQ(peer.infoRequests.last().clientFingerprint, alpha.fingerprint())
+        << "this device shows who it is";
 
-    EXPECT_EQ(getInfo(peerIdentity().fingerprint.toUpper()), peerDevice()) << "expectations ignore letter case";
+    EXPECT_EQ(getInfo(peerIdentity().fingerprint.toUpper()), peerDevice())
+        << "expectations ignore letter case";
 
     Json sparse = peer.ownRecord();
     sparse["port"] = 0;
@@ -110,8 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
                          return std::nullopt;
                      },
                      [](const FakePeer&) {
-                         return QStringLiteral("[TCP] Certificate fingerprint mismatch from 127.0.0.1: expected DTO ") +
-                                charlie().fingerprint + QStringLiteral(", observed TLS ") + peerIdentity().fingerprint;
+                         return QStringLiteral(
+                                    "[TCP] Certificate fingerprint mismatch from 127.0.0.1: expected DTO ") +
+                                charlie().fingerprint + QStringLiteral(", observed TLS ") +
+                                peerIdentity().fingerprint;
                      }},
         IdentityCase{"RecordOfAnotherDeviceThanExpected",
                      [](FakePeer& p) -> std::optional<QString> {
@@ -119,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                          return peerIdentity().fingerprint;
                      },
                      [](const FakePeer&) {
-                         return QStringLiteral("[TCP] Device fingerprint mismatch from 127.0.0.1: expected ") +
+                         return QStringLiteral(
+                                    "[TCP] Device fingerprint mismatch from 127.0.0.1: expected ") +
                                 peerIdentity().fingerprint + QStringLiteral(", got ") + charlie().fingerprint;
                      }},
         IdentityCase{"CertificateOfAnotherDeviceThanExpected",
@@ -178,7 +187,8 @@ TEST_F(DiscoveryProbesTest, HelloIntroducesThisDeviceWithItsSettingsWhileTheServ
 
     peer.hello = FakePeer::Answer{412, Json{{"message", "Self-discovered"}}};
     EXPECT_EQ(test::waitFor(client.hello(std::nullopt, loopback, peer.port())), std::nullopt);
-    EXPECT_TRUE(logLines().last().startsWith(QStringLiteral("[TCP] Failed /HELLO to ") + endpoint + QStringLiteral(": ")))
+    EXPECT_TRUE(logLines().last().startsWith(QStringLiteral("[TCP] Failed /HELLO to ") + endpoint +
+                                             QStringLiteral(": ")))
         << logLines().last().toStdString();
 }
 
@@ -191,7 +201,8 @@ TEST_F(DiscoveryProbesTest, OneIntroductionRunsPerEndpointAndTheOthersGetWhatThe
     std::optional<Device> second;
     bool firstDone = false;
     bool secondDone = false;
-    auto run = [](QCoro::Task<std::optional<Device>> task, std::optional<Device>* result, bool* done) -> QCoro::Task<> {
+    auto run = [](QCoro::Task<std::optional<Device>> task, std::optional<Device>* result,
+                  bool* done) -> QCoro::Task<> {
         *result = co_await std::move(task);
         *done = true;
     };
