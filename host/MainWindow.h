@@ -18,4 +18,5 @@ public:
     bool isWindowVisible() const override;
     bool isWindowMinimized() const override;
     bool isWindowActive() const override;
+    QWindow* qtWindow() override { return this; }
 };

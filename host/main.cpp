@@ -4,9 +4,16 @@
 #include "core/platform/DesktopEventChannel.h"
 #include "core/platform/PlatformServices.h"
 #include "host/ApplicationSetup.h"
+#include "host/BookmarkStore.h"
+#include "host/GalleryPhotoPicker.h"
+#include "host/GalleryRenditionMaker.h"
 #include "host/HostChannelHandler.h"
+#include "host/LaunchAtLoginEntry.h"
 #include "host/MainWindow.h"
+#include "host/QtFileSelectionDialog.h"
 #include "host/SignalPipe.h"
+#include "host/SystemEventSource.h"
+#include "host/WindowOnTopCheck.h"
 #include "ui/AppEntry.h"
 
 #include <QApplication>
@@ -28,7 +35,13 @@ int main(int argc, char* argv[]) {
     MainWindow window;
     PlatformServices::instance().registerAppWindow(&window);
 
-    HostChannelHandler channelHandler(window);
+    BookmarkStore bookmarks;
+    GalleryRenditionMaker renditions;
+    GalleryPhotoPicker photoPicker(std::make_unique<QtFileSelectionDialog>(&window));
+    const LaunchAtLoginEntry launchAtLogin = LaunchAtLoginEntry::forThisProgram();
+    HostChannelHandler channelHandler(
+        HostChannelParts{[&window] { return WindowOnTopCheck::isOnTop(window); }, launchAtLogin, photoPicker,
+                         bookmarks, renditions});
     MethodChannel::named(MethodChannel::hostChannelName)
         .setHandler([&channelHandler](const QString& method, const QVariantMap& arguments,
                                       MethodChannel::Respond respond) {
@@ -38,6 +51,7 @@ int main(int argc, char* argv[]) {
     SignalPipe signalPipe;
     QObject::connect(&signalPipe, &SignalPipe::terminationRequested, &application,
                      [] { DesktopEventChannel::instance().deliver(QStringLiteral("terminate_app")); });
+    SystemEventSource systemEvents(QDBusConnection::systemBus());
 
     // Everything before the event loop runs is start-up; the arguments go to App unchanged.
     QStringList arguments = QCoreApplication::arguments();

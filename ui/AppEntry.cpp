@@ -2,8 +2,10 @@
 
 #include "core/async/EventBoundary.h"
 #include "core/platform/AppWindow.h"
+#include "core/platform/Platform.h"
 #include "core/platform/PlatformServices.h"
 #include "core/startup/StartApp.h"
+#include "core/window/WindowProviders.h"
 #include "network/server/ServerService.h"
 
 #include <QUrl>
@@ -28,8 +30,12 @@ QCoro::Task<bool> runApp(QStringList arguments) {
     if (!container)
         co_return false;
     appContainer() = std::move(container);
-    if (AppWindow* window = PlatformServices::instance().appWindow())
+    if (AppWindow* window = PlatformServices::instance().appWindow()) {
         window->setRootView(QUrl(QStringLiteral("qrc:/vistrela/ui/qml/RootView.qml")));
+        // From here on, moves and resizes of the window are kept in the settings.
+        if (isDesktop() && window->qtWindow())
+            appContainer()->read(rootWindowStateProvider);
+    }
     runGuarded(startServer(appContainer()->read(serverProvider)), Logger(QStringLiteral("Server")),
                QStringLiteral("Could not start the server"));
     co_return true;

@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+class QWindow;
+
 // The main window, as the host provides it: App puts its root view in it and decides when it shows.
 class AppWindow {
 public:
@@ -14,4 +16,6 @@ public:
     virtual bool isWindowVisible() const = 0;
     virtual bool isWindowMinimized() const = 0;
     virtual bool isWindowActive() const = 0;
+    // The Qt window itself, for its geometry: placement at start and the saving of moves and resizes.
+    virtual QWindow* qtWindow() = 0;
 };

@@ -256,6 +256,20 @@ std::optional<QString> PersistenceService::getWindowDimensions() const {
     return store_->readText(PreferenceKey::windowDimensions);
 }
 
+std::optional<double> PersistenceService::getLegacyWindowNumber(const QString& key) const {
+    if (key != PreferenceKey::legacyWindowX && key != PreferenceKey::legacyWindowY &&
+        key != PreferenceKey::legacyWindowWidth && key != PreferenceKey::legacyWindowHeight)
+        return std::nullopt;
+    if (const std::optional<qint64> whole = store_->readInt(key))
+        return static_cast<double>(*whole);
+    const std::optional<QString> text = store_->readText(key);
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const double number = text->toDouble(&ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
 QCoro::Task<> PersistenceService::setAlias(QString alias) {
     return writeKey(PreferenceKey::alias, std::move(alias));
 }

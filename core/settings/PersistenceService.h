@@ -69,6 +69,9 @@ public:
     QStringList getFavoriteDevices() const;
     // The JSON text of the main window's geometry, when one is stored.
     std::optional<QString> getWindowDimensions() const;
+    // One of the older geometry keys ("window_pos_x", "window_pos_y", "window_width", "window_height"),
+    // stored as a whole or a decimal number; nothing for any other key.
+    std::optional<double> getLegacyWindowNumber(const QString& key) const;
 
     // A setter given nothing removes its key.
     QCoro::Task<> setAlias(QString alias);

@@ -36,4 +36,9 @@ inline const QString certificate = QStringLiteral("cert");
 inline const QString fingerprint = QStringLiteral("fingerprint");
 inline const QString devices = QStringLiteral("devices");
 inline const QString windowDimensions = QStringLiteral("window_dimensions");
+// Older geometry keys: read when "window_dimensions" is unusable, never written.
+inline const QString legacyWindowX = QStringLiteral("window_pos_x");
+inline const QString legacyWindowY = QStringLiteral("window_pos_y");
+inline const QString legacyWindowWidth = QStringLiteral("window_width");
+inline const QString legacyWindowHeight = QStringLiteral("window_height");
 } // namespace PreferenceKey

@@ -1,0 +1,167 @@
+#include "host/GalleryRendition.h"
+
+#include "host/GalleryRenditionError.h"
+#include "host/GalleryRenditionPlan.h"
+#include "host/JpegEndOfImage.h"
+#include "host/ScratchBuffer.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTransform>
+#include <algorithm>
+
+namespace {
+
+using Case = GalleryRenditionError::Case;
+
+QByteArray readSource(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw GalleryRenditionError(Case::sourceUnavailable);
+    if (file.size() > renditionSourceFileLimit)
+        throw GalleryRenditionError(Case::sourceUnavailable);
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        throw GalleryRenditionError(Case::sourceUnavailable);
+    return bytes;
+}
+
+// The full-size decode and its drawn result, kept per worker thread (see ScratchBuffer).
+thread_local ScratchBuffer decodeBuffer;
+thread_local ScratchBuffer outputBuffer;
+
+// Stored pixels to shown pixels for the EXIF transformation, as Qt applies it (mirror and flip first,
+// then a quarter turn clockwise), followed by the scale to `output` (in the shown orientation).
+QTransform uprightTransform(QImageIOHandler::Transformations transformation, QSize stored, QSize output) {
+    const bool turned = transformation & QImageIOHandler::TransformationRotate90;
+    QTransform transform;
+    if (transformation & QImageIOHandler::TransformationMirror)
+        transform *= QTransform(-1, 0, 0, 1, stored.width(), 0);
+    if (transformation & QImageIOHandler::TransformationFlip)
+        transform *= QTransform(1, 0, 0, -1, 0, stored.height());
+    if (turned)
+        transform *= QTransform(0, 1, -1, 0, stored.height(), 0);
+    const QSize upright = turned ? stored.transposed() : stored;
+    transform *= QTransform::fromScale(static_cast<double>(output.width()) / upright.width(),
+                                       static_cast<double>(output.height()) / upright.height());
+    return transform;
+}
+
+// A JPEG at full size into this thread's kept buffer, then one drawing pass that turns it upright and
+// scales it into the second kept buffer. The result points into those buffers: it is valid until the
+// next rendition on this thread.
+QImage decodeFull(QImageReader& reader, const GalleryRenditionPlan& plan, QSize stored) {
+    const QImageIOHandler::Transformations transformation = reader.transformation();
+    reader.setAutoTransform(false);
+    const qsizetype stride = static_cast<qsizetype>(stored.width()) * 4;
+    // Qt's reader decodes into the image it is given when size and format match; a grey or CMYK
+    // source comes back in a new image instead, which is just as good.
+    QImage decoded(decodeBuffer.reserve(stride * stored.height()), stored.width(), stored.height(), stride,
+                   QImage::Format_RGB32);
+    if (!reader.read(&decoded) || decoded.isNull())
+        throw GalleryRenditionError(Case::decodeFailed);
+    const bool turned = transformation & QImageIOHandler::TransformationRotate90;
+    if (transformation == QImageIOHandler::TransformationNone && plan.output == stored)
+        return decoded;
+
+    const QSize output = turned ? plan.output.transposed() : plan.output;
+    const qsizetype outputStride = static_cast<qsizetype>(output.width()) * 4;
+    QImage drawn(outputBuffer.reserve(outputStride * output.height()), output.width(), output.height(),
+                 outputStride, QImage::Format_RGB32);
+    {
+        QPainter painter(&drawn);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(uprightTransform(transformation, stored, output));
+        painter.drawImage(0, 0, decoded);
+    }
+    drawn.setColorSpace(decoded.colorSpace());
+    return drawn;
+}
+
+QImage decode(const QByteArray& bytes, qint64 maxEdge) {
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!stored.isValid())
+        throw GalleryRenditionError(Case::sourceUnavailable);
+    const bool jpeg = reader.format() == "jpeg";
+    const std::optional<GalleryRenditionPlan> plan = planGalleryRendition(stored, maxEdge, jpeg);
+    if (!plan)
+        throw GalleryRenditionError(Case::decodeFailed);
+    if (jpeg && !jpegReachesEndOfImage(bytes))
+        throw GalleryRenditionError(Case::decodeFailed);
+    if (plan->fullDecode)
+        return decodeFull(reader, *plan, stored);
+    if (plan->readerScaledSize.isValid())
+        reader.setScaledSize(plan->readerScaledSize);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw GalleryRenditionError(Case::decodeFailed);
+    return image;
+}
+
+bool isPlainFormat(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_Grayscale8;
+}
+
+// sRGB pixels, opaque: transparent parts go on white rather than the black a JPEG would give them.
+QImage prepareForJpeg(QImage image) {
+    if (!isPlainFormat(image.format()))
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                              : QImage::Format_RGB32);
+    const QColorSpace colorSpace = image.colorSpace();
+    if (colorSpace.isValid() && colorSpace != QColorSpace(QColorSpace::SRgb))
+        image.convertToColorSpace(QColorSpace::SRgb);
+    if (!image.hasAlphaChannel())
+        return image;
+    QImage flattened(image.size(), QImage::Format_RGB32);
+    flattened.fill(Qt::white);
+    {
+        QPainter painter(&flattened);
+        painter.drawImage(0, 0, image);
+    }
+    return flattened;
+}
+
+QByteArray encodeJpeg(const QImage& pixels, qint64 quality) {
+    // A view over the same pixels without the source's text, colour-space tag and resolution, which the
+    // writer would otherwise carry into the file as COM, APP2 and JFIF density.
+    const QImage bare(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
+                      pixels.format());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        throw GalleryRenditionError(Case::destinationUnavailable);
+    QImageWriter writer(&buffer, "jpeg");
+    if (!writer.canWrite())
+        throw GalleryRenditionError(Case::destinationUnavailable);
+    writer.setQuality(static_cast<int>(std::clamp<qint64>(quality, 1, 100)));
+    if (!writer.write(bare))
+        throw GalleryRenditionError(Case::encodeFailed);
+    buffer.close();
+    return bytes;
+}
+
+} // namespace
+
+QByteArray createGalleryRendition(const QString& path, qint64 maxEdge, qint64 quality) {
+    const QByteArray source = readSource(path);
+    QByteArray jpeg;
+    {
+        const QImage pixels = prepareForJpeg(decode(source, maxEdge));
+        jpeg = encodeJpeg(pixels, quality);
+    }
+    decodeBuffer.trim();
+    outputBuffer.trim();
+    return jpeg;
+}

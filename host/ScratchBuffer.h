@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtGlobal>
+#include <memory>
+
+// Memory that one worker thread keeps from one rendition to the next. A fresh buffer of tens of
+// megabytes costs a page fault per page on first touch, which is more than decoding into it; a kept
+// buffer has its pages in place. Buffers above `retainLimit` are let go after each use.
+class ScratchBuffer {
+public:
+    static constexpr qsizetype retainLimit = 64LL * 1024 * 1024;
+
+    // At least `bytes` of memory, valid until the next reserve() or trim().
+    uchar* reserve(qsizetype bytes);
+    // Frees the memory when it is larger than retainLimit.
+    void trim();
+
+private:
+    std::unique_ptr<uchar[]> data_;
+    qsizetype capacity_ = 0;
+};

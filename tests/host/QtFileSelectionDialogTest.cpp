@@ -1,0 +1,81 @@
+#include "host/QtFileSelectionDialog.h"
+#include "ImageFixtures.h"
+#include "support/EventLoopWait.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <optional>
+
+namespace {
+
+QFileDialog* openDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+TEST(QtFileSelectionDialog, opensWithoutBlockingAndAnswersWithTheChosenFiles) {
+    QTemporaryDir folder;
+    const QString first = ImageFixtures::writeFile(folder.path(), QStringLiteral("a.JPG"), "x");
+    const QString second = ImageFixtures::writeFile(folder.path(), QStringLiteral("b.png"), "y");
+    QWindow owner;
+    owner.show();
+    QtFileSelectionDialog dialogs(&owner);
+    std::optional<QStringList> chosen;
+    dialogs.selectFiles({QStringLiteral("*.jpg"), QStringLiteral("*.JPG"), QStringLiteral("*.png")},
+                        [&](QStringList paths) { chosen = paths; });
+
+    // selectFiles has returned while the dialog is still up: no event loop of its own ran.
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("*.jpg *.JPG *.png")});
+    ASSERT_NE(dialog->windowHandle(), nullptr);
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), &owner);
+
+    dialog->setDirectory(folder.path());
+    dialog->selectFile(QStringLiteral("\"a.JPG\" \"b.png\""));
+    QMetaObject::invokeMethod(dialog, "accept");
+    ASSERT_TRUE(processEventsUntil([&] { return chosen.has_value(); }));
+    EXPECT_EQ(chosen, (QStringList{first, second}));
+    ASSERT_TRUE(processEventsUntil([] { return openDialog() == nullptr; }));
+}
+
+TEST(QtFileSelectionDialog, aCancelledDialogAnswersOnceWithNothing) {
+    QtFileSelectionDialog dialogs(nullptr);
+    int answers = 0;
+    std::optional<QStringList> chosen;
+    dialogs.selectFiles({}, [&](QStringList paths) {
+        ++answers;
+        chosen = paths;
+    });
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    ASSERT_TRUE(processEventsUntil([&] { return chosen.has_value(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, 1);
+    EXPECT_TRUE(chosen->isEmpty());
+}
+
+TEST(QtFileSelectionDialog, anOpenDialogGoesAwayWithItsOwnerWithoutAnAnswer) {
+    int answers = 0;
+    {
+        QtFileSelectionDialog dialogs(nullptr);
+        dialogs.selectFiles({}, [&](QStringList) { ++answers; });
+        ASSERT_NE(openDialog(), nullptr);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openDialog(), nullptr);
+    EXPECT_EQ(answers, 0);
+}
+
+} // namespace
