@@ -3,6 +3,7 @@
 #include "core/async/ClockProvider.h"
 #include "core/platform/Platform.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/window/AppWindowActions.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
 #include "network/pairing/DeviceNetworkUiProvider.h"
 #include "network/pairing/PairingIdGenerator.h"
@@ -128,9 +129,11 @@ QCoro::Task<ServerResponse> PairRoute::answer(RouteIdentity identity, ServerRequ
         });
 
     const std::shared_ptr<DeviceNetworkUi> ui = container.read(deviceNetworkUiProvider);
+    const std::shared_ptr<AppWindowActions> window = container.read(appWindowActionsProvider);
+    const std::shared_ptr<Clock> clock = container.read(clockProvider);
     if (isDesktop()) {
         try {
-            ui->showAppWindow();
+            co_await window->showAppWindow();
         } catch (...) {
             // The page still opens and the wait runs; the window comes forward when the user looks.
         }
@@ -145,7 +148,7 @@ QCoro::Task<ServerResponse> PairRoute::answer(RouteIdentity identity, ServerRequ
 
     std::optional<bool> accepted;
     {
-        PairingWaitGuard guard(channel, container.get(clockProvider), *server, answerTimeout);
+        PairingWaitGuard guard(channel, *clock, *server, answerTimeout);
         accepted = co_await channel->answer();
     }
     channel->close();

@@ -2,7 +2,7 @@
 
 #include "core/platform/Platform.h"
 #include "core/startup/LoopbackAccessToken.h"
-#include "network/pairing/DeviceNetworkUiProvider.h"
+#include "core/window/AppWindowActions.h"
 #include "network/routes/RouteBody.h"
 
 #include <QHostAddress>
@@ -16,6 +16,7 @@ QCoro::Task<ServerResponse> ShowRoute::answer(QString ownFingerprint, ServerRequ
                          presentsFingerprint(request, ownFingerprint);
     if (!allowed)
         co_return jsonResponse(403, QStringLiteral("Not allowed"));
-    container_.get(deviceNetworkUiProvider).showAppWindow();
+    const std::shared_ptr<AppWindowActions> window = container_.read(appWindowActionsProvider);
+    co_await window->showAppWindow();
     co_return jsonResponse(200, QStringLiteral("OK"));
 }

@@ -1,3 +1,4 @@
+#include "core/platform/PlatformServices.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/startup/LoopbackAccessToken.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
@@ -11,6 +12,7 @@
 #include "network/registry/AnnouncedDeviceRegistrar.h"
 #include "network/registry/NearbyDevicesNotifier.h"
 #include "network/server/ServerService.h"
+#include "support/FakeAppWindow.h"
 #include "support/WaitFor.h"
 
 #include <QTest>
@@ -73,8 +75,10 @@ protected:
               nullptr,
               nullptr,
               {overrideProvider(announcedDeviceRegistrarProvider, recordingRegistrar(announcements))}}) {
+        PlatformServices::instance().registerAppWindow(&window);
         bravo.start();
     }
+    ~DeviceRoutesTest() override { PlatformServices::instance().registerAppWindow(nullptr); }
 
     static std::shared_ptr<AnnouncedDeviceRegistrar>
     recordingRegistrar(std::shared_ptr<QList<Announcement>> log) {
@@ -95,6 +99,7 @@ protected:
         test::waitFor(bravo.favorites().dispatch(UpsertFavoriteAction{favorite}));
     }
 
+    FakeAppWindow window;
     std::shared_ptr<QList<Announcement>> announcements;
     TestInstallation bravo;
 };
@@ -332,7 +337,7 @@ TEST_F(DeviceRoutesTest, ShowAnswersOnlyTheSecondStartOfThisDevice) {
         EXPECT_EQ(answer.message(), c.status == 200 ? QStringLiteral("OK") : QStringLiteral("Not allowed"))
             << c.what;
     }
-    EXPECT_EQ(bravo.ui().windowShows, 1);
+    EXPECT_EQ(window.calls.count(QStringLiteral("activate")), 1) << "brought forward once";
 }
 
 // ---- info ----------------------------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "core/platform/PlatformServices.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
 #include "network/fixtures/QStringPrinter.h"
 #include "network/fixtures/RouteClient.h"
@@ -7,6 +8,7 @@
 #include "network/records/PairDto.h"
 #include "network/routes/PairRoute.h"
 #include "network/server/ServerService.h"
+#include "support/FakeAppWindow.h"
 #include "support/FakeClock.h"
 #include "support/WaitFor.h"
 
@@ -65,8 +67,10 @@ protected:
     PairRouteLifecycleTest()
         : clock(std::make_shared<FakeClock>())
         , bravo(TestInstallation::Options{QStringLiteral("Bravo"), clock, nullptr, {}}) {
+        PlatformServices::instance().registerAppWindow(&window);
         bravo.start();
     }
+    ~PairRouteLifecycleTest() override { PlatformServices::instance().registerAppWindow(nullptr); }
 
     // Spins the event loop until the route has opened the pairing request page.
     FavoriteDevice waitForPage(qsizetype pages = 1) {
@@ -74,6 +78,7 @@ protected:
         return bravo.ui().pushedPages.value(pages - 1);
     }
 
+    FakeAppWindow window;
     std::shared_ptr<FakeClock> clock;
     TestInstallation bravo;
 };
@@ -96,7 +101,7 @@ TEST_F(PairRouteLifecycleTest, ARequestWaitsForTheUserAndASecondOneIsTurnedAway)
     EXPECT_EQ(candidate.editedAlias, std::nullopt);
     ASSERT_TRUE(bravo.server().state()->hasPendingPairing());
     EXPECT_EQ(bravo.server().state()->pairFingerprint, alpha().fingerprint);
-    EXPECT_EQ(bravo.ui().windowShows, 1);
+    EXPECT_TRUE(window.calls.contains(QStringLiteral("activate"))) << "the window comes forward";
 
     const RouteAnswer second =
         sendToRoute(bravo.port(), pairRequestOf(charlie(), QStringLiteral("Charlie")), charlie().tls);
