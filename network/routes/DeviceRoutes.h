@@ -1,6 +1,10 @@
 #pragma once
 
-#include "network/records/RegisterDto.h"
+#include "network/routes/HelloRoute.h"
+#include "network/routes/NotifyRoute.h"
+#include "network/routes/PairRoute.h"
+#include "network/routes/RouteIdentity.h"
+#include "network/routes/ShowRoute.h"
 #include "network/server/HttpRouter.h"
 #include "network/server/ServerContext.h"
 
@@ -13,24 +17,23 @@ class DeviceRoutes {
 public:
     explicit DeviceRoutes(const ServerContext& context);
 
-    // Mounts GET "/vorelt/remote/info".
+    // Mounts, in this order, GET "/vorelt/remote/info" and POST "/vorelt/remote/hello", "/pair",
+    // "/notify" and "/show".
     void registerRoutes(const QString& alias, const QString& fingerprint, int port, HttpRouter& router);
 
 private:
-    struct Registration {
-        QString alias;
-        QString fingerprint;
-        int port = 0;
-    };
-
-    RegisterDto ownRegisterDto(const Registration& registration) const;
     // Whether the registry lets other devices find this one; the registry owns this switch.
     bool isDiscoverable() const;
-    // Records the caller of an info request with "announce"; the registry does this.
-    void registerAnnouncingCaller(const ServerRequest& request, const Registration& registration) const;
+    // Introduces the caller of an info request with "announce" at the port it names (this server's own
+    // when it names none); not awaited.
+    void registerAnnouncingCaller(const ServerRequest& request, const RouteIdentity& identity) const;
 
-    QCoro::Task<ServerResponse> info(std::shared_ptr<const Registration> registration,
+    QCoro::Task<ServerResponse> info(std::shared_ptr<const RouteIdentity> identity,
                                      ServerRequest request) const;
 
     const ServerContext& context_;
+    HelloRoute hello_;
+    PairRoute pair_;
+    NotifyRoute notify_;
+    ShowRoute show_;
 };

@@ -83,6 +83,15 @@ private:
     SerialChain chain_;
 };
 
+// How the program's server is made: bound to all IPv4 interfaces, with the hooks of the program. Tests
+// bind it to the loopback address instead.
+inline const Provider<ServerService::Options> serverOptionsProvider{
+    "serverOptionsProvider", [](ProviderContainer& container) {
+        return std::make_shared<ServerService::Options>(ServerService::Options{
+            ServerHooks::forContainer(container), {}, QHostAddress(QHostAddress::AnyIPv4), {}});
+    }};
+
 inline const Provider<ServerService> serverProvider{"serverProvider", [](ProviderContainer& container) {
-                                                        return std::make_shared<ServerService>(container);
+                                                        return std::make_shared<ServerService>(
+                                                            container, container.get(serverOptionsProvider));
                                                     }};

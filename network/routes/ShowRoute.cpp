@@ -1,0 +1,22 @@
+#include "network/routes/ShowRoute.h"
+
+#include "core/platform/Platform.h"
+#include "core/startup/LoopbackAccessToken.h"
+#include "core/window/AppWindowActions.h"
+#include "network/routes/RouteBody.h"
+
+#include <QHostAddress>
+
+ShowRoute::ShowRoute(ProviderContainer& container)
+    : container_(container) {}
+
+QCoro::Task<ServerResponse> ShowRoute::answer(QString ownFingerprint, ServerRequest request) const {
+    const bool allowed = request.queryParameter(QStringLiteral("token")) == loopbackAccessToken() &&
+                         isDesktop() && QHostAddress(remoteAddressOf(request)).isLoopback() &&
+                         presentsFingerprint(request, ownFingerprint);
+    if (!allowed)
+        co_return jsonResponse(403, QStringLiteral("Not allowed"));
+    const std::shared_ptr<AppWindowActions> window = container_.read(appWindowActionsProvider);
+    co_await window->showAppWindow();
+    co_return jsonResponse(200, QStringLiteral("OK"));
+}
