@@ -1,7 +1,8 @@
-#include "core/logging/Logger.h"
 #include "core/startup/StartupStepFunctions.h"
+#include "i18n/GenericPluralRules.h"
+#include "i18n/LocaleSettings.h"
 
+// A failure here is not caught: it ends the start-up.
 QCoro::Task<> registerPluralRulesStep() {
-    Logger(QStringLiteral("Init")).info(QStringLiteral("Plural rules not active"));
-    co_return;
+    co_await installGenericPluralRules(localeSettings());
 }

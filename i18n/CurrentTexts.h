@@ -1,0 +1,16 @@
+#pragma once
+
+#include "i18n/AppLocale.h"
+#include "i18n/TextCatalog.h"
+
+#include <qcoro/qcorotask.h>
+
+// The texts of the language in force (English while its catalog is not loaded); never absent. Read them
+// when they are needed, and again after LocaleSettings::catalogChanged.
+TextCatalog currentTexts();
+// The locale in force: the selected one, English before any selection.
+AppLocale currentLocale();
+
+// The registry operations of localeSettings(), for callers that need no more of it.
+QCoro::Task<> ensureTextCatalog(AppLocale locale);
+QCoro::Task<> loadAllTextCatalogs();

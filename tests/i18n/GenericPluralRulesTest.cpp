@@ -1,0 +1,64 @@
+#include "i18n/GenericPluralRules.h"
+#include "FakeCatalogLoader.h"
+#include "core/startup/StartupStepFunctions.h"
+#include "i18n/LocaleSettings.h"
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+const std::vector<AppLocale> fourteen{AppLocale::Ar,     AppLocale::El,    AppLocale::Fi, AppLocale::Id,
+                                      AppLocale::Ja,     AppLocale::Ko,    AppLocale::Nl, AppLocale::Pl,
+                                      AppLocale::Pt,     AppLocale::Ro,    AppLocale::Tr, AppLocale::Uk,
+                                      AppLocale::ZhHans, AppLocale::ZhHant};
+
+TEST(GenericPluralRules, areInstalledForTheFourteenLocalesOneAfterTheOther) {
+    FakeCatalogs fakes;
+    LocaleSettings settings(fakes.loader());
+    QCoro::waitFor(installGenericPluralRules(settings));
+
+    std::vector<AppLocale> expectedLoads;
+    for (const AppLocale locale : fourteen) {
+        expectedLoads.push_back(locale); // the first load
+        expectedLoads.push_back(locale); // the rebuild with the rule
+    }
+    EXPECT_EQ(fakes.loads, expectedLoads);
+    for (const AppLocale locale : allAppLocales) {
+        const std::optional<TextCatalog> catalog = settings.catalog(locale);
+        const bool generic = std::find(fourteen.begin(), fourteen.end(), locale) != fourteen.end();
+        EXPECT_EQ(catalog.has_value(), generic || locale == AppLocale::En) << localeTag(locale).toStdString();
+        if (catalog) {
+            EXPECT_EQ(catalog->metadata().pluralRule.has_value(), generic) << localeTag(locale).toStdString();
+        }
+    }
+}
+
+TEST(GenericPluralRules, theFirstFailureEndsTheRegistration) {
+    FakeCatalogs fakes;
+    fakes.failuresLeft[AppLocale::Ja] = 1;
+    LocaleSettings settings(fakes.loader());
+    const std::optional<std::string> failure = QCoro::waitFor(failureOf(installGenericPluralRules(settings)));
+    EXPECT_EQ(failure, "texts of ja are unavailable");
+    EXPECT_TRUE(settings.catalog(AppLocale::Id)->metadata().pluralRule.has_value());
+    EXPECT_FALSE(settings.catalog(AppLocale::Ja).has_value());
+    EXPECT_FALSE(settings.catalog(AppLocale::Ko).has_value());
+}
+
+// The start-up step works on the program's own registry.
+TEST(GenericPluralRules, theStartupStepInstallsThemInTheProgramsRegistry) {
+    QCoro::waitFor(registerPluralRulesStep());
+    for (const AppLocale locale : fourteen)
+        EXPECT_EQ(localeSettings().catalog(locale)->metadata().pluralRule,
+                  std::optional<PluralRule>(&genericPluralRule))
+            << localeTag(locale).toStdString();
+    for (const AppLocale locale : {AppLocale::Cs, AppLocale::De, AppLocale::Es, AppLocale::Fr, AppLocale::It,
+                                   AppLocale::Ru, AppLocale::Sv}) {
+        const std::optional<TextCatalog> catalog = localeSettings().catalog(locale);
+        EXPECT_FALSE(catalog && catalog->metadata().pluralRule) << localeTag(locale).toStdString();
+    }
+    EXPECT_EQ(localeSettings().currentLocale(), AppLocale::En);
+    EXPECT_EQ(localeSettings().currentTexts().app().name(), QStringLiteral("Vistrela"));
+}
+
+} // namespace

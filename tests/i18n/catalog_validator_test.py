@@ -1,0 +1,237 @@
+#!/usr/bin/env python3
+"""The catalog checker accepts a catalog that keeps every rule and names each breach as "file: key: rule".
+
+Usage: catalog_validator_test.py <generate_catalog.py> <folder holding en.json>
+"""
+
+import copy
+import importlib.util
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+GENERATOR = sys.argv[1] if len(sys.argv) > 1 else ""
+CATALOGS = sys.argv[2] if len(sys.argv) > 2 else ""
+
+
+def load_generator():
+    location = importlib.util.spec_from_file_location("generate_catalog", GENERATOR)
+    module = importlib.util.module_from_spec(location)
+    location.loader.exec_module(module)
+    return module
+
+
+gen = load_generator() if GENERATOR else None
+
+
+def english():
+    with open(os.path.join(CATALOGS, "en.json"), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def conforming(tag):
+    """A catalog of `tag` that keeps every rule, made from the English texts."""
+    catalog = english()
+    del catalog["preview"]["close"]
+    catalog["app"]["languageName"] = gen.NATIVE_NAMES[tag]
+    for group in catalog.values():
+        for leaf, value in group.items():
+            if isinstance(value, dict):
+                other = value["other"]
+                forms = {form: other for form in gen.LOCALE_FORMS[tag]}
+                if tag == "ar":
+                    forms["two"] = "two"
+                    forms["zero"] = other if leaf == "intervalSeconds" else "none"
+                group[leaf] = forms
+    return catalog
+
+
+def problems(files):
+    """The checker's messages for a folder holding en.json and the given catalogs."""
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(CATALOGS, "en.json"), "rb") as source:
+            english_bytes = source.read()
+        files = dict(files)
+        files.setdefault("en.json", english_bytes)
+        for name, content in files.items():
+            data = content if isinstance(content, bytes) else json.dumps(content, ensure_ascii=False).encode("utf-8")
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        _, _, errors = gen.check_all(folder)
+        return errors
+
+
+def broken(tag, change):
+    catalog = conforming(tag)
+    change(catalog)
+    return problems({f"{tag}.json": catalog})
+
+
+def set_text(group, leaf, value):
+    def change(catalog):
+        catalog.setdefault(group, {})[leaf] = value
+    return change
+
+
+class ConformingCatalogs(unittest.TestCase):
+    def test_the_shipped_catalogs_pass(self):
+        _, _, errors = gen.check_all(CATALOGS)
+        self.assertEqual(errors, [])
+
+    def test_a_catalog_that_keeps_every_rule_passes_in_every_locale(self):
+        for tag in gen.LOCALE_TAGS[1:]:
+            with self.subTest(tag=tag):
+                self.assertEqual(problems({f"{tag}.json": conforming(tag)}), [])
+
+    def test_arabic_may_name_the_app_store_in_its_own_words(self):
+        self.assertEqual(broken("ar", set_text("about", "availability", "متجر for your Mac and iOS devices!")), [])
+
+    def test_literal_braces_are_written_doubled(self):
+        self.assertEqual(broken("de", set_text("common", "add", "{{Add}}")), [])
+
+
+# (locale, change, the message expected among the checker's output)
+BREACHES = [
+    ("de", lambda c: c["devices"].pop("nearby"), "de.json: devices.nearby: missing"),
+    ("de", set_text("devices", "nearbyy", "x"), "de.json: devices.nearbyy: not a key of en.json"),
+    ("de", set_text("extra", "key", "x"), "de.json: extra.key: not a key of en.json"),
+    ("de", set_text("preview", "close", "Bildvorschau schließen"), "de.json: preview.close: stays untranslated"),
+    ("de", set_text("show", "deviceOffline", "ist offline"), "de.json: show.deviceOffline: argument '{name}' missing"),
+    ("de", set_text("show", "deviceOffline", "{name} {name} ist offline"),
+     "de.json: show.deviceOffline: argument '{name}' used more than once"),
+    ("de", set_text("pairing", "failed", "{name} {count}"), "de.json: pairing.failed: unknown argument '{count}'"),
+    ("de", set_text("pairing", "failed", "{nom}"), "de.json: pairing.failed: unknown argument '{nom}'"),
+    ("de", set_text("common", "add", "Hinzu{name}"), "de.json: common.add: unknown argument '{name}'"),
+    ("de", set_text("common", "add", "a } b"), "de.json: common.add: stray '}'"),
+    ("de", set_text("common", "add", "a { b"), "de.json: common.add: unclosed '{'"),
+    ("de", set_text("common", "add", "a {b} c}"), "de.json: common.add: unknown argument '{b}'"),
+    ("de", set_text("common", "add", ""), "de.json: common.add: empty text"),
+    ("de", set_text("common", "add", "a\tb"), "de.json: common.add: control character U+0009"),
+    ("de", set_text("common", "add", {"one": "a", "other": "b"}), "de.json: common.add: must be a text"),
+    ("de", set_text("devices", "typeNames", "Android"), "de.json: devices.typeNames: must be a list of texts"),
+    ("de", set_text("gallery", "photoCount", "{count} Fotos"),
+     "de.json: gallery.photoCount: must be an object of counted forms"),
+    ("ru", lambda c: c["slideshow"]["intervalSeconds"].pop("many"),
+     "ru.json: slideshow.intervalSeconds: counted text lacks the form 'many'"),
+    ("de", lambda c: c["gallery"]["photoCount"].update(few="{count} Fotos"),
+     "de.json: gallery.photoCount: counted text has the form 'few'"),
+    ("ja", lambda c: c["gallery"]["photoCount"].update(one="{count} 枚"),
+     "ja.json: gallery.photoCount: counted text has the form 'one'"),
+    ("de", lambda c: c["gallery"]["photoCount"].update(other="{count} Fotos {count}"),
+     "de.json: gallery.photoCount.other: argument '{count}' used more than once"),
+    ("de", lambda c: c["gallery"]["photoCount"].update(other="{name} Fotos"),
+     "de.json: gallery.photoCount.other: unknown argument '{name}'"),
+    ("de", lambda c: c["common"]["secondsUnit"].update(other="{count} Sekunden"),
+     "de.json: common.secondsUnit.other: this text shows no number"),
+    ("ar", lambda c: c["gallery"]["photoCount"].update(two="{count} صورتان"),
+     "ar.json: gallery.photoCount.two: the dual form carries no number"),
+    ("ar", lambda c: c["gallery"]["photoCount"].update(zero="{count} صور"),
+     "ar.json: gallery.photoCount.zero: the zero form carries no number"),
+    ("ar", lambda c: c["slideshow"]["intervalSeconds"].update(zero="ثانية"),
+     "ar.json: slideshow.intervalSeconds.zero: the zero form shows the number here"),
+    ("de", set_text("app", "name", "Vistrella"), "de.json: app.name: must be \"Vistrela\""),
+    ("de", set_text("app", "languageName", "German"), "de.json: app.languageName: must be \"Deutsch\""),
+    ("de", set_text("about", "description", "Die App streamt Fotos."),
+     "de.json: about.description: must name \"Vistrela\" 1 time(s)"),
+    ("de", set_text("tray", "showApp", "Vistrela Vistrela"), "de.json: tray.showApp: must name \"Vistrela\" 1 time(s)"),
+    ("de", set_text("network", "fullScanHint", "Geräte finden, wenn Multicast blockiert ist."),
+     "de.json: network.fullScanHint: keeps the word \"UDP\""),
+    ("de", set_text("about", "availability", "Im Store für Mac und iOS!"),
+     "de.json: about.availability: keeps the word \"App Store\""),
+    ("de", set_text("network", "ipRange", "IP-Bereich (z. B. 192.168.0.1-100)"),
+     "de.json: network.ipRange: keeps the example \"192.168.0.1-99\""),
+    ("de", set_text("network", "portPlaceholder", "Port (z. B. 41287)"),
+     "de.json: network.portPlaceholder: begins with \"#\""),
+    ("de", set_text("show", "targetBusy", "Beschäftigt: {name}"), "de.json: show.targetBusy: begins with the device's name"),
+    ("de", set_text("pairing", "errorCode", "{name}: Fehler {code}"), "de.json: pairing.errorCode: ends with \"#{code})\""),
+    ("de", set_text("recent", "titleNumbered", "{name} Nr. {number}"), "de.json: recent.titleNumbered: must be \"{name} #{number}\""),
+    ("de", set_text("show", "moreLink", "+{count} weitere >>"),
+     "de.json: show.moreLink: must be the text of show.moreCount followed by \" ≫\""),
+    ("de", set_text("server", "errorHint", "Wählen Sie „Neu starten“."),
+     "de.json: server.errorHint: must quote the text of server.restart"),
+    ("de", set_text("show", "preparing", "Fotos werden vorbereitet..."), "de.json: show.preparing: ends with the single character"),
+    ("de", set_text("settings", "resetWarning", "Warnung:\n- a\n- b\n- c\nNeu starten."),
+     "de.json: settings.resetWarning: keeps the layout of en.json"),
+    ("de", lambda c: c["devices"]["typeNames"].__setitem__(2, "MAC"), "de.json: devices.typeNames: entry 2 must be \"Mac\""),
+    ("de", lambda c: c["devices"]["typeNames"].__setitem__(6, "Dieses Gerät"),
+     "de.json: devices.typeNames: entry 6 must be the text of devices.thisDevice"),
+    ("de", lambda c: c["devices"]["typeNames"].pop(), "de.json: devices.typeNames: must hold 7 entries"),
+]
+
+
+class Breaches(unittest.TestCase):
+    def test_each_breach_is_named(self):
+        for index, (tag, change, expected) in enumerate(BREACHES):
+            with self.subTest(index=index, expected=expected):
+                errors = broken(tag, change)
+                self.assertTrue(any(error.startswith(expected) for error in errors), errors)
+
+    def test_files_that_are_no_catalog(self):
+        cases = [
+            ({"xx.json": conforming("de")}, "xx.json: not the tag of a supported language"),
+            ({"de.json": b"\xef\xbb\xbf{}"}, "de.json: file starts with a byte order mark"),
+            ({"de.json": b"{\"app\": {\"name\": \"a\", \"name\": \"b\"}}"}, "de.json: not valid JSON (duplicate name 'name')"),
+            ({"de.json": b"{\"app\": "}, "de.json: not valid JSON"),
+            ({"de.json": b"{\"app\": {\"name\": \"\xff\"}}"}, "de.json: not UTF-8"),
+            ({"de.json": b"[]"}, "de.json: the file must hold one object of groups"),
+            ({"de.json": b"{\"app\": {\"name\": \"\\ud800\"}}"}, "de.json: app.name: lone surrogate U+D800"),
+        ]
+        for files, expected in cases:
+            with self.subTest(expected=expected):
+                errors = problems(files)
+                self.assertTrue(any(error.startswith(expected) for error in errors), errors)
+
+    def test_a_broken_english_catalog_stops_everything(self):
+        catalog = english()
+        catalog["show"]["deviceOffline"] = "{nom} is offline"
+        self.assertEqual(problems({"en.json": catalog}), ["en.json: show.deviceOffline: unknown argument '{nom}'"])
+        catalog = english()
+        catalog["common"]["secondsUnit"] = {"other": "seconds"}
+        self.assertEqual(problems({"en.json": catalog}),
+                         ["en.json: common.secondsUnit: counted text lacks the form 'one' (needs one, other)"])
+
+
+class CommandLine(unittest.TestCase):
+    def run_generator(self, files):
+        with tempfile.TemporaryDirectory() as folder:
+            catalogs = os.path.join(folder, "catalogs")
+            output = os.path.join(folder, "output")
+            os.makedirs(catalogs)
+            with open(os.path.join(CATALOGS, "en.json"), "rb") as source:
+                files = dict(files, **{"en.json": source.read()})
+            for name, content in files.items():
+                with open(os.path.join(catalogs, name), "wb") as f:
+                    f.write(json.dumps(content, ensure_ascii=False).encode("utf-8")
+                            if not isinstance(content, bytes) else content)
+            result = subprocess.run([sys.executable, GENERATOR, "--catalogs", catalogs, "--output", output],
+                                    capture_output=True, text=True)
+            written = sorted(os.listdir(output)) if os.path.isdir(output) else []
+            tables = ""
+            if "CatalogTables.cpp" in written:
+                with open(os.path.join(output, "CatalogTables.cpp"), encoding="utf-8") as f:
+                    tables = f.read()
+            return result, written, tables
+
+    def test_a_breach_fails_the_run_and_writes_nothing(self):
+        catalog = conforming("de")
+        del catalog["devices"]["nearby"]
+        result, written, _ = self.run_generator({"de.json": catalog})
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("de.json: devices.nearby: missing", result.stderr)
+        self.assertEqual(written, [])
+
+    def test_a_conforming_catalog_is_compiled_in(self):
+        catalog = conforming("de")
+        catalog["devices"]["nearby"] = "Geräte in der Nähe"
+        result, written, tables = self.run_generator({"de.json": catalog})
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(written, ["CatalogTables.cpp", "TextSections.h", "catalog.stamp"])
+        self.assertIn('u"Ger\\u00E4te in der N\\u00E4he"sv', tables)
+        self.assertIn("return deTable;", tables)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]], verbosity=1)
