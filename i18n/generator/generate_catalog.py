@@ -300,11 +300,10 @@ def check_translation(tag, catalog, schema):
             errors.append(f"{name}: not a key of en.json")
     for key in schema:
         if key.name not in catalog:
-            if key.name != UNTRANSLATED_KEY:
-                errors.append(f"{key.name}: missing")
+            errors.append(f"{key.name}: missing")
             continue
-        if key.name == UNTRANSLATED_KEY:
-            errors.append(f"{key.name}: stays untranslated in every language; leave it out")
+        if key.name == UNTRANSLATED_KEY and catalog[key.name] != key.value.literal_text:
+            errors.append(f"{key.name}: stays untranslated: the English text in every language")
             continue
         value = catalog[key.name]
         try:

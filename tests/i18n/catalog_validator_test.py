@@ -35,7 +35,6 @@ def english():
 def conforming(tag):
     """A catalog of `tag` that keeps every rule, made from the English texts."""
     catalog = english()
-    del catalog["preview"]["close"]
     catalog["app"]["languageName"] = gen.NATIVE_NAMES[tag]
     for group in catalog.values():
         for leaf, value in group.items():
@@ -96,6 +95,7 @@ class ConformingCatalogs(unittest.TestCase):
 # (locale, change, the message expected among the checker's output)
 BREACHES = [
     ("de", lambda c: c["devices"].pop("nearby"), "de.json: devices.nearby: missing"),
+    ("de", lambda c: c["preview"].pop("close"), "de.json: preview.close: missing"),
     ("de", set_text("devices", "nearbyy", "x"), "de.json: devices.nearbyy: not a key of en.json"),
     ("de", set_text("extra", "key", "x"), "de.json: extra.key: not a key of en.json"),
     ("de", set_text("preview", "close", "Bildvorschau schließen"), "de.json: preview.close: stays untranslated"),
