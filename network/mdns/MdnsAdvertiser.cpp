@@ -47,7 +47,8 @@ QCoro::Task<> MdnsAdvertiser::advertise(int port) {
 
 QCoro::Task<> MdnsAdvertiser::runStart(QPointer<MdnsAdvertiser> self, std::shared_ptr<Completion> done,
                                        int port) {
-    co_await guardMdns(self->advertiseNow(port), QStringLiteral("advertise startup"));
+    QCoro::Task<> start = guardMdns(self->advertiseNow(port), QStringLiteral("advertise startup"));
+    co_await std::move(start);
     if (self && self->advertiseInFlight_ == done)
         self->advertiseInFlight_.reset();
     done->complete();

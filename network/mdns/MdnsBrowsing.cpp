@@ -33,8 +33,9 @@ MdnsBrowsing::~MdnsBrowsing() {
 }
 
 QCoro::Task<> MdnsBrowsing::enqueueBrowseOperation(std::function<QCoro::Task<>()> operation) {
-    // The chain runs each operation after the one before it; none of them fails.
-    co_await browseChain_.run([operation = std::move(operation)]() -> QCoro::Task<> {
+    // The chain runs each operation after the one before it; none of them fails. (Not a coroutine
+    // itself: GCC 12 mishandles a moved capture inside a co_await expression.)
+    return browseChain_.run([operation = std::move(operation)] {
         return guardMdns(operation(), QStringLiteral("browse operation"));
     });
 }
@@ -43,11 +44,7 @@ QCoro::Task<> MdnsBrowsing::startBrowse() {
     browseWanted_ = true;
     retryTimer_.reset();
     retryCount_ = 0;
-    const int generation = browseGeneration_;
-    QPointer<MdnsBrowsing> self(this);
-    co_await enqueueBrowseOperation([self, generation]() -> QCoro::Task<> {
-        return self ? self->startIfCurrent(generation) : nothing();
-    });
+    return enqueueStartIfCurrent(browseGeneration_);
 }
 
 QCoro::Task<> MdnsBrowsing::stopBrowse() {
@@ -56,22 +53,24 @@ QCoro::Task<> MdnsBrowsing::stopBrowse() {
     retryTimer_.reset();
     retryCount_ = 0;
     QPointer<MdnsBrowsing> self(this);
-    co_await enqueueBrowseOperation([self]() -> QCoro::Task<> {
+    return enqueueBrowseOperation([self]() -> QCoro::Task<> {
         if (self)
             self->stopBrowseNow();
         return nothing();
     });
 }
 
+QCoro::Task<> MdnsBrowsing::enqueueStartIfCurrent(int generation) {
+    QPointer<MdnsBrowsing> self(this);
+    return enqueueBrowseOperation([self, generation]() -> QCoro::Task<> {
+        return self ? self->startIfCurrent(generation) : nothing();
+    });
+}
+
 void MdnsBrowsing::resumeAfterDaemonReturn() {
     if (!browseWanted_ || browser_)
         return;
-    const int generation = browseGeneration_;
-    QPointer<MdnsBrowsing> self(this);
-    runGuarded(enqueueBrowseOperation([self, generation]() -> QCoro::Task<> {
-                   return self ? self->startIfCurrent(generation) : nothing();
-               }),
-               logger_, QStringLiteral("mDNS browse operation"));
+    runGuarded(enqueueStartIfCurrent(browseGeneration_), logger_, QStringLiteral("mDNS browse operation"));
 }
 
 QCoro::Task<> MdnsBrowsing::startIfCurrent(int generation) {
@@ -165,11 +164,7 @@ void MdnsBrowsing::scheduleBrowseRecovery(int generation) {
     connect(retryTimer_.get(), &ClockTimer::timeout, this, [this, generation] {
         // The timer is freed on the next turn: this runs inside its own signal.
         retryTimer_.release()->deleteLater();
-        QPointer<MdnsBrowsing> self(this);
-        runGuarded(enqueueBrowseOperation([self, generation]() -> QCoro::Task<> {
-                       return self ? self->startIfCurrent(generation) : nothing();
-                   }),
-                   logger_, QStringLiteral("mDNS browse operation"));
+        runGuarded(enqueueStartIfCurrent(generation), logger_, QStringLiteral("mDNS browse operation"));
     });
     retryTimer_->start(delay);
 }

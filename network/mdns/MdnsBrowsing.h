@@ -61,6 +61,8 @@ private:
     };
 
     QCoro::Task<> enqueueBrowseOperation(std::function<QCoro::Task<>()> operation);
+    // Queues a start that happens only while `generation` is current and no browser runs.
+    QCoro::Task<> enqueueStartIfCurrent(int generation);
     QCoro::Task<> startIfCurrent(int generation);
     QCoro::Task<> startBrowseNow();
     void stopBrowseNow();

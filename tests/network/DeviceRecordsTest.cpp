@@ -11,18 +11,25 @@
 
 namespace {
 
-Json parse(const char* text) { return parseJson(QByteArrayView(text)); }
+Json parse(const char* text) {
+    return parseJson(QByteArrayView(text));
+}
 
 TEST(RegisterDto, writesAllSixKeysInOrderWithAbsentValuesAsNull) {
-    const RegisterDto full{QStringLiteral("Desk"), QStringLiteral("Debian GNU/Linux 12 (bookworm)"), DeviceType::Linux,
-                           QStringLiteral("ab12"), 41287, QStringLiteral("V10")};
+    const RegisterDto full{QStringLiteral("Desk"),
+                           QStringLiteral("Debian GNU/Linux 12 (bookworm)"),
+                           DeviceType::Linux,
+                           QStringLiteral("ab12"),
+                           41287,
+                           QStringLiteral("V10")};
     EXPECT_EQ(writeJson(full.toJson()),
               R"j({"alias":"Desk","deviceModel":"Debian GNU/Linux 12 (bookworm)","deviceType":"linux",)j"
               R"("fingerprint":"ab12","port":41287,"version":"V10"})");
-    const RegisterDto bare{QStringLiteral("Desk"), std::nullopt, std::nullopt, QStringLiteral("ab12"), std::nullopt,
-                           QStringLiteral("V10")};
-    EXPECT_EQ(writeJson(bare.toJson()),
-              R"({"alias":"Desk","deviceModel":null,"deviceType":null,"fingerprint":"ab12","port":null,"version":"V10"})");
+    const RegisterDto bare{QStringLiteral("Desk"), std::nullopt, std::nullopt,
+                           QStringLiteral("ab12"), std::nullopt, QStringLiteral("V10")};
+    EXPECT_EQ(
+        writeJson(bare.toJson()),
+        R"({"alias":"Desk","deviceModel":null,"deviceType":null,"fingerprint":"ab12","port":null,"version":"V10"})");
     EXPECT_EQ(RegisterDto::fromJson(full.toJson()), full);
     EXPECT_EQ(RegisterDto::fromJson(bare.toJson()), bare);
 }
@@ -44,8 +51,8 @@ TEST_P(RegisterDtoRead, readsPresentNullAndMissingFieldsAndFailsWithoutARequired
         EXPECT_THROW(RegisterDto::fromJson(parse(param.json)), JsonFormatError);
 }
 
-const RegisterDto minimal{QStringLiteral("A"), std::nullopt, std::nullopt, QStringLiteral("f"), std::nullopt,
-                          QStringLiteral("V10")};
+const RegisterDto minimal{QStringLiteral("A"), std::nullopt, std::nullopt,
+                          QStringLiteral("f"), std::nullopt, QStringLiteral("V10")};
 
 RegisterDto withType(std::optional<DeviceType> type) {
     RegisterDto dto = minimal;
@@ -57,12 +64,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RegisterDtoRead,
     ::testing::Values(
         ReadCase{"requiredOnly", R"({"alias":"A","fingerprint":"f","version":"V10"})", minimal},
-        ReadCase{"nullOptionals",
-                 R"({"alias":"A","deviceModel":null,"deviceType":null,"fingerprint":"f","port":null,"version":"V10"})",
-                 minimal},
-        ReadCase{"unknownKindText", R"({"alias":"A","deviceType":"toaster","fingerprint":"f","version":"V10"})",
+        ReadCase{
+            "nullOptionals",
+            R"({"alias":"A","deviceModel":null,"deviceType":null,"fingerprint":"f","port":null,"version":"V10"})",
+            minimal},
+        ReadCase{"unknownKindText",
+                 R"({"alias":"A","deviceType":"toaster","fingerprint":"f","version":"V10"})",
                  withType(DeviceType::Unknown)},
-        ReadCase{"kindIsCaseSensitive", R"({"alias":"A","deviceType":"Linux","fingerprint":"f","version":"V10"})",
+        ReadCase{"kindIsCaseSensitive",
+                 R"({"alias":"A","deviceType":"Linux","fingerprint":"f","version":"V10"})",
                  withType(DeviceType::Unknown)},
         ReadCase{"kindNotAText", R"({"alias":"A","deviceType":3,"fingerprint":"f","version":"V10"})",
                  withType(DeviceType::Unknown)},
@@ -71,9 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"missingAlias", R"({"fingerprint":"f","version":"V10"})", std::nullopt},
         ReadCase{"nullFingerprint", R"({"alias":"A","fingerprint":null,"version":"V10"})", std::nullopt},
         ReadCase{"numericVersion", R"({"alias":"A","fingerprint":"f","version":10})", std::nullopt},
-        ReadCase{"fractionalPort", R"({"alias":"A","fingerprint":"f","port":41287.5,"version":"V10"})", std::nullopt},
-        ReadCase{"textPort", R"({"alias":"A","fingerprint":"f","port":"41287","version":"V10"})", std::nullopt},
-        ReadCase{"textModelOnly", R"({"alias":"A","deviceModel":5,"fingerprint":"f","version":"V10"})", std::nullopt},
+        ReadCase{"fractionalPort", R"({"alias":"A","fingerprint":"f","port":41287.5,"version":"V10"})",
+                 std::nullopt},
+        ReadCase{"textPort", R"({"alias":"A","fingerprint":"f","port":"41287","version":"V10"})",
+                 std::nullopt},
+        ReadCase{"textModelOnly", R"({"alias":"A","deviceModel":5,"fingerprint":"f","version":"V10"})",
+                 std::nullopt},
         ReadCase{"notAnObject", R"(["A","f","V10"])", std::nullopt}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
@@ -81,7 +94,8 @@ TEST(Device, fromRegisterDtoTakesTheDtoPortOnlyWithinRangeAndAnAbsentKindAsUnkno
     const struct {
         std::optional<int> port;
         int expected;
-    } cases[] = {{std::nullopt, 5000}, {0, 5000}, {-1, 5000}, {65536, 5000}, {1, 1}, {41287, 41287}, {65535, 65535}};
+    } cases[] = {{std::nullopt, 5000}, {0, 5000},     {-1, 5000}, {65536, 5000}, {1, 1},
+                 {41287, 41287},       {65535, 65535}};
     for (const auto& entry : cases) {
         RegisterDto dto = minimal;
         dto.port = entry.port;
@@ -94,15 +108,16 @@ TEST(Device, fromRegisterDtoTakesTheDtoPortOnlyWithinRangeAndAnAbsentKindAsUnkno
     typed.deviceType = DeviceType::Windows;
     typed.deviceModel = QStringLiteral("PC");
     EXPECT_EQ(Device::fromRegisterDto(typed, QStringLiteral("10.0.0.2"), 1),
-              (Device{QStringLiteral("10.0.0.2"), 1, QStringLiteral("f"), QStringLiteral("A"), QStringLiteral("PC"),
-                      DeviceType::Windows}));
+              (Device{QStringLiteral("10.0.0.2"), 1, QStringLiteral("f"), QStringLiteral("A"),
+                      QStringLiteral("PC"), DeviceType::Windows}));
 }
 
 TEST(Device, hasValueEqualityAHashOverAllFieldsAndATextForm) {
-    const Device device{QStringLiteral("10.0.0.2"), 41287, QStringLiteral("ab"), QStringLiteral("Desk"), std::nullopt,
-                        DeviceType::Linux};
-    EXPECT_EQ(device.toString(), QStringLiteral("Device(ip: 10.0.0.2, port: 41287, fingerprint: ab, alias: Desk, "
-                                                "deviceModel: null, deviceType: DeviceType.linux)"));
+    const Device device{QStringLiteral("10.0.0.2"), 41287,        QStringLiteral("ab"),
+                        QStringLiteral("Desk"),     std::nullopt, DeviceType::Linux};
+    EXPECT_EQ(device.toString(),
+              QStringLiteral("Device(ip: 10.0.0.2, port: 41287, fingerprint: ab, alias: Desk, "
+                             "deviceModel: null, deviceType: DeviceType.linux)"));
     QSet<Device> set{device, device.withEndpoint(QStringLiteral("10.0.0.2"), 41287)};
     EXPECT_EQ(set.size(), 1);
     set.insert(device.withAlias(QStringLiteral("Other")));
@@ -122,8 +137,9 @@ TEST(ProtocolVersion, aPeerIsCompatibleWhenItsVersionStartsWithV) {
 TEST(PairDto, nestsTheRegisterDtoAndRequiresBothKeys) {
     const PairDto dto{minimal, QStringLiteral("0123456789abcdef0123456789abcdef")};
     const QByteArray written = writeJson(dto.toJson());
-    EXPECT_EQ(written, R"({"info":{"alias":"A","deviceModel":null,"deviceType":null,"fingerprint":"f","port":null,)"
-                       R"("version":"V10"},"pairId":"0123456789abcdef0123456789abcdef"})");
+    EXPECT_EQ(written,
+              R"({"info":{"alias":"A","deviceModel":null,"deviceType":null,"fingerprint":"f","port":null,)"
+              R"("version":"V10"},"pairId":"0123456789abcdef0123456789abcdef"})");
     EXPECT_EQ(PairDto::fromJson(parseJson(written)), dto);
     EXPECT_THROW(PairDto::fromJson(parse(R"({"pairId":"x"})")), JsonFormatError);
     EXPECT_THROW(PairDto::fromJson(parse(R"({"info":{"alias":"A","fingerprint":"f","version":"V10"}})")),
@@ -135,7 +151,8 @@ TEST(NotifyDto, alwaysWritesTextAndRequiresPairIdAndAnIntegerCode) {
     const NotifyDto dto{QStringLiteral("p"), 7, std::nullopt};
     EXPECT_EQ(writeJson(dto.toJson()), R"({"pairId":"p","code":7,"text":null})");
     EXPECT_EQ(NotifyDto::fromJson(parse(R"({"pairId":"p","code":7})")), dto);
-    EXPECT_EQ(NotifyDto::fromJson(parse(R"({"pairId":"p","code":7,"text":"hi"})")).text, QStringLiteral("hi"));
+    EXPECT_EQ(NotifyDto::fromJson(parse(R"({"pairId":"p","code":7,"text":"hi"})")).text,
+              QStringLiteral("hi"));
     EXPECT_THROW(NotifyDto::fromJson(parse(R"({"pairId":"p"})")), JsonFormatError);
     EXPECT_THROW(NotifyDto::fromJson(parse(R"({"pairId":"p","code":"7"})")), JsonFormatError);
     EXPECT_THROW(NotifyDto::fromJson(parse(R"({"pairId":"p","code":7.5})")), JsonFormatError);
@@ -157,10 +174,11 @@ TEST(FavoriteDevice, storesAllTwelveKeysInOrderAndReadsMissingFlagsAsTheirDefaul
     EXPECT_TRUE(favorite.allowControlShow);
     EXPECT_FALSE(favorite.hideDevice);
     EXPECT_FALSE(favorite.isPaired());
-    EXPECT_EQ(writeJson(favorite.toJson()),
-              R"({"id":"i","fingerprint":"f","ip":"10.0.0.3","port":41287,"alias":"Desk","deviceType":"windows",)"
-              R"("deviceModel":null,"pairId":null,"allowStartShow":true,"allowControlShow":true,"hideDevice":false,)"
-              R"("editedAlias":null})");
+    EXPECT_EQ(
+        writeJson(favorite.toJson()),
+        R"({"id":"i","fingerprint":"f","ip":"10.0.0.3","port":41287,"alias":"Desk","deviceType":"windows",)"
+        R"("deviceModel":null,"pairId":null,"allowStartShow":true,"allowControlShow":true,"hideDevice":false,)"
+        R"("editedAlias":null})");
 
     const FavoriteDevice edited = favorite.withPairId(QStringLiteral("p"))
                                       .withEditedAlias(QStringLiteral("Mine"))
@@ -172,12 +190,13 @@ TEST(FavoriteDevice, storesAllTwelveKeysInOrderAndReadsMissingFlagsAsTheirDefaul
 }
 
 TEST(FavoriteDevice, failsWithoutARequiredKeyOrWithAWrongType) {
-    for (const char* text :
-         {R"({"fingerprint":"f","ip":"1","port":1,"alias":"a","deviceType":"mac"})",
-          R"({"id":"i","fingerprint":"f","ip":"1","port":1,"alias":"a"})",
-          R"({"id":"i","fingerprint":"f","ip":"1","port":"1","alias":"a","deviceType":"mac"})",
-          R"({"id":"i","fingerprint":"f","ip":"1","port":1,"alias":"a","deviceType":"mac","hideDevice":"yes"})",
-          R"("not an object")"}) {
+    for (
+        const char* text :
+        {R"({"fingerprint":"f","ip":"1","port":1,"alias":"a","deviceType":"mac"})",
+         R"({"id":"i","fingerprint":"f","ip":"1","port":1,"alias":"a"})",
+         R"({"id":"i","fingerprint":"f","ip":"1","port":"1","alias":"a","deviceType":"mac"})",
+         R"({"id":"i","fingerprint":"f","ip":"1","port":1,"alias":"a","deviceType":"mac","hideDevice":"yes"})",
+         R"("not an object")"}) {
         EXPECT_THROW(FavoriteDevice::fromJson(parse(text)), JsonFormatError) << text;
     }
     EXPECT_EQ(FavoriteDevice::fromJson(parse(R"({"id":"i","fingerprint":"f","ip":"1","port":1,"alias":"a",)"
