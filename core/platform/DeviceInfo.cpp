@@ -1,5 +1,7 @@
 #include "core/platform/DeviceInfo.h"
 
+#include <QSysInfo>
+
 QString DeviceInfo::toString() const {
     return QStringLiteral("DeviceInfo(deviceType: ") + deviceTypeText(deviceType) +
            QStringLiteral(", deviceModel: ") + deviceModel + QLatin1Char(')');

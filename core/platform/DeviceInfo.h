@@ -15,7 +15,8 @@ struct DeviceInfo {
     QString toString() const;
 };
 
-// The raw description of this computer: linux, platform text "Linux".
+// The raw description of this computer: linux, with the operating system's pretty name as its model
+// ("Debian GNU/Linux 12 (bookworm)"), or "Linux" when the system names none.
 DeviceInfo platformName();
 
 // Start-up computes the raw description before the container exists and installs it here.

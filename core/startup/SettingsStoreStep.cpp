@@ -1,7 +1,6 @@
-#include "core/logging/Logger.h"
+#include "core/settings/PersistenceService.h"
 #include "core/startup/StartupStepFunctions.h"
 
 QCoro::Task<std::shared_ptr<PersistenceService>> initializeSettingsStoreStep() {
-    Logger(QStringLiteral("Init")).info(QStringLiteral("Settings store not active"));
-    co_return std::shared_ptr<PersistenceService>();
+    co_return co_await PersistenceService::initialize();
 }

@@ -15,6 +15,10 @@ constexpr qint64 readChunkBytes = 64 * 1024;
 constexpr qint64 socketReadBufferBytes = 256 * 1024;
 // After an early answer, at most this much of the unread body is read and dropped before closing.
 constexpr std::int64_t maxDrainBytes = 1024 * 1024;
+// Answers go out in pieces while little is queued in the socket, so a large body never sits in the TLS
+// and socket buffers whole (fresh megabytes per answer cost more than the encryption).
+constexpr qint64 outputChunkBytes = 16 * 1024;
+constexpr qint64 outputHighWaterBytes = 64 * 1024;
 
 HttpConnection* connectionOf(http_parser* parser) {
     return static_cast<HttpConnection*>(parser->data);
@@ -50,6 +54,8 @@ HttpConnection::HttpConnection(QSslSocket* socket, std::shared_ptr<const HttpRou
     , idleTimer_(clock.createTimer(this)) {
     socket_->setParent(this);
     socket_->setReadBufferSize(socketReadBufferBytes);
+    // Answers are written whole; the last segment of one must not wait for the peer's delayed ACK.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     remoteAddress_ = socket_->peerAddress().toString();
     const QSslCertificate clientCertificate = socket_->peerCertificate();
     if (!clientCertificate.isNull())
@@ -58,6 +64,7 @@ HttpConnection::HttpConnection(QSslSocket* socket, std::shared_ptr<const HttpRou
     parser_.data = this;
     connect(socket_, &QSslSocket::readyRead, this, &HttpConnection::feed);
     connect(socket_, &QSslSocket::disconnected, this, &HttpConnection::onDisconnected);
+    connect(socket_, &QSslSocket::encryptedBytesWritten, this, &HttpConnection::onOutputProgress);
     connect(idleTimer_.get(), &ClockTimer::timeout, this, &HttpConnection::onIdleTimeout);
 }
 
@@ -300,8 +307,8 @@ void HttpConnection::answerMalformed(http_errno error) {
     const HttpResponse response =
         headerTooLarge_ ? HttpResponse::plainText(431, QStringLiteral("Request Header Fields Too Large"))
                         : HttpResponse::plainText(400, QStringLiteral("Bad Request"));
-    socket_->write(serializeHead(response, true));
-    socket_->write(response.body);
+    enqueue(serializeHead(response, true));
+    enqueue(response.body);
     closeGracefully();
 }
 
@@ -312,9 +319,8 @@ void HttpConnection::respond(std::uint64_t exchange, const HttpResponse& respons
     const bool requestComplete = phase_ == Phase::Received;
     // A refused body may have been cut short on the client's side as well; start afresh.
     const bool closeAfter = !requestComplete || !keepAlive_ || response.status == 413;
-    socket_->write(serializeHead(response, closeAfter));
-    if (!response.body.isEmpty())
-        socket_->write(response.body);
+    enqueue(serializeHead(response, closeAfter));
+    enqueue(response.body);
     if (!requestComplete) {
         // The rest of the body is read and dropped; the connection closes once it is in.
         phase_ = Phase::Draining;
@@ -357,7 +363,40 @@ void HttpConnection::closeGracefully() {
     phase_ = Phase::Closing;
     // A peer that never takes the last answer is dropped after the idle time-out.
     idleTimer_->start(limits_.idleTimeout);
-    socket_->disconnectFromHost();
+    if (output_.empty())
+        socket_->disconnectFromHost();
+}
+
+void HttpConnection::enqueue(QByteArray bytes) {
+    if (bytes.isEmpty())
+        return;
+    output_.push_back(std::move(bytes));
+    pumpOutput();
+}
+
+void HttpConnection::pumpOutput() {
+    if (phase_ == Phase::Closed)
+        return;
+    while (!output_.empty() &&
+           socket_->bytesToWrite() + socket_->encryptedBytesToWrite() < outputHighWaterBytes) {
+        const QByteArray& front = output_.front();
+        const qint64 length = std::min<qint64>(outputChunkBytes, front.size() - outputOffset_);
+        socket_->write(front.constData() + outputOffset_, length);
+        outputOffset_ += length;
+        if (outputOffset_ == front.size()) {
+            output_.pop_front();
+            outputOffset_ = 0;
+        }
+    }
+    if (output_.empty() && phase_ == Phase::Closing)
+        socket_->disconnectFromHost();
+}
+
+void HttpConnection::onOutputProgress() {
+    // A peer that is still taking a long answer is not silent.
+    if (!output_.empty() && idleTimer_->isActive())
+        idleTimer_->start(limits_.idleTimeout);
+    pumpOutput();
 }
 
 void HttpConnection::onIdleTimeout() {

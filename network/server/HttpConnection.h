@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSslSocket>
 #include <cstdint>
+#include <deque>
 #include <http_parser.h>
 #include <memory>
 
@@ -61,6 +62,9 @@ private:
     // The status line and headers; the body goes out after them.
     QByteArray serializeHead(const HttpResponse& response, bool closeAfter) const;
     void closeGracefully();
+    void enqueue(QByteArray bytes);
+    void pumpOutput();
+    void onOutputProgress();
     void onIdleTimeout();
     void onDisconnected();
     void finish(const QString& reason);
@@ -79,6 +83,9 @@ private:
     bool feeding_ = false;
     bool feedScheduled_ = false;
     QByteArray pending_;
+    // Answers waiting to be written, in order; the first one is written from outputOffset_ on.
+    std::deque<QByteArray> output_;
+    qsizetype outputOffset_ = 0;
     qsizetype pendingOffset_ = 0;
 
     // The request being received.

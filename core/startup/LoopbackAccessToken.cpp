@@ -1,0 +1,5 @@
+#include "core/startup/LoopbackAccessToken.h"
+
+QString loopbackAccessToken() {
+    return QStringLiteral(VISTRELA_LOOPBACK_ACCESS_TOKEN);
+}

@@ -1,0 +1,7 @@
+#include "core/tls/CertificateFingerprint.h"
+
+QString certificateFingerprint(const QSslCertificate& certificate) {
+    if (certificate.isNull())
+        return {};
+    return QString::fromLatin1(certificate.digest(QCryptographicHash::Sha1).toHex());
+}

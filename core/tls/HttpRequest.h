@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "core/tls/HttpCancellation.h"
+#include "core/tls/HttpTimeouts.h"
+#include "core/tls/PeerPin.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+// One request of the pinned client: method, https URL, the certificate check it demands, headers,
+// body, and optionally its own time-outs (else the client's) and a cancellation token.
+struct HttpRequest {
+    QByteArray method;
+    QUrl url;
+    PeerPin pin;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    std::optional<HttpTimeouts> timeouts;
+    std::shared_ptr<HttpCancellation> cancellation;
+
+    bool operator==(const HttpRequest&) const = default;
+
+    static HttpRequest create(QByteArray method, QUrl url, PeerPin pin) {
+        return HttpRequest{std::move(method), std::move(url), std::move(pin), {}, {}, std::nullopt, nullptr};
+    }
+    static HttpRequest get(QUrl url, PeerPin pin) { return create("GET", std::move(url), std::move(pin)); }
+    static HttpRequest post(QUrl url, PeerPin pin) { return create("POST", std::move(url), std::move(pin)); }
+    static HttpRequest postJson(QUrl url, const Json& body, PeerPin pin) {
+        return post(std::move(url), std::move(pin)).withJsonBody(body);
+    }
+
+    HttpRequest withMethod(QByteArray value) const {
+        HttpRequest copy = *this;
+        copy.method = std::move(value);
+        return copy;
+    }
+    HttpRequest withHeader(QByteArray name, QByteArray value) const {
+        HttpRequest copy = *this;
+        copy.headers.append({std::move(name), std::move(value)});
+        return copy;
+    }
+    HttpRequest withBody(QByteArray value, QByteArray contentType) const {
+        HttpRequest copy = withHeader("Content-Type", std::move(contentType));
+        copy.body = std::move(value);
+        return copy;
+    }
+    // The compact JSON text with the content type "application/json".
+    HttpRequest withJsonBody(const Json& value) const {
+        return withBody(writeJson(value), "application/json");
+    }
+    HttpRequest withTimeouts(HttpTimeouts value) const {
+        HttpRequest copy = *this;
+        copy.timeouts = value;
+        return copy;
+    }
+    HttpRequest withCancellation(std::shared_ptr<HttpCancellation> value) const {
+        HttpRequest copy = *this;
+        copy.cancellation = std::move(value);
+        return copy;
+    }
+};

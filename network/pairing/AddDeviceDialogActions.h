@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/state/ProviderContainer.h"
+
+#include <QString>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+// What the address entry needs of the add-device dialog.
+class AddDeviceDialogView {
+public:
+    virtual ~AddDeviceDialogView() = default;
+
+    virtual bool isShown() const = 0;
+    virtual void setBusy(bool busy) = 0;
+    // No device answered at the address.
+    virtual void showNotFound() = 0;
+    virtual void close() = 0;
+};
+
+// The add-device dialog's manual entry: probes the typed address ("host" or "host:port"), telling the
+// peer about this device as well, and pairs with the device that answers, after the user confirms.
+class AddDeviceDialogActions {
+public:
+    explicit AddDeviceDialogActions(ProviderContainer& container);
+
+    QCoro::Task<> connect(std::weak_ptr<AddDeviceDialogView> dialog, QString text);
+
+private:
+    ProviderContainer& container_;
+};

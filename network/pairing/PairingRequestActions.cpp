@@ -1,0 +1,57 @@
+#include "network/pairing/PairingRequestActions.h"
+
+#include "network/favorites/FavoriteDevicesNotifier.h"
+#include "network/server/ServerService.h"
+
+#include <algorithm>
+
+bool respondToPairingRequest(ServerService& server, bool accepted) {
+    const std::optional<ServerState>& state = server.state();
+    if (!state || !state->pairResponseHandler || state->pairResponseHandler->isClosed())
+        return false;
+    return state->pairResponseHandler->deliver(accepted);
+}
+
+PairingRequestActions::PairingRequestActions(ProviderContainer& container)
+    : container_(container) {}
+
+bool PairingRequestActions::isRequestWaiting() const {
+    const std::optional<ServerState>& state = container_.get(serverProvider).state();
+    return state && state->pairResponseHandler && !state->pairResponseHandler->isClosed();
+}
+
+QCoro::Task<bool> PairingRequestActions::approve(FavoriteDevice candidate) {
+    const std::shared_ptr<ServerService> server = container_.read(serverProvider);
+    const std::shared_ptr<FavoriteDevicesNotifier> favorites = container_.read(favoritesProvider);
+    const Logger logger = logger_;
+    if (!isRequestWaiting()) {
+        logger.info(QStringLiteral("The pairing request of ") + candidate.displayName() +
+                    QStringLiteral(" no longer waits; nothing was stored."));
+        co_return false;
+    }
+    const FavoriteList& before = favorites->state();
+    const auto previousEntry =
+        std::find_if(before.cbegin(), before.cend(), [&candidate](const FavoriteDevice& f) {
+            return f.fingerprint == candidate.fingerprint;
+        });
+    const std::optional<FavoriteDevice> previous =
+        previousEntry == before.cend() ? std::nullopt : std::optional<FavoriteDevice>(*previousEntry);
+
+    co_await favorites->dispatch(UpsertFavoriteAction{candidate});
+    if (respondToPairingRequest(*server, true))
+        co_return true;
+
+    // The wait ended while the favourite was being stored: the requester keeps nothing, so neither does
+    // this device.
+    if (previous)
+        co_await favorites->dispatch(UpsertFavoriteAction{*previous});
+    else
+        co_await favorites->dispatch(RemoveFavoriteAction{candidate.fingerprint});
+    logger.info(QStringLiteral("The pairing request of ") + candidate.displayName() +
+                QStringLiteral(" ended before it was approved; nothing was stored."));
+    co_return false;
+}
+
+void PairingRequestActions::decline() {
+    respondToPairingRequest(container_.get(serverProvider), false);
+}

@@ -1,0 +1,150 @@
+#include "network/pairing/PairingService.h"
+
+#include "core/settings/SettingsNotifier.h"
+#include "core/tls/EndpointFingerprintCache.h"
+#include "i18n/CurrentTexts.h"
+#include "network/clients/ApiClients.h"
+#include "network/clients/ApiUrl.h"
+#include "network/favorites/FavoriteDevicesNotifier.h"
+#include "network/pairing/DeviceNetworkUiProvider.h"
+#include "network/pairing/PairingIdGenerator.h"
+#include "network/records/OwnDeviceProvider.h"
+#include "network/records/PortText.h"
+#include "network/records/ProtocolVersion.h"
+#include "network/registry/NearbyDevicesNotifier.h"
+
+#include <QPointer>
+#include <algorithm>
+
+PairingService::PairingService(ProviderContainer& container)
+    : StateNotifier(false)
+    , container_(container) {}
+
+FavoriteDevice PairingService::candidateFor(const Device& device, QString newId,
+                                            const std::optional<FavoriteDevice>& existing) {
+    FavoriteDevice candidate;
+    candidate.id = std::move(newId);
+    candidate.fingerprint = device.fingerprint;
+    candidate.ip = device.ip;
+    candidate.port = device.port;
+    candidate.alias = existing ? existing->alias : device.alias;
+    candidate.deviceType = device.deviceType;
+    candidate.deviceModel = device.deviceModel;
+    if (existing) {
+        candidate.editedAlias = existing->editedAlias;
+        candidate.allowStartShow = existing->allowStartShow;
+        candidate.allowControlShow = existing->allowControlShow;
+        candidate.hideDevice = existing->hideDevice;
+    }
+    return candidate;
+}
+
+PairDto PairingService::pairRequest(const QString& pairId) const {
+    const Device own = container_.get(ownDeviceProvider);
+    // While this device's server is stopped its own record has no port; the configured one is where
+    // it will listen, and the only one the peer can store usefully.
+    const int port = isValidPort(own.port) ? own.port : container_.get(settingsProvider).state().port;
+    return PairDto{
+        RegisterDto{own.alias, own.deviceModel, own.deviceType, own.fingerprint, port, protocolVersion()},
+        pairId};
+}
+
+QCoro::Task<> PairingService::pair(Device device, bool confirm) {
+    if (state())
+        co_return;
+    QPointer<PairingService> self(this);
+    const std::shared_ptr<DeviceNetworkUi> ui = container_.read(deviceNetworkUiProvider);
+    if (confirm && ui->isNavigatorMounted()) {
+        const QString title = currentTexts().pairing().question(device.alias);
+        const bool confirmed = co_await ui->confirm(title);
+        if (!confirmed || !self)
+            co_return;
+    }
+
+    const FavoriteList& favorites = container_.get(favoritesProvider).state();
+    const auto found = std::find_if(favorites.cbegin(), favorites.cend(), [&device](const FavoriteDevice& f) {
+        return f.fingerprint == device.fingerprint;
+    });
+    const std::optional<FavoriteDevice> existing =
+        found == favorites.cend() ? std::nullopt : std::optional<FavoriteDevice>(*found);
+    const FavoriteDevice candidate =
+        candidateFor(device, container_.get(pairingIdGeneratorProvider).next(), existing);
+    const PairDto request = pairRequest(candidate.id);
+    container_.get(endpointFingerprintCacheProvider).expect(device.fingerprint, device.ip, device.port);
+    setState(true);
+
+    const QString name = candidate.displayName();
+    std::optional<PairingFailure> failure;
+    try {
+        if (ui->isNavigatorMounted())
+            ui->showInfoSnackBar(currentTexts().pairing().sent(name));
+        co_await handshake(device, candidate, request);
+    } catch (...) {
+        failure = PairingFailure::of(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        try {
+            co_await reportFailure(*failure, device, name);
+        } catch (...) {
+            if (self)
+                setState(false);
+            throw;
+        }
+    }
+    if (self)
+        setState(false);
+}
+
+QCoro::Task<> PairingService::handshake(Device device, FavoriteDevice candidate, PairDto request) {
+    const std::shared_ptr<ApiClients> clients = container_.read(apiClientsProvider);
+    const std::shared_ptr<FavoriteDevicesNotifier> favorites = container_.read(favoritesProvider);
+    const std::shared_ptr<DeviceNetworkUi> ui = container_.read(deviceNetworkUiProvider);
+
+    const HttpResponse reply = co_await clients->pairingClient->send(HttpRequest::postJson(
+        apiUrlForDevice(ApiRoute::Pair, device), request.toJson(), PeerPin::expect(device.fingerprint)));
+    if (!reply.isSuccess())
+        throw PairingStatusError(reply.status);
+    if (reply.body.isEmpty())
+        throw PairingResponseError("The pairing response was empty.");
+    const PairDto answer = PairDto::fromJson(reply.json());
+    if (answer.info.fingerprint.toLower() != device.fingerprint.toLower())
+        throw PairingResponseError("The pairing fingerprint did not match.");
+
+    co_await favorites->dispatch(UpsertFavoriteAction{candidate.withPairId(answer.pairId)});
+    if (ui->isNavigatorMounted())
+        ui->showInfoSnackBar(currentTexts().pairing().pairedWith(candidate.displayName()));
+}
+
+QCoro::Task<> PairingService::reportFailure(PairingFailure failure, Device device, QString name) {
+    const std::shared_ptr<DeviceNetworkUi> ui = container_.read(deviceNetworkUiProvider);
+    const std::shared_ptr<NearbyDevicesNotifier> registry = container_.read(nearbyDevicesProvider);
+    if (!ui->isNavigatorMounted())
+        co_return;
+    switch (failure.kind) {
+    case PairingFailure::Kind::Declined:
+        ui->showErrorSnackBar(currentTexts().pairing().declined(name));
+        break;
+    case PairingFailure::Kind::Busy:
+        ui->showErrorSnackBar(currentTexts().pairing().busy(name));
+        break;
+    case PairingFailure::Kind::WaitingForApproval:
+        ui->showInfoSnackBar(currentTexts().pairing().waiting(name));
+        break;
+    case PairingFailure::Kind::Unreachable: {
+        const bool answers = co_await registry->recheckDevice(device);
+        if (!ui->isNavigatorMounted())
+            co_return;
+        ui->showErrorSnackBar(answers ? currentTexts().pairing().failed(name)
+                                      : currentTexts().show().deviceOffline(name));
+        break;
+    }
+    case PairingFailure::Kind::HttpFailure:
+        ui->showErrorSnackBar(currentTexts().pairing().errorCode(name, failure.status));
+        break;
+    case PairingFailure::Kind::InvalidResponse:
+        ui->showErrorSnackBar(currentTexts().pairing().invalidResponse(name));
+        break;
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/state/ProviderContainer.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// Introduces a caller that announced itself on the info route: the peer at ip:port, claiming the
+// certificate fingerprint it sent as "deviceId" (none when it sent none), is probed and, when it
+// answers as that device, recorded in the registry. The info route starts it and does not wait.
+using AnnouncedDeviceRegistrar =
+    std::function<QCoro::Task<>(QString ip, int port, std::optional<QString> fingerprint)>;
+
+// Discovery installs the registrar that probes and records; until then an announcement records nothing.
+inline const Provider<AnnouncedDeviceRegistrar> announcedDeviceRegistrarProvider{
+    "announcedDeviceRegistrarProvider", [](ProviderContainer&) {
+        return std::make_shared<AnnouncedDeviceRegistrar>(
+            [](QString, int, std::optional<QString>) -> QCoro::Task<> { co_return; });
+    }};

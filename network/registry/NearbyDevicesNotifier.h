@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/async/Clock.h"
+#include "core/async/Completion.h"
+#include "core/logging/Logger.h"
+#include "core/state/ProviderContainer.h"
+#include "core/state/StateNotifier.h"
+#include "network/records/Device.h"
+#include "network/registry/DevicePresence.h"
+#include "network/registry/NearbyDevicesState.h"
+#include "network/registry/PresenceSource.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class NetworkLogNotifier;
+
+// The one place that knows which other installations are reachable now. Every road by which a peer
+// shows up (an introduction, a probe, an incoming hello) ends in upsertDevice; every road by which it
+// goes away ends in removeDevice or reset. Beside the published devices it keeps, per ip, the time of
+// the last contact and, per certificate fingerprint, the signs of life that decide when a device is
+// probed and when it is dropped. Every time is taken on the monotonic clock.
+class NearbyDevicesNotifier : public StateNotifier<NearbyDevicesState> {
+    Q_OBJECT
+public:
+    using Instant = DevicePresence::Instant;
+
+    // A passive sign of life this old or younger still counts as recent.
+    static constexpr std::chrono::milliseconds recentPresenceAge{300'000};
+    // The presence records of vanished devices are pruned at most this often.
+    static constexpr std::chrono::milliseconds presencePruneInterval{30'000};
+    // An endpoint introduced this recently is not introduced again.
+    static constexpr std::chrono::milliseconds helloReuseAge{5'000};
+
+    explicit NearbyDevicesNotifier(ProviderContainer& container);
+
+    // A device was reached. Never refused: whoever reached it has checked its identity.
+    void upsertDevice(const Device& device);
+    // Removes the device at `ip`; with a fingerprint only when it is that device's (in any letter
+    // case). Whether a device was removed.
+    bool removeDevice(const QString& ip, const std::optional<QString>& fingerprint = std::nullopt);
+    // Forgets every device and its bookkeeping; scans and sweeps that are running go on.
+    void reset();
+    void setScanningNow(bool scanning);
+    // Turns discovery on or off, for a program that must stay out of sight (a test run, for one).
+    void setDiscoverable(bool active);
+
+    void markUdpPresence(const QString& fingerprint);
+    void markMdnsPresence(const QString& fingerprint);
+    // DNS-SD no longer sees the service: its device, when known, is probed first in the next heartbeat.
+    void onMdnsLost(const QString& fingerprint, const QString& ip, int port);
+    // Drops the presence records of fingerprints that are neither in the registry nor recently seen.
+    void prunePresenceRecords(Instant now);
+
+    // By fingerprint in any letter case; none for an empty one.
+    std::optional<Device> findByFingerprint(const QString& fingerprint) const;
+    bool isKnownIp(const QString& ip) const { return state().devices.contains(ip); }
+    std::optional<DevicePresence> presenceOf(const QString& fingerprint) const;
+    // Registry devices that DNS-SD reported lost and that were neither reached nor removed since.
+    const QSet<QString>& pendingFingerprints() const { return pendingFingerprints_; }
+    // The later of the last TCP contact and a recent passive sign.
+    std::optional<Instant> lastContactOf(const Device& device, Instant now) const;
+    static bool hasRecentPassivePresence(const DevicePresence& presence, Instant now);
+
+    // Introduces this device to the peer at ip:port (POST hello) and records the answer. At most one
+    // introduction per "<ip>:<port>" runs at a time; callers that come meanwhile, or within 5 s of the
+    // last one while the registry holds the device there, get what the registry holds at that ip.
+    QCoro::Task<std::optional<Device>> hello(QString ip, int port,
+                                             std::optional<QString> expectedFingerprint = std::nullopt);
+    // The light probe (GET info) of one address; a found favourite gets the endpoint it answered on.
+    // Does not touch the registry.
+    QCoro::Task<std::optional<Device>>
+    probeAddress(QString ip, int port, std::optional<QString> expectedFingerprint = std::nullopt);
+    // Probes a device again after a connection error: records it when it answers, removes it when not.
+    // Whether it still answers.
+    QCoro::Task<bool> recheckDevice(Device device);
+
+signals:
+    // A lost device is waiting for its probe; the heartbeat runs a pass at once.
+    void heartbeatRequested();
+
+private:
+    struct HelloFlight {
+        Completion done;
+    };
+
+    Instant now() const { return clock_->monotonicNow(); }
+    DevicePresence& presenceFor(const QString& fingerprint);
+    void clearPending(const QString& fingerprint);
+    void markPresence(const QString& fingerprint, PresenceSource source);
+    void pruneHelloStarts(Instant now);
+    std::optional<Device> cachedHelloResult(std::optional<Device> device,
+                                            const std::optional<QString>& expectedFingerprint) const;
+    QCoro::Task<std::optional<Device>> sendHello(QString ip, int port,
+                                                 std::optional<QString> expectedFingerprint);
+    QCoro::Task<> updateFavoriteEndpoint(Device device);
+    void addLog(const QString& text) const;
+
+    ProviderContainer& container_;
+    std::shared_ptr<Clock> clock_;
+    std::shared_ptr<NetworkLogNotifier> networkLog_;
+    Logger logger_{QStringLiteral("NearbyDevices")};
+
+    QHash<QString, std::shared_ptr<HelloFlight>> helloInFlight_;
+    // Only starts younger than the reuse age matter, so older ones are dropped and the map stays small.
+    QHash<QString, Instant> helloStartedAt_;
+    QHash<QString, Instant> lastContactByIp_;
+    QHash<QString, DevicePresence> presenceByFingerprint_;
+    QSet<QString> pendingFingerprints_;
+    std::optional<Instant> lastPresencePruneAt_;
+};
+
+inline const Provider<NearbyDevicesNotifier> nearbyDevicesProvider{
+    "nearbyDevicesProvider",
+    [](ProviderContainer& container) { return std::make_shared<NearbyDevicesNotifier>(container); }};

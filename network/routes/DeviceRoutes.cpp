@@ -1,0 +1,58 @@
+#include "network/routes/DeviceRoutes.h"
+
+#include "core/async/EventBoundary.h"
+#include "network/records/ApiRoute.h"
+#include "network/records/DeviceInfoProvider.h"
+#include "network/records/PortText.h"
+#include "network/registry/AnnouncedDeviceRegistrar.h"
+#include "network/registry/NearbyDevicesNotifier.h"
+#include "network/server/JsonResponse.h"
+#include "network/server/ReadBodyLimited.h"
+
+DeviceRoutes::DeviceRoutes(const ServerContext& context)
+    : context_(context)
+    , hello_(context.container())
+    , pair_(context)
+    , notify_(context.container())
+    , show_(context.container()) {}
+
+void DeviceRoutes::registerRoutes(const QString& alias, const QString& fingerprint, int port, HttpRouter& router) {
+    auto identity = std::make_shared<const RouteIdentity>(RouteIdentity{alias, fingerprint, port});
+    router.get(apiRoutePath(ApiRoute::Info),
+               [this, identity](HttpRequest request) { return info(identity, std::move(request)); });
+    router.post(apiRoutePath(ApiRoute::Hello),
+                [this, identity](HttpRequest request) { return hello_.answer(*identity, std::move(request)); });
+    router.post(apiRoutePath(ApiRoute::Pair),
+                [this, identity](HttpRequest request) { return pair_.answer(*identity, std::move(request)); });
+    router.post(apiRoutePath(ApiRoute::Notify),
+                [this](HttpRequest request) { return notify_.answer(std::move(request)); });
+    router.post(apiRoutePath(ApiRoute::Show), [this, identity](HttpRequest request) {
+        return show_.answer(identity->fingerprint, std::move(request));
+    });
+}
+
+bool DeviceRoutes::isDiscoverable() const {
+    return context_.container().get(nearbyDevicesProvider).state().discoverable;
+}
+
+void DeviceRoutes::registerAnnouncingCaller(const HttpRequest& request, const RouteIdentity& identity) const {
+    const std::optional<QString> portText = request.queryParameter(QStringLiteral("port"));
+    const std::optional<int> port = portText ? parsePortText(*portText) : std::optional<int>(identity.port);
+    if (!port)
+        return;
+    const AnnouncedDeviceRegistrar& registrar = context_.container().get(announcedDeviceRegistrarProvider);
+    runGuarded(registrar(remoteAddressOf(request), *port, request.queryParameter(QStringLiteral("deviceId"))),
+               Logger(QStringLiteral("NearbyDevices")), QStringLiteral("Could not register an announced device"));
+}
+
+QCoro::Task<HttpResponse> DeviceRoutes::info(std::shared_ptr<const RouteIdentity> identity,
+                                             HttpRequest request) const {
+    if (request.queryParameter(QStringLiteral("deviceId")) == identity->fingerprint)
+        co_return jsonResponse(412, QStringLiteral("Self-discovered"));
+    if (!isDiscoverable())
+        co_return jsonResponse(404, QStringLiteral("Not available"));
+    const RegisterDto own = identity->registerDto(context_.container().get(deviceInfoProvider));
+    if (request.queryParameter(QStringLiteral("announce")))
+        registerAnnouncingCaller(request, *identity);
+    co_return jsonRecordResponse(200, own.toJson());
+}

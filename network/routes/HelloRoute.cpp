@@ -1,0 +1,39 @@
+#include "network/routes/HelloRoute.h"
+
+#include "network/favorites/FavoriteDevicesNotifier.h"
+#include "network/records/DeviceInfoProvider.h"
+#include "network/records/PortText.h"
+#include "network/records/ProtocolVersion.h"
+#include "network/registry/NearbyDevicesNotifier.h"
+#include "network/routes/RouteBody.h"
+
+HelloRoute::HelloRoute(ProviderContainer& container)
+    : container_(container) {}
+
+QCoro::Task<HttpResponse> HelloRoute::answer(RouteIdentity identity, HttpRequest request) const {
+    const RegisterDto own = identity.registerDto(container_.get(deviceInfoProvider));
+    const std::shared_ptr<NearbyDevicesNotifier> registry = container_.read(nearbyDevicesProvider);
+    const std::shared_ptr<FavoriteDevicesNotifier> favorites = container_.read(favoritesProvider);
+
+    std::variant<RegisterDto, HttpResponse> body = co_await readRouteBody<RegisterDto>(request);
+    if (auto* refusal = std::get_if<HttpResponse>(&body))
+        co_return *refusal;
+    const RegisterDto sender = std::get<RegisterDto>(std::move(body));
+
+    if (sender.fingerprint == identity.fingerprint)
+        co_return jsonResponse(412, QStringLiteral("Self-discovered"));
+    if (!isCompatibleVersion(sender.version))
+        co_return jsonResponse(405, QStringLiteral("Incompatible application"));
+    if (!registry->state().discoverable)
+        co_return jsonResponse(404, QStringLiteral("Not available"));
+    if (!sender.port || !isValidPort(*sender.port))
+        co_return jsonResponse(400, QStringLiteral("Sender port is invalid"));
+    if (!presentsFingerprint(request, sender.fingerprint))
+        co_return jsonResponse(401, QStringLiteral("Fingerprint mismatch"));
+
+    const Device device = Device::fromRegisterDto(sender, remoteAddressOf(request), *sender.port);
+    registry->upsertDevice(device);
+    co_await favorites->dispatch(
+        UpdateFavoriteEndpointAction{device.fingerprint, device.alias, device.ip, device.port});
+    co_return jsonRecordResponse(200, own.toJson());
+}

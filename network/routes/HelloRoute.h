@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/state/ProviderContainer.h"
+#include "network/routes/RouteIdentity.h"
+#include "network/server/HttpRequest.h"
+#include "network/server/HttpResponse.h"
+
+#include <qcoro/qcorotask.h>
+
+// POST "/vorelt/remote/hello": a peer introduces itself. It is recorded in the registry, and a favourite
+// of that fingerprint gets the endpoint it came from, only when the client certificate of the
+// connection is the one the body claims; otherwise any host could move a favourite's endpoint.
+class HelloRoute {
+public:
+    explicit HelloRoute(ProviderContainer& container);
+
+    QCoro::Task<HttpResponse> answer(RouteIdentity identity, HttpRequest request) const;
+
+private:
+    ProviderContainer& container_;
+};

@@ -1,0 +1,27 @@
+#include "network/routes/NotifyRoute.h"
+
+#include "network/favorites/FavoriteDevicesNotifier.h"
+#include "network/records/NotifyDto.h"
+#include "network/routes/RouteBody.h"
+
+#include <algorithm>
+
+NotifyRoute::NotifyRoute(ProviderContainer& container)
+    : container_(container) {}
+
+QCoro::Task<HttpResponse> NotifyRoute::answer(HttpRequest request) const {
+    const std::shared_ptr<FavoriteDevicesNotifier> favorites = container_.read(favoritesProvider);
+
+    std::variant<NotifyDto, HttpResponse> body = co_await readRouteBody<NotifyDto>(request);
+    if (auto* refusal = std::get_if<HttpResponse>(&body))
+        co_return *refusal;
+    const NotifyDto note = std::get<NotifyDto>(std::move(body));
+
+    const FavoriteList& list = favorites->state();
+    const auto sender = std::find_if(list.cbegin(), list.cend(), [&note](const FavoriteDevice& favorite) {
+        return favorite.id == note.pairId;
+    });
+    if (sender == list.cend() || !sender->isPaired() || !presentsFingerprint(request, sender->fingerprint))
+        co_return jsonResponse(401, QStringLiteral("Unpaired devices"));
+    co_return jsonResponse(200, QStringLiteral("OK"));
+}

@@ -1,0 +1,161 @@
+#include "network/routes/PairRoute.h"
+
+#include "core/async/ClockProvider.h"
+#include "core/platform/Platform.h"
+#include "core/settings/SettingsNotifier.h"
+#include "network/favorites/FavoriteDevicesNotifier.h"
+#include "network/pairing/DeviceNetworkUiProvider.h"
+#include "network/pairing/PairingIdGenerator.h"
+#include "network/records/DeviceInfoProvider.h"
+#include "network/records/PortText.h"
+#include "network/records/ProtocolVersion.h"
+#include "network/registry/NearbyDevicesNotifier.h"
+#include "network/routes/RouteBody.h"
+#include "network/server/ServerContext.h"
+#include "network/server/ServerService.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace {
+
+std::optional<FavoriteDevice> favoriteWithFingerprint(const FavoriteList& list, const QString& fingerprint) {
+    const auto found =
+        std::find_if(list.cbegin(), list.cend(), [&fingerprint](const FavoriteDevice& favorite) {
+            return favorite.fingerprint == fingerprint;
+        });
+    if (found == list.cend())
+        return std::nullopt;
+    return *found;
+}
+
+// Ends the wait of one pending pairing: after the time-out, or as soon as the server no longer holds
+// this request (it stopped). Whatever ends it closes the channel, which the route awaits.
+class PairingWaitGuard {
+public:
+    PairingWaitGuard(std::shared_ptr<PairResponseChannel> channel, Clock& clock, ServerService& server,
+                     std::chrono::milliseconds timeout)
+        : timer_(clock.createTimer()) {
+        std::weak_ptr<PairResponseChannel> weak = channel;
+        QObject::connect(timer_.get(), &ClockTimer::timeout, [weak] {
+            if (auto open = weak.lock())
+                open->close();
+        });
+        stateWatch_ = QObject::connect(&server, &Notifier::changed, [weak, &server] {
+            const auto open = weak.lock();
+            const std::optional<ServerState>& state = server.state();
+            if (open && (!state || state->pairResponseHandler != open))
+                open->close();
+        });
+        timer_->start(timeout);
+    }
+    ~PairingWaitGuard() { QObject::disconnect(stateWatch_); }
+
+    PairingWaitGuard(const PairingWaitGuard&) = delete;
+    PairingWaitGuard& operator=(const PairingWaitGuard&) = delete;
+
+private:
+    std::unique_ptr<ClockTimer> timer_;
+    QMetaObject::Connection stateWatch_;
+};
+
+} // namespace
+
+PairRoute::PairRoute(const ServerContext& context)
+    : context_(context) {}
+
+FavoriteDevice PairRoute::candidateFor(const PairDto& request, const QString& address, int ownPort,
+                                       QString newId, const std::optional<FavoriteDevice>& existing) {
+    const RegisterDto& info = request.info;
+    FavoriteDevice candidate;
+    candidate.id = std::move(newId);
+    candidate.fingerprint = info.fingerprint;
+    candidate.ip = address;
+    // A requester whose own server is stopped may send no port or a nonsense one; storing it would
+    // make the favourite unreachable, so it is taken to listen where this server does.
+    candidate.port = info.port && isValidPort(*info.port) ? *info.port : ownPort;
+    candidate.alias = info.alias;
+    candidate.deviceType = info.deviceType.value_or(DeviceType::Unknown);
+    candidate.deviceModel = info.deviceModel;
+    candidate.pairId = request.pairId;
+    if (existing) {
+        candidate.editedAlias = existing->editedAlias;
+        candidate.allowStartShow = existing->allowStartShow;
+        candidate.allowControlShow = existing->allowControlShow;
+        candidate.hideDevice = existing->hideDevice;
+    }
+    return candidate;
+}
+
+QCoro::Task<HttpResponse> PairRoute::answer(RouteIdentity identity, HttpRequest request) const {
+    ProviderContainer& container = context_.container();
+    const ServerContext& context = context_;
+    const RegisterDto own = identity.registerDto(container.get(deviceInfoProvider));
+    const std::shared_ptr<NearbyDevicesNotifier> registry = container.read(nearbyDevicesProvider);
+
+    if (!registry->state().discoverable)
+        co_return jsonResponse(404, QStringLiteral("Not available"));
+    std::variant<PairDto, HttpResponse> body = co_await readRouteBody<PairDto>(request);
+    if (auto* refusal = std::get_if<HttpResponse>(&body))
+        co_return *refusal;
+    const PairDto pairRequest = std::get<PairDto>(std::move(body));
+    const QString& requester = pairRequest.info.fingerprint;
+
+    if (!isCompatibleVersion(pairRequest.info.version))
+        co_return jsonResponse(405, QStringLiteral("Incompatible application"));
+    if (!presentsFingerprint(request, requester))
+        co_return jsonResponse(401, QStringLiteral("Fingerprint mismatch"));
+    const std::shared_ptr<ServerService> server = container.read(serverProvider);
+    // A request can arrive between the bind and the publication of the running state.
+    if (!server->state())
+        co_return jsonResponse(404, QStringLiteral("Not available"));
+    if (server->state()->hasPendingPairing())
+        co_return jsonResponse(409, QStringLiteral("Another pairing is active"));
+
+    const std::optional<FavoriteDevice> existing =
+        favoriteWithFingerprint(container.get(favoritesProvider).state(), requester);
+    if (container.get(settingsProvider).state().blockUnpaired && !(existing && existing->isPaired()))
+        co_return jsonResponse(404, QStringLiteral("Not available"));
+
+    const FavoriteDevice candidate = candidateFor(pairRequest, remoteAddressOf(request), identity.port,
+                                                  container.get(pairingIdGeneratorProvider).next(), existing);
+    auto channel = std::make_shared<PairResponseChannel>();
+    context.update(
+        [&requester, &channel](const std::optional<ServerState>& state) -> std::optional<ServerState> {
+            if (!state)
+                return state;
+            return state->withPendingPairing(requester, channel);
+        });
+
+    const std::shared_ptr<DeviceNetworkUi> ui = container.read(deviceNetworkUiProvider);
+    if (isDesktop()) {
+        try {
+            ui->showAppWindow();
+        } catch (...) {
+            // The page still opens and the wait runs; the window comes forward when the user looks.
+        }
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [ui, candidate] {
+            if (ui->isNavigatorMounted())
+                ui->pushPairingRequestPage(candidate);
+        },
+        Qt::QueuedConnection);
+
+    std::optional<bool> accepted;
+    {
+        PairingWaitGuard guard(channel, container.get(clockProvider), *server, answerTimeout);
+        accepted = co_await channel->answer();
+    }
+    channel->close();
+    context.update([&channel](const std::optional<ServerState>& state) -> std::optional<ServerState> {
+        if (!state || state->pairResponseHandler != channel)
+            return state;
+        return state->withoutPendingPairing();
+    });
+
+    if (!accepted.value_or(false))
+        co_return jsonResponse(403, QStringLiteral("Pairing request declined"));
+    co_return jsonRecordResponse(200, PairDto{own, candidate.id}.toJson());
+}

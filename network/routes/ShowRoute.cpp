@@ -1,0 +1,21 @@
+#include "network/routes/ShowRoute.h"
+
+#include "core/platform/Platform.h"
+#include "core/startup/LoopbackAccessToken.h"
+#include "network/pairing/DeviceNetworkUiProvider.h"
+#include "network/routes/RouteBody.h"
+
+#include <QHostAddress>
+
+ShowRoute::ShowRoute(ProviderContainer& container)
+    : container_(container) {}
+
+QCoro::Task<HttpResponse> ShowRoute::answer(QString ownFingerprint, HttpRequest request) const {
+    const bool allowed = request.queryParameter(QStringLiteral("token")) == loopbackAccessToken() &&
+                         isDesktop() && QHostAddress(remoteAddressOf(request)).isLoopback() &&
+                         presentsFingerprint(request, ownFingerprint);
+    if (!allowed)
+        co_return jsonResponse(403, QStringLiteral("Not allowed"));
+    container_.get(deviceNetworkUiProvider).showAppWindow();
+    co_return jsonResponse(200, QStringLiteral("OK"));
+}

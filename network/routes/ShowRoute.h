@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/state/ProviderContainer.h"
+#include "network/server/HttpRequest.h"
+#include "network/server/HttpResponse.h"
+
+#include <qcoro/qcorotask.h>
+
+// POST "/vorelt/remote/show": a second start of the program on this computer asks the running one to
+// bring its window forward. Only that second start may: the request must come from a loopback address,
+// over a connection whose client certificate is this device's own, and carry the access token of the
+// build. Everyone else gets 403 "Not allowed".
+class ShowRoute {
+public:
+    explicit ShowRoute(ProviderContainer& container);
+
+    QCoro::Task<HttpResponse> answer(QString ownFingerprint, HttpRequest request) const;
+
+private:
+    ProviderContainer& container_;
+};

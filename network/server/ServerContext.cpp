@@ -1,0 +1,18 @@
+#include "network/server/ServerContext.h"
+
+#include "network/server/ServerNotRunningError.h"
+#include "network/server/ServerService.h"
+
+ServerContext::ServerContext(ProviderContainer& container, ServerService& service)
+    : container_(container)
+    , service_(service) {}
+
+const ServerState& ServerContext::runningState() const {
+    if (!service_.state())
+        throw ServerNotRunningError();
+    return *service_.state();
+}
+
+void ServerContext::update(const Update& update) const {
+    service_.updateState(update);
+}

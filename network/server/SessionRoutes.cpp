@@ -1,0 +1,3 @@
+#include "network/server/SessionRoutes.h"
+
+void SessionRoutes::registerRoutes(HttpRouter&) {}

@@ -1,0 +1,285 @@
+#include "core/tls/PinnedHttpClient.h"
+#include "PinnedTestIdentity.h"
+#include "PinnedTestServer.h"
+#include "PinnedTestSupport.h"
+#include "support/FakeClock.h"
+
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Every time-out is an hour unless a test says otherwise, so only the one a test steps can fire.
+constexpr HttpTimeouts patient{1h, 1h, 1h};
+
+class PinnedHttpClientTest : public ::testing::Test {
+protected:
+    QUrl urlOf(quint16 port, const QString& path = QStringLiteral("/vorelt/remote/info")) const {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(port).arg(path));
+    }
+
+    HttpResponse sendAndWait(HttpRequest request) { return awaitPinned(client->send(std::move(request))); }
+
+    std::optional<HttpClientError> failureOf(HttpRequest request) {
+        try {
+            sendAndWait(std::move(request));
+        } catch (const HttpClientError& error) {
+            return error;
+        }
+        return std::nullopt;
+    }
+
+    // Steps the fake clock by `step` until the request ends, letting the real sockets run in between.
+    static void stepUntilDone(FakeClock& clock, const PinnedOutcome& outcome,
+                              std::chrono::milliseconds step) {
+        for (int i = 0; i < 200 && !outcome.done; ++i) {
+            clock.advance(step);
+            pumpFor(10);
+        }
+    }
+
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::shared_ptr<EndpointFingerprintCache> cache = std::make_shared<EndpointFingerprintCache>(clock);
+    std::unique_ptr<PinnedHttpClient> client =
+        createPinnedHttpClient(PinnedTestIdentity::client().tls, cache, clock, patient);
+    const QString fingerprintA = PinnedTestIdentity::serverA().fingerprint;
+    const QString fingerprintB = PinnedTestIdentity::serverB().fingerprint;
+};
+
+TEST_F(PinnedHttpClientTest, theRightPinConnectsAndTheClientCertificateReachesTheServer) {
+    PinnedTestServer server(PinnedTestIdentity::serverA());
+    const HttpResponse response =
+        sendAndWait(HttpRequest::get(urlOf(server.port()), PeerPin::expect(fingerprintA.toUpper())));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.json(), (Json{{"connection", 1}, {"request", 1}}));
+    EXPECT_EQ(response.header("content-type"), QByteArray("application/json"));
+    EXPECT_EQ(response.peerFingerprint, fingerprintA);
+    EXPECT_EQ(cache->observed(QStringLiteral("127.0.0.1"), server.port()), fingerprintA);
+    EXPECT_EQ(server.clientFingerprints(), QStringList{PinnedTestIdentity::client().fingerprint});
+    EXPECT_TRUE(server.lastRequestHead().startsWith("GET /vorelt/remote/info HTTP/1.1\r\n"));
+}
+
+TEST_F(PinnedHttpClientTest, aWrongPinFailsBeforeTheServerReceivesAByteOfTheRequest) {
+    PinnedTestServer server(PinnedTestIdentity::serverA());
+    const std::optional<HttpClientError> error =
+        failureOf(HttpRequest::get(urlOf(server.port()), PeerPin::expect(fingerprintB)));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), HttpClientErrorKind::Handshake);
+    EXPECT_EQ(error->refusedFingerprint(), fingerprintA);
+    EXPECT_EQ(cache->observed(QStringLiteral("127.0.0.1"), server.port()), fingerprintA);
+
+    ASSERT_TRUE(
+        pumpUntil([&] { return server.handshakesStarted() == 1 && server.connectionsClosed() == 1; }));
+    EXPECT_EQ(server.applicationBytesReceived(), 0);
+    EXPECT_EQ(server.requestsReceived(), 0);
+}
+
+TEST_F(PinnedHttpClientTest, aKeptAliveConnectionNeverCarriesARequestToAnotherIdentity) {
+    PinnedTestServer server(PinnedTestIdentity::serverA());
+    const QUrl url = urlOf(server.port());
+    EXPECT_EQ(sendAndWait(HttpRequest::get(url, PeerPin::expect(fingerprintA))).json(),
+              (Json{{"connection", 1}, {"request", 1}}));
+
+    // The open, verified connection to A must not serve a request that expects B.
+    const std::optional<HttpClientError> refused =
+        failureOf(HttpRequest::get(url, PeerPin::expect(fingerprintB)));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->kind(), HttpClientErrorKind::Handshake);
+    EXPECT_EQ(server.requestsReceived(), 1);
+    EXPECT_EQ(server.handshakesStarted(), 2);
+
+    // A request that expects A again does reuse it.
+    EXPECT_EQ(sendAndWait(HttpRequest::get(url, PeerPin::expect(fingerprintA))).json(),
+              (Json{{"connection", 1}, {"request", 2}}));
+
+    // Learning requests keep connections of their own.
+    const HttpResponse learned = sendAndWait(HttpRequest::get(url, PeerPin::learn()));
+    EXPECT_EQ(learned.json(), (Json{{"connection", 3}, {"request", 1}}));
+    EXPECT_EQ(learned.peerFingerprint, fingerprintA);
+    EXPECT_EQ(server.requestsReceived(), 3);
+}
+
+TEST_F(PinnedHttpClientTest, learningReportsThePresentedFingerprintAndHonoursRegisteredExpectations) {
+    PinnedTestServer server(PinnedTestIdentity::serverA());
+    const QUrl url = urlOf(server.port());
+    const HttpResponse first = sendAndWait(HttpRequest::get(url, PeerPin::learn()));
+    EXPECT_EQ(first.peerFingerprint, fingerprintA);
+    EXPECT_EQ(cache->observed(QStringLiteral("127.0.0.1"), server.port()), fingerprintA);
+
+    // Someone expects B at this endpoint: learning now refuses A, on the kept-alive connection too.
+    cache->expect(fingerprintB, QStringLiteral("127.0.0.1"), server.port());
+    const std::optional<HttpClientError> refused = failureOf(HttpRequest::get(url, PeerPin::learn()));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->kind(), HttpClientErrorKind::Handshake);
+    EXPECT_EQ(refused->refusedFingerprint(), fingerprintA);
+
+    // A request naming A is decided by its own pin, not by what others registered.
+    EXPECT_EQ(sendAndWait(HttpRequest::get(url, PeerPin::expect(fingerprintA))).status, 200);
+}
+
+TEST_F(PinnedHttpClientTest, anyHttpStatusIsAReplyAndJsonBodiesArriveWithTheirType) {
+    PinnedTestServer server(PinnedTestIdentity::serverA());
+    const HttpResponse notFound = sendAndWait(
+        HttpRequest::get(urlOf(server.port(), QStringLiteral("/status/404")), PeerPin::expect(fingerprintA)));
+    EXPECT_EQ(notFound.status, 404);
+    EXPECT_FALSE(notFound.isSuccess());
+    EXPECT_EQ(notFound.json()["request"], 1);
+
+    const Json body{{"alias", "Kitchen"}, {"port", 41287}};
+    const HttpResponse created =
+        sendAndWait(HttpRequest::postJson(urlOf(server.port(), QStringLiteral("/status/409")), body,
+                                          PeerPin::expect(fingerprintA))
+                        .withHeader("Authorization", "Bearer token"));
+    EXPECT_EQ(created.status, 409);
+    EXPECT_TRUE(server.lastRequestHead().startsWith("POST /status/409 HTTP/1.1\r\n"));
+    EXPECT_TRUE(server.lastRequestHead().contains("Content-Type: application/json\r\n"));
+    EXPECT_TRUE(server.lastRequestHead().contains("Authorization: Bearer token\r\n"));
+    EXPECT_EQ(server.lastRequestBody(), QByteArray("{\"alias\":\"Kitchen\",\"port\":41287}"));
+
+    const HttpResponse empty = sendAndWait(
+        HttpRequest::post(urlOf(server.port()), PeerPin::expect(fingerprintA)).withMethod("DELETE"));
+    EXPECT_EQ(empty.status, 200);
+    EXPECT_TRUE(server.lastRequestHead().startsWith("DELETE /vorelt/remote/info HTTP/1.1\r\n"));
+}
+
+TEST_F(PinnedHttpClientTest, aClosedPortIsAConnectionError) {
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    const std::optional<HttpClientError> error =
+        failureOf(HttpRequest::get(urlOf(closedPort), PeerPin::expect(fingerprintA)));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), HttpClientErrorKind::Connection);
+}
+
+TEST_F(PinnedHttpClientTest, aListenerThatNeverCompletesTlsIsAConnectTimeout) {
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    auto outcome =
+        startPinned(client->send(HttpRequest::get(urlOf(listener.serverPort()), PeerPin::expect(fingerprintA))
+                                     .withTimeouts(patient.withConnect(2s))));
+    ASSERT_TRUE(pumpUntil([&] { return listener.hasPendingConnections(); }));
+    clock->advance(1999ms);
+    pumpFor(10);
+    EXPECT_FALSE(outcome->done);
+    clock->advance(1ms);
+    ASSERT_TRUE(pumpUntil([&] { return outcome->done; }));
+    EXPECT_EQ(outcome->kind(), HttpClientErrorKind::ConnectTimeout);
+}
+
+TEST_F(PinnedHttpClientTest, aServerThatNeverAnswersIsAReceiveTimeout) {
+    PinnedTestServer server(PinnedTestIdentity::serverA(), PinnedTestServer::Mode::Silent);
+    auto outcome =
+        startPinned(client->send(HttpRequest::get(urlOf(server.port()), PeerPin::expect(fingerprintA))
+                                     .withTimeouts(patient.withReceive(2s))));
+    ASSERT_TRUE(pumpUntil([&] { return server.requestsReceived() == 1; }));
+    stepUntilDone(*clock, *outcome, 2s);
+    ASSERT_TRUE(outcome->done);
+    EXPECT_EQ(outcome->kind(), HttpClientErrorKind::ReceiveTimeout);
+}
+
+TEST_F(PinnedHttpClientTest, aPeerThatStopsReadingIsASendTimeout) {
+    PinnedTestServer server(PinnedTestIdentity::serverA(), PinnedTestServer::Mode::Stall);
+    const QByteArray body(32 * 1024 * 1024, 'x');
+    auto outcome =
+        startPinned(client->send(HttpRequest::post(urlOf(server.port()), PeerPin::expect(fingerprintA))
+                                     .withBody(body, "application/octet-stream")
+                                     .withTimeouts(patient.withSend(2s))));
+    ASSERT_TRUE(pumpUntil([&] { return server.connectionsEncrypted() == 1; }));
+    stepUntilDone(*clock, *outcome, 2s);
+    ASSERT_TRUE(outcome->done);
+    EXPECT_EQ(outcome->kind(), HttpClientErrorKind::SendTimeout);
+}
+
+TEST_F(PinnedHttpClientTest, cancellationEndsARequestAtEveryStage) {
+    PinnedTestServer server(PinnedTestIdentity::serverA(), PinnedTestServer::Mode::Silent);
+    const QUrl url = urlOf(server.port());
+
+    auto early = std::make_shared<HttpCancellation>();
+    early->cancel();
+    const std::optional<HttpClientError> before =
+        failureOf(HttpRequest::get(url, PeerPin::expect(fingerprintA)).withCancellation(early));
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->kind(), HttpClientErrorKind::Cancelled);
+    EXPECT_EQ(server.handshakesStarted(), 0);
+
+    auto during = std::make_shared<HttpCancellation>();
+    auto outcome = startPinned(
+        client->send(HttpRequest::get(url, PeerPin::expect(fingerprintA)).withCancellation(during)));
+    ASSERT_TRUE(pumpUntil([&] { return server.requestsReceived() == 1; }));
+    EXPECT_FALSE(outcome->done);
+    during->cancel();
+    EXPECT_TRUE(outcome->done);
+    EXPECT_EQ(outcome->kind(), HttpClientErrorKind::Cancelled);
+}
+
+TEST_F(PinnedHttpClientTest, atMostSixRequestsPerEndpointAreUnderWayAndTheRestWaitInOrder) {
+    PinnedTestServer server(PinnedTestIdentity::serverA(), PinnedTestServer::Mode::Hold);
+    const QUrl url = urlOf(server.port());
+    std::vector<std::shared_ptr<PinnedOutcome>> outcomes;
+    for (int i = 0; i < 7; ++i)
+        outcomes.push_back(startPinned(client->send(HttpRequest::get(url, PeerPin::learn()))));
+    auto cancellation = std::make_shared<HttpCancellation>();
+    auto cancelled =
+        startPinned(client->send(HttpRequest::get(url, PeerPin::learn()).withCancellation(cancellation)));
+
+    ASSERT_TRUE(pumpUntil([&] { return server.heldRequests() == 6; }));
+    pumpFor(100);
+    EXPECT_EQ(server.heldRequests(), 6);
+    EXPECT_EQ(server.maxOpenConnections(), 6);
+    EXPECT_EQ(client->activeRequests(QStringLiteral("127.0.0.1"), server.port()), 6);
+    EXPECT_EQ(client->waitingRequests(QStringLiteral("127.0.0.1"), server.port()), 2);
+
+    // A waiting request can be cancelled without ever reaching the server.
+    cancellation->cancel();
+    EXPECT_TRUE(cancelled->done);
+    EXPECT_EQ(cancelled->kind(), HttpClientErrorKind::Cancelled);
+
+    server.releaseHeld();
+    ASSERT_TRUE(pumpUntil([&] { return server.heldRequests() == 1; }));
+    server.releaseHeld();
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::all_of(outcomes.begin(), outcomes.end(),
+                           [](const auto& outcome) { return outcome->done; });
+    }));
+    for (const auto& outcome : outcomes) {
+        ASSERT_TRUE(outcome->response) << (outcome->error() ? outcome->error()->what() : "");
+        EXPECT_EQ(outcome->response->status, 200);
+    }
+    EXPECT_EQ(server.requestsReceived(), 7);
+    EXPECT_LE(server.maxOpenConnections(), 6);
+    EXPECT_EQ(client->activeRequests(QStringLiteral("127.0.0.1"), server.port()), 0);
+}
+
+TEST_F(PinnedHttpClientTest, destroyingTheClientCancelsItsRequests) {
+    PinnedTestServer server(PinnedTestIdentity::serverA(), PinnedTestServer::Mode::Silent);
+    auto outcome =
+        startPinned(client->send(HttpRequest::get(urlOf(server.port()), PeerPin::expect(fingerprintA))));
+    ASSERT_TRUE(pumpUntil([&] { return server.requestsReceived() == 1; }));
+    client.reset();
+    EXPECT_TRUE(outcome->done);
+    EXPECT_EQ(outcome->kind(), HttpClientErrorKind::Cancelled);
+}
+
+TEST_F(PinnedHttpClientTest, sendsOnlyToHttpsAndNeverWithoutAFingerprintToExpect) {
+    EXPECT_THROW(sendAndWait(HttpRequest::get(QUrl(QStringLiteral("http://127.0.0.1:9/")), PeerPin::learn())),
+                 std::invalid_argument);
+    const std::optional<HttpClientError> error =
+        failureOf(HttpRequest::get(QUrl(QStringLiteral("https://127.0.0.1:9/")), PeerPin::expect(QString())));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), HttpClientErrorKind::Handshake);
+}
+
+TEST(PinnedTlsIdentity, readsBothKeyFormsAndRefusesAnythingElse) {
+    const PinnedTestIdentity& identity = PinnedTestIdentity::client();
+    EXPECT_EQ(TlsIdentity::fromPem(identity.traditionalPrivateKeyPem, identity.certificatePem), identity.tls);
+    EXPECT_THROW(TlsIdentity::fromPem("not a key", identity.certificatePem), std::invalid_argument);
+    EXPECT_THROW(TlsIdentity::fromPem(identity.privateKeyPem, "not a certificate"), std::invalid_argument);
+}
+
+} // namespace

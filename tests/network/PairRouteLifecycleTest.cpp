@@ -1,0 +1,213 @@
+#include "network/favorites/FavoriteDevicesNotifier.h"
+#include "network/fixtures/RouteClient.h"
+#include "network/fixtures/TestInstallation.h"
+#include "network/fixtures/TlsTestClient.h"
+#include "network/pairing/PairingRequestActions.h"
+#include "network/records/PairDto.h"
+#include "network/routes/PairRoute.h"
+#include "network/server/ServerService.h"
+#include "support/FakeClock.h"
+#include "support/WaitFor.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+// A pairing request waits for the user of the answering device, at most 300 s, and only one waits at a
+// time. These tests run the answering installation "Bravo" on a fake clock and talk to it over TLS.
+
+namespace {
+
+const TestIdentity& alpha() {
+    return TestIdentity::named(QStringLiteral("Alpha"));
+}
+
+const TestIdentity& charlie() {
+    return TestIdentity::named(QStringLiteral("Charlie"));
+}
+
+QByteArray pairRequestOf(const TestIdentity& requester, const QString& alias, std::optional<int> port = 5000) {
+    const RegisterDto info{alias, QStringLiteral("Linux"), DeviceType::Linux, requester.fingerprint, port,
+                           QStringLiteral("V10")};
+    return TlsTestClient::post("/vorelt/remote/pair", writeJson(PairDto{info, alias + QStringLiteral("-id")}.toJson()));
+}
+
+// A pairing request whose answer the test reads when it wants.
+class WaitingRequest {
+public:
+    WaitingRequest(int port, const TestIdentity& requester, const QString& alias, std::optional<int> senderPort = 5000)
+        : client_(requester.tls) {
+        if (!client_.connectTo(static_cast<quint16>(port)))
+            throw std::runtime_error("could not connect");
+        client_.send(pairRequestOf(requester, alias, senderPort));
+    }
+
+    RouteAnswer answer() {
+        const std::optional<RawResponse> response = client_.readResponse();
+        if (!response)
+            throw std::runtime_error("no answer");
+        return RouteAnswer{response->status, parseJson(response->body)};
+    }
+    TlsTestClient& client() { return client_; }
+
+private:
+    TlsTestClient client_;
+};
+
+class PairRouteLifecycleTest : public ::testing::Test {
+protected:
+    PairRouteLifecycleTest()
+        : clock(std::make_shared<FakeClock>())
+        , bravo(TestInstallation::Options{QStringLiteral("Bravo"), clock, nullptr, {}}) {
+        bravo.start();
+    }
+
+    // Spins the event loop until the route has opened the pairing request page.
+    FavoriteDevice waitForPage(qsizetype pages = 1) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bravo.ui().pushedPages.size() >= pages; }, 10'000));
+        return bravo.ui().pushedPages.value(pages - 1);
+    }
+
+    std::shared_ptr<FakeClock> clock;
+    TestInstallation bravo;
+};
+
+} // namespace
+
+TEST_F(PairRouteLifecycleTest, ARequestWaitsForTheUserAndASecondOneIsTurnedAway) {
+    WaitingRequest first(bravo.port(), alpha(), QStringLiteral("Alpha"));
+    const FavoriteDevice candidate = waitForPage();
+
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(candidate.id).hasMatch());
+    EXPECT_EQ(candidate.fingerprint, alpha().fingerprint);
+    EXPECT_EQ(candidate.ip, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(candidate.port, 5000);
+    EXPECT_EQ(candidate.alias, QStringLiteral("Alpha"));
+    EXPECT_EQ(candidate.pairId, QStringLiteral("Alpha-id"));
+    EXPECT_TRUE(candidate.allowStartShow);
+    EXPECT_TRUE(candidate.allowControlShow);
+    EXPECT_FALSE(candidate.hideDevice);
+    EXPECT_EQ(candidate.editedAlias, std::nullopt);
+    ASSERT_TRUE(bravo.server().state()->hasPendingPairing());
+    EXPECT_EQ(bravo.server().state()->pairFingerprint, alpha().fingerprint);
+    EXPECT_EQ(bravo.ui().windowShows, 1);
+
+    const RouteAnswer second = sendToRoute(bravo.port(), pairRequestOf(charlie(), QStringLiteral("Charlie")), charlie().tls);
+    EXPECT_EQ(second.status, 409);
+    EXPECT_EQ(second.message(), QStringLiteral("Another pairing is active"));
+    EXPECT_EQ(bravo.ui().pushedPages.size(), 1);
+
+    clock->advance(299'999ms);
+    QTest::qWait(20);
+    EXPECT_TRUE(bravo.server().state()->hasPendingPairing()) << "still within the 300 s";
+    clock->advance(1ms);
+    const RouteAnswer expired = first.answer();
+    EXPECT_EQ(expired.status, 403);
+    EXPECT_EQ(expired.message(), QStringLiteral("Pairing request declined"));
+    EXPECT_FALSE(bravo.server().state()->hasPendingPairing());
+    EXPECT_EQ(bravo.server().state()->pairFingerprint, std::nullopt);
+
+    PairingRequestActions actions(bravo.container());
+    EXPECT_FALSE(test::waitFor(actions.approve(candidate))) << "the answer comes too late";
+    EXPECT_TRUE(bravo.favorites().state().isEmpty()) << "a late approval stores nothing";
+}
+
+TEST_F(PairRouteLifecycleTest, AnApprovalStoresTheRequesterAndAnswersWithTheNewId) {
+    auto actions = std::make_shared<PairingRequestActions>(bravo.container());
+    bravo.ui().onPairingRequestPage = [actions](const FavoriteDevice& candidate) { actions->approve(candidate); };
+
+    WaitingRequest request(bravo.port(), alpha(), QStringLiteral("Alpha"));
+    const RouteAnswer answer = request.answer();
+    ASSERT_EQ(answer.status, 200);
+    const PairDto reply = PairDto::fromJson(answer.body);
+    const FavoriteDevice candidate = bravo.ui().pushedPages.value(0);
+    EXPECT_EQ(reply.pairId, candidate.id);
+    EXPECT_EQ(reply.info.fingerprint, bravo.fingerprint());
+    EXPECT_EQ(reply.info.port, bravo.port());
+    EXPECT_EQ(bravo.favorites().state(), FavoriteList{candidate});
+    EXPECT_FALSE(bravo.server().state()->hasPendingPairing());
+    EXPECT_FALSE(respondToPairingRequest(bravo.server(), true)) << "answered already";
+}
+
+TEST_F(PairRouteLifecycleTest, ADeclineIsAnsweredAtOnceAndStoresNothing) {
+    bravo.ui().onPairingRequestPage = [this](const FavoriteDevice&) {
+        PairingRequestActions(bravo.container()).decline();
+    };
+    WaitingRequest request(bravo.port(), alpha(), QStringLiteral("Alpha"));
+    const RouteAnswer answer = request.answer();
+    EXPECT_EQ(answer.status, 403);
+    EXPECT_EQ(answer.message(), QStringLiteral("Pairing request declined"));
+    EXPECT_TRUE(bravo.favorites().state().isEmpty());
+    EXPECT_FALSE(bravo.server().state()->hasPendingPairing());
+}
+
+TEST_F(PairRouteLifecycleTest, StoppingTheServerEndsTheWaitWithoutAnAnswer) {
+    WaitingRequest request(bravo.port(), alpha(), QStringLiteral("Alpha"));
+    const FavoriteDevice candidate = waitForPage();
+    bravo.stop();
+
+    EXPECT_TRUE(request.client().waitForDisconnected());
+    EXPECT_FALSE(respondToPairingRequest(bravo.server(), true));
+    PairingRequestActions actions(bravo.container());
+    EXPECT_FALSE(test::waitFor(actions.approve(candidate)));
+    EXPECT_TRUE(bravo.favorites().state().isEmpty());
+
+    bravo.start();
+    WaitingRequest again(bravo.port(), alpha(), QStringLiteral("Alpha"));
+    waitForPage(2);
+    EXPECT_TRUE(bravo.server().state()->hasPendingPairing()) << "the restarted server takes a new request";
+    EXPECT_TRUE(respondToPairingRequest(bravo.server(), false));
+    EXPECT_EQ(again.answer().status, 403);
+}
+
+TEST_F(PairRouteLifecycleTest, TheNavigatorMustBeMountedForThePage) {
+    bravo.ui().mounted = false;
+    WaitingRequest request(bravo.port(), alpha(), QStringLiteral("Alpha"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bravo.server().state()->hasPendingPairing(); }, 10'000));
+    QTest::qWait(20);
+    EXPECT_TRUE(bravo.ui().pushedPages.isEmpty());
+    clock->advance(300s);
+    EXPECT_EQ(request.answer().status, 403);
+}
+
+// ---- the candidate -------------------------------------------------------------------------------
+
+TEST(PairRouteCandidateTest, KeepsWhatTheUserSetAndFallsBackToTheOwnPort) {
+    const RegisterDto info{QStringLiteral("Alpha"), std::nullopt, std::nullopt, QStringLiteral("f1"), std::nullopt,
+                           QStringLiteral("V10")};
+    const PairDto request{info, QStringLiteral("their-id")};
+
+    const FavoriteDevice fresh = PairRoute::candidateFor(request, QStringLiteral("10.0.0.7"), 41287, QStringLiteral("new"), std::nullopt);
+    EXPECT_EQ(fresh.id, QStringLiteral("new"));
+    EXPECT_EQ(fresh.ip, QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(fresh.port, 41287) << "no port sent";
+    EXPECT_EQ(fresh.deviceType, DeviceType::Unknown);
+    EXPECT_EQ(fresh.pairId, QStringLiteral("their-id"));
+
+    PairDto stopped = request;
+    stopped.info.port = -1;
+    EXPECT_EQ(PairRoute::candidateFor(stopped, QStringLiteral("10.0.0.7"), 41287, QStringLiteral("n"), std::nullopt).port, 41287)
+        << "a requester whose server is stopped";
+    stopped.info.port = 50000;
+    EXPECT_EQ(PairRoute::candidateFor(stopped, QStringLiteral("10.0.0.7"), 41287, QStringLiteral("n"), std::nullopt).port, 50000);
+
+    FavoriteDevice existing;
+    existing.id = QStringLiteral("old");
+    existing.fingerprint = QStringLiteral("f1");
+    existing.alias = QStringLiteral("Old name");
+    existing.editedAlias = QStringLiteral("Living room");
+    existing.allowStartShow = false;
+    existing.allowControlShow = false;
+    existing.hideDevice = true;
+    existing.pairId = QStringLiteral("old-pair");
+    const FavoriteDevice repaired = PairRoute::candidateFor(request, QStringLiteral("10.0.0.7"), 41287, QStringLiteral("new"), existing);
+    EXPECT_EQ(repaired.id, QStringLiteral("new"));
+    EXPECT_EQ(repaired.alias, QStringLiteral("Alpha")) << "the requester's own alias";
+    EXPECT_EQ(repaired.editedAlias, QStringLiteral("Living room"));
+    EXPECT_FALSE(repaired.allowStartShow);
+    EXPECT_FALSE(repaired.allowControlShow);
+    EXPECT_TRUE(repaired.hideDevice);
+    EXPECT_EQ(repaired.pairId, QStringLiteral("their-id"));
+}

@@ -1,0 +1,52 @@
+#include "network/pairing/PairingFailure.h"
+#include "core/json/Json.h"
+#include "core/tls/HttpClientError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = PairingFailure::Kind;
+
+struct FailureCase {
+    const char* name;
+    std::exception_ptr error;
+    PairingFailure expected;
+};
+
+class PairingFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+std::exception_ptr clientError(HttpClientErrorKind kind) {
+    return std::make_exception_ptr(HttpClientError(kind, QStringLiteral("failed")));
+}
+
+} // namespace
+
+TEST_P(PairingFailureTest, TellsTheUserWhatWentWrong) {
+    EXPECT_EQ(PairingFailure::of(GetParam().error), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PairingFailureTest,
+    ::testing::Values(
+        FailureCase{"Declined", std::make_exception_ptr(PairingStatusError(403)), {Kind::Declined, 403}},
+        FailureCase{"Busy", std::make_exception_ptr(PairingStatusError(409)), {Kind::Busy, 409}},
+        FailureCase{
+            "Waiting", std::make_exception_ptr(PairingStatusError(429)), {Kind::WaitingForApproval, 429}},
+        FailureCase{
+            "ServerError", std::make_exception_ptr(PairingStatusError(500)), {Kind::HttpFailure, 500}},
+        FailureCase{"NotFound", std::make_exception_ptr(PairingStatusError(404)), {Kind::HttpFailure, 404}},
+        FailureCase{"Refused", clientError(HttpClientErrorKind::Connection), {Kind::Unreachable, -1}},
+        FailureCase{
+            "ConnectTimeout", clientError(HttpClientErrorKind::ConnectTimeout), {Kind::Unreachable, -1}},
+        FailureCase{
+            "ReceiveTimeout", clientError(HttpClientErrorKind::ReceiveTimeout), {Kind::HttpFailure, -1}},
+        FailureCase{"SendTimeout", clientError(HttpClientErrorKind::SendTimeout), {Kind::HttpFailure, -1}},
+        FailureCase{"OtherCertificate", clientError(HttpClientErrorKind::Handshake), {Kind::HttpFailure, -1}},
+        FailureCase{"EmptyAnswer",
+                    std::make_exception_ptr(PairingResponseError("The pairing response was empty.")),
+                    {Kind::InvalidResponse, -1}},
+        FailureCase{"UnreadableAnswer",
+                    std::make_exception_ptr(JsonFormatError("not JSON")),
+                    {Kind::InvalidResponse, -1}}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
