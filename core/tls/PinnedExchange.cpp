@@ -5,10 +5,12 @@
 
 namespace {
 
-// Errors that Qt derives from an HTTP status: the peer did answer, so it is a reply, not a failure.
+// Errors that Qt derives from an HTTP status (400 and 418 become an invalid-operation error): the peer
+// did answer, so it is a reply, not a failure.
 bool isStatusError(QNetworkReply::NetworkError error) {
     const int code = static_cast<int>(error);
-    return error == QNetworkReply::NoError || (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
+    return error == QNetworkReply::NoError || error == QNetworkReply::ProtocolInvalidOperationError ||
+           (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
 }
 
 HttpClientErrorKind kindOf(QNetworkReply::NetworkError error) {
@@ -92,14 +94,22 @@ void PinnedExchange::start(QNetworkAccessManager& manager) {
         if (phase_ == Phase::Connecting)
             enterSending();
     });
-    connect(reply_, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
+    // Qt reports the request as sent once its head is out, so a body is done only when all of it is.
+    connect(reply_, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
         if (phase_ == Phase::Connecting && sent > 0)
             enterSending();
-        else if (phase_ == Phase::Sending)
+        if (phase_ != Phase::Sending)
+            return;
+        if (total > 0 && sent >= total)
+            enterReceiving();
+        else
             sendTimer_->start(settings_.timeouts.send);
     });
     connect(reply_, &QNetworkReply::requestSent, this, [this] {
-        if (phase_ == Phase::Connecting || phase_ == Phase::Sending)
+        // On a kept-alive connection this is the first sign that the connection is ready.
+        if (phase_ == Phase::Connecting)
+            enterSending();
+        if (phase_ == Phase::Sending && request_.body.isEmpty())
             enterReceiving();
     });
     connect(reply_, &QNetworkReply::metaDataChanged, this, &PinnedExchange::onMetaDataChanged);

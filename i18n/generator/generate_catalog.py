@@ -78,6 +78,51 @@ FIXED_EXAMPLES = {
     "network.portPlaceholder": ["41287"],
     "network.ipRangeHint": ["X.X.X.0", "X.X.X.255"],
 }
+# Keys whose English text ends with the device's name; these languages open them with it instead.
+NAME_LAST_KEYS = ["pairing.pairedWith", "pairing.failed", "pairing.waiting", "pairing.sent", "pairing.question",
+                  "show.startFailed", "devices.deleteQuestion"]
+NAME_OPENING_KEYS = {"ja": NAME_LAST_KEYS, "ko": NAME_LAST_KEYS, "tr": NAME_LAST_KEYS,
+                     "de": ["devices.deleteQuestion"], "nl": ["devices.deleteQuestion"]}
+# The colon after a heading or a device's name, where a language writes other than a bare ":".
+LOCALE_COLONS = {"fr": " :", "zh-Hans": "\uFF1A", "zh-Hant": "\uFF1A"}
+# The quotation marks with which each language quotes another text (French with a space inside).
+LOCALE_QUOTES = {
+    "ar": ("«", "»"), "cs": ("„", "“"), "de": ("„", "“"), "el": ("«", "»"), "es": ("«", "»"),
+    "fi": ("”", "”"), "fr": ("« ", " »"), "id": ("“", "”"), "it": ("«", "»"), "ja": ("「", "」"),
+    "ko": ("‘", "’"), "nl": ("“", "”"), "pl": ("„", "”"), "pt": ("“", "”"), "ro": ("„", "”"),
+    "ru": ("«", "»"), "sv": ("”", "”"), "tr": ("“", "”"), "uk": ("«", "»"), "zh-Hans": ("“", "”"),
+    "zh-Hant": ("「", "」"),
+}
+QUOTATION_MARKS = "\"'„“”«»‘’‚‹›「」『』"
+# Texts that name a tab by the tab's own text. Arabic speaks of the recent items instead of the Recent tab.
+TAB_MENTIONS = {"recent.openInShow": "home.showTab", "recent.clearUnpinnedText": "home.recentTab"}
+TAB_MENTION_EXCEPTIONS = {("ar", "recent.clearUnpinnedText")}
+# A key that a language words exactly as another of its keys: Greek loops and retries with one word.
+SHARED_TEXTS = {("el", "slideshow.loop"): "common.retry"}
+# Texts fixed word for word for one language: "OK" and "OS" in the letters of the locale's own script (they
+# look like the Latin ones), keys that a language words apart although English words them alike, the German
+# restart and the hint that quotes it, and the Greek question mark; and the Arabic one at the end of a text.
+TELLING_TEXTS = {
+    ("de", "devices.typeNames"): ["Android", "iOS", "Mac", "Windows", "Linux", "Unbekannt", "Dieses Gerät"],
+    ("ru", "devices.typeNames"): ["Android", "iOS", "Mac", "Windows", "Linux", "Неизвестно", "Это устройство"],
+    ("zh-Hans", "common.next"): "下一张",
+    ("zh-Hans", "welcome.next"): "下一步",
+    ("ru", "settings.themeSystem"): "Системная",
+    ("ru", "settings.languageSystem"): "Системный",
+    ("ru", "gallery.photos"): "Фото",
+    ("ru", "gallery.sortByPhotos"): "По количеству фото",
+    ("el", "common.ok"): "\u039F\u039A",
+    ("ru", "common.ok"): "\u041E\u041A",
+    ("uk", "common.ok"): "\u041E\u041A",
+    ("ru", "log.os"): "\u041E\u0421",
+    ("uk", "log.os"): "\u041E\u0421",
+    ("es", "common.ok"): "Aceptar",
+    ("de", "server.restart"): "Server neu starten",
+    ("de", "server.errorHint"): "Andere Geräte können keine Verbindung herstellen. Wählen Sie „Server neu starten“, "
+                                "um dies zu beheben.",
+    ("el", "slideshow.endQuestion"): "Τερματισμός παρουσίασης;",
+}
+TELLING_ENDINGS = {("ar", "slideshow.endQuestion"): "\u061F"}
 ELLIPSIS_KEYS = ["remote.reconnecting", "show.preparing"]
 RESET_WARNING_KEY = "settings.resetWarning"
 COUNTLESS_KEYS = ["common.secondsUnit"]
@@ -310,6 +355,10 @@ def check_translation(tag, catalog, schema):
             entries[key.name] = check_entry(tag, key, value)
         except CatalogError as error:
             errors.append(str(error))
+            continue
+        if key.kind == "template":
+            for argument in sorted(quoted_arguments(entries[key.name]) - quoted_arguments(key.value)):
+                errors.append(f"{key.name}: inserts '{{{argument}}}' bare, without quotation marks around it")
     english = {key.name: key.value.literal_text for key in schema if key.kind in ("plain", "template")}
     errors.extend(check_family_rules(tag, catalog, entries, english))
     return errors, entries
@@ -345,6 +394,25 @@ def check_entry(tag, key, value):
     return value
 
 
+def quoted_arguments(template):
+    """The arguments that stand between two quotation marks (a space inside them aside)."""
+    pieces = template.pieces
+    quoted = set()
+    for index, (kind, value) in enumerate(pieces):
+        if kind != "arg":
+            continue
+        before = pieces[index - 1][1].rstrip(" \u00A0")[-1:] if index > 0 and pieces[index - 1][0] == "text" else ""
+        after = (pieces[index + 1][1].lstrip(" \u00A0")[:1]
+                 if index + 1 < len(pieces) and pieces[index + 1][0] == "text" else "")
+        if before and after and before in QUOTATION_MARKS and after in QUOTATION_MARKS:
+            quoted.add(value)
+    return quoted
+
+
+def code_points(text):
+    return " ".join(f"U+{ord(c):04X}" for c in text)
+
+
 def check_family_rules(tag, catalog, entries, english):
     """The rules a translation keeps beyond its keys and arguments; `english` maps keys to English texts."""
     errors = []
@@ -377,9 +445,17 @@ def check_family_rules(tag, catalog, entries, english):
     if text("network.portPlaceholder") is not None and not text("network.portPlaceholder").startswith("#"):
         errors.append("network.portPlaceholder: begins with \"#\" as in English")
 
+    colon = LOCALE_COLONS.get(tag, ":")
     for name in NAME_FIRST_KEYS:
-        if text(name) is not None and not text(name).startswith("{name}"):
+        if text(name) is None:
+            continue
+        if not text(name).startswith("{name}"):
             errors.append(f"{name}: begins with the device's name")
+        elif not text(name)[len("{name}"):].startswith(colon):
+            errors.append(f"{name}: the device's name is followed by the colon of this language (\"{colon}\")")
+    for name in NAME_OPENING_KEYS.get(tag, []):
+        if text(name) is not None and not text(name).startswith("{name}"):
+            errors.append(f"{name}: begins with the device's name in this language")
     if text("pairing.errorCode") is not None and not text("pairing.errorCode").endswith("#{code})"):
         errors.append("pairing.errorCode: ends with \"#{code})\"")
     for name, fixed in FIXED_TEMPLATES.items():
@@ -389,8 +465,30 @@ def check_family_rules(tag, catalog, entries, english):
         if text("show.moreLink") != text("show.moreCount") + " ≫":
             errors.append("show.moreLink: must be the text of show.moreCount followed by \" ≫\"")
     if text("server.errorHint") is not None and text("server.restart") is not None:
+        opening, closing = LOCALE_QUOTES[tag]
         if text("server.restart") not in text("server.errorHint"):
             errors.append("server.errorHint: must quote the text of server.restart word for word")
+        elif opening + text("server.restart") + closing not in text("server.errorHint"):
+            errors.append(f"server.errorHint: quotes server.restart in the quotation marks of this language "
+                          f"({opening}…{closing})")
+    for name, tab in TAB_MENTIONS.items():
+        if (tag, name) in TAB_MENTION_EXCEPTIONS or text(name) is None or text(tab) is None:
+            continue
+        if text(tab) not in text(name):
+            errors.append(f"{name}: names the tab by the text of {tab}")
+    for (locale, name), other in SHARED_TEXTS.items():
+        if locale == tag and text(name) is not None and text(other) is not None and text(name) != text(other):
+            errors.append(f"{name}: must be the text of {other}")
+    for (locale, name), fixed in TELLING_TEXTS.items():
+        if locale != tag or name not in entries or catalog[name] == fixed:
+            continue
+        if isinstance(fixed, list):
+            errors.append(f"{name}: must be " + ", ".join(f"\"{entry}\"" for entry in fixed))
+        else:
+            errors.append(f"{name}: must be \"{fixed}\" ({code_points(fixed)})")
+    for (locale, name), ending in TELLING_ENDINGS.items():
+        if locale == tag and text(name) is not None and not text(name).endswith(ending):
+            errors.append(f"{name}: ends with \"{ending}\" ({code_points(ending)})")
     for name in ELLIPSIS_KEYS:
         if text(name) is not None and (not text(name).endswith("…") or text(name).endswith("...")):
             errors.append(f"{name}: ends with the single character \"…\"")
@@ -402,6 +500,8 @@ def check_family_rules(tag, catalog, entries, english):
                 or lines[4] != "" or not lines[5]):
             errors.append(f"{RESET_WARNING_KEY}: keeps the layout of en.json (a heading, three lines "
                           f"beginning with \"- \", an empty line and a closing sentence)")
+        elif not lines[0].endswith(colon):
+            errors.append(f"{RESET_WARNING_KEY}: the heading ends with the colon of this language (\"{colon}\")")
 
     names = catalog.get("devices.typeNames")
     if "devices.typeNames" in entries:

@@ -1,4 +1,5 @@
 #include "core/tls/PinnedHttpClient.h"
+#include "PinnedStallingServer.h"
 #include "PinnedTestIdentity.h"
 #include "PinnedTestServer.h"
 #include "PinnedTestSupport.h"
@@ -11,8 +12,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Every time-out is an hour unless a test says otherwise, so only the one a test steps can fire.
-constexpr HttpTimeouts patient{1h, 1h, 1h};
+// Every time-out is a day unless a test says otherwise, so only the one a test steps can fire.
+constexpr HttpTimeouts patient{24h, 24h, 24h};
 
 class PinnedHttpClientTest : public ::testing::Test {
 protected:
@@ -31,10 +32,12 @@ protected:
         return std::nullopt;
     }
 
-    // Steps the fake clock by `step` until the request ends, letting the real sockets run in between.
+    // Steps the fake clock by `step` until the request ends, letting the real sockets run in between;
+    // gives up after 20 s of real time.
     static void stepUntilDone(FakeClock& clock, const PinnedOutcome& outcome,
                               std::chrono::milliseconds step) {
-        for (int i = 0; i < 200 && !outcome.done; ++i) {
+        const QDeadlineTimer deadline(20000);
+        while (!outcome.done && !deadline.hasExpired()) {
             clock.advance(step);
             pumpFor(10);
         }
@@ -121,11 +124,13 @@ TEST_F(PinnedHttpClientTest, learningReportsThePresentedFingerprintAndHonoursReg
 
 TEST_F(PinnedHttpClientTest, anyHttpStatusIsAReplyAndJsonBodiesArriveWithTheirType) {
     PinnedTestServer server(PinnedTestIdentity::serverA());
-    const HttpResponse notFound = sendAndWait(
-        HttpRequest::get(urlOf(server.port(), QStringLiteral("/status/404")), PeerPin::expect(fingerprintA)));
-    EXPECT_EQ(notFound.status, 404);
-    EXPECT_FALSE(notFound.isSuccess());
-    EXPECT_EQ(notFound.json()["request"], 1);
+    for (const int status : {400, 401, 403, 404, 409, 413, 500, 503}) {
+        const HttpResponse reply = sendAndWait(HttpRequest::get(
+            urlOf(server.port(), QStringLiteral("/status/%1").arg(status)), PeerPin::expect(fingerprintA)));
+        EXPECT_EQ(reply.status, status);
+        EXPECT_FALSE(reply.isSuccess());
+        EXPECT_EQ(reply.json()["connection"], 1) << status;
+    }
 
     const Json body{{"alias", "Kitchen"}, {"port", 41287}};
     const HttpResponse created =
@@ -184,16 +189,37 @@ TEST_F(PinnedHttpClientTest, aServerThatNeverAnswersIsAReceiveTimeout) {
 }
 
 TEST_F(PinnedHttpClientTest, aPeerThatStopsReadingIsASendTimeout) {
-    PinnedTestServer server(PinnedTestIdentity::serverA(), PinnedTestServer::Mode::Stall);
-    const QByteArray body(32 * 1024 * 1024, 'x');
+    PinnedStallingServer server(PinnedTestIdentity::serverA());
+    // More than the socket buffers of both ends can take in, so the upload really stops.
+    const QByteArray body(64 * 1024 * 1024, 'x');
     auto outcome =
         startPinned(client->send(HttpRequest::post(urlOf(server.port()), PeerPin::expect(fingerprintA))
                                      .withBody(body, "application/octet-stream")
                                      .withTimeouts(patient.withSend(2s))));
-    ASSERT_TRUE(pumpUntil([&] { return server.connectionsEncrypted() == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return server.handshakeDone(); }));
     stepUntilDone(*clock, *outcome, 2s);
     ASSERT_TRUE(outcome->done);
     EXPECT_EQ(outcome->kind(), HttpClientErrorKind::SendTimeout);
+}
+
+TEST_F(PinnedHttpClientTest, aSlowAnswerToACompleteUploadIsWaitedForAsLongAsTheReceiveTimeAllows) {
+    PinnedTestServer server(PinnedTestIdentity::serverA(), PinnedTestServer::Mode::Hold);
+    const Json body{{"pairId", "0123456789abcdef0123456789abcdef"}};
+    auto outcome = startPinned(
+        client->send(HttpRequest::postJson(urlOf(server.port()), body, PeerPin::expect(fingerprintA))
+                         .withTimeouts(HttpTimeouts{.connect = 5s, .send = 30s, .receive = 360s})));
+    ASSERT_TRUE(pumpUntil([&] { return server.heldRequests() == 1; }));
+    // Let the client hear that its upload is complete.
+    pumpFor(100);
+    for (int i = 0; i < 7; ++i) {
+        clock->advance(50s);
+        pumpFor(5);
+    }
+    EXPECT_FALSE(outcome->done) << "350 s after a complete upload, within the receive time-out";
+    server.releaseHeld();
+    ASSERT_TRUE(pumpUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->response);
+    EXPECT_EQ(outcome->response->status, 200);
 }
 
 TEST_F(PinnedHttpClientTest, cancellationEndsARequestAtEveryStage) {

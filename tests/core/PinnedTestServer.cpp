@@ -62,13 +62,11 @@ void PinnedTestServer::onEncrypted() {
     auto* socket = qobject_cast<QSslSocket*>(sender());
     ++connectionsEncrypted_;
     clientFingerprints_.append(certificateFingerprint(socket->peerCertificate()));
-    if (mode_ == Mode::Stall)
-        socket->setReadBufferSize(4096);
 }
 
 void PinnedTestServer::onReadyRead(Connection* connection) {
     QSslSocket* socket = connection->socket;
-    if (!socket || mode_ == Mode::Stall)
+    if (!socket)
         return;
     const QByteArray data = socket->readAll();
     applicationBytesReceived_ += data.size();

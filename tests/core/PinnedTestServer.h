@@ -10,7 +10,7 @@
 #include <QStringList>
 
 // A small HTTPS/1.1 server on 127.0.0.1 for the client tests: presents its identity, asks for the
-// client's certificate, and answers, holds, ignores or stops reading requests as the mode says.
+// client's certificate, and answers, holds or ignores requests as the mode says.
 // Each answer is {"connection": <n>, "request": <k>} (n counts connections from 1, k requests on it);
 // a path "/status/<code>" answers with that status.
 class PinnedTestServer : public QObject {
@@ -20,7 +20,6 @@ public:
         Answer, // answers every request at once, keeping the connection alive
         Hold,   // keeps every request until releaseHeld()
         Silent, // reads requests and never answers
-        Stall,  // completes the handshake and then reads nothing
     };
 
     explicit PinnedTestServer(const PinnedTestIdentity& identity, Mode mode = Mode::Answer);

@@ -3,6 +3,8 @@
 #include "core/startup/StartupStepFunctions.h"
 #include "i18n/LocaleSettings.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
@@ -16,7 +18,7 @@ const std::vector<AppLocale> fourteen{AppLocale::Ar,     AppLocale::El,    AppLo
 TEST(GenericPluralRules, areInstalledForTheFourteenLocalesOneAfterTheOther) {
     FakeCatalogs fakes;
     LocaleSettings settings(fakes.loader());
-    QCoro::waitFor(installGenericPluralRules(settings));
+    test::waitFor(installGenericPluralRules(settings));
 
     std::vector<AppLocale> expectedLoads;
     for (const AppLocale locale : fourteen) {
@@ -38,7 +40,7 @@ TEST(GenericPluralRules, theFirstFailureEndsTheRegistration) {
     FakeCatalogs fakes;
     fakes.failuresLeft[AppLocale::Ja] = 1;
     LocaleSettings settings(fakes.loader());
-    const std::optional<std::string> failure = QCoro::waitFor(failureOf(installGenericPluralRules(settings)));
+    const std::optional<std::string> failure = test::waitFor(failureOf(installGenericPluralRules(settings)));
     EXPECT_EQ(failure, "texts of ja are unavailable");
     EXPECT_TRUE(settings.catalog(AppLocale::Id)->metadata().pluralRule.has_value());
     EXPECT_FALSE(settings.catalog(AppLocale::Ja).has_value());
@@ -47,7 +49,7 @@ TEST(GenericPluralRules, theFirstFailureEndsTheRegistration) {
 
 // The start-up step works on the program's own registry.
 TEST(GenericPluralRules, theStartupStepInstallsThemInTheProgramsRegistry) {
-    QCoro::waitFor(registerPluralRulesStep());
+    test::waitFor(registerPluralRulesStep());
     for (const AppLocale locale : fourteen)
         EXPECT_EQ(localeSettings().catalog(locale)->metadata().pluralRule,
                   std::optional<PluralRule>(&genericPluralRule))

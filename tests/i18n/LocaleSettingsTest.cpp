@@ -3,8 +3,10 @@
 #include "core/logging/LogHub.h"
 #include "i18n/SystemLocaleWatcher.h"
 
+#include "support/WaitFor.h"
 #include <QCoreApplication>
 #include <QEvent>
+
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
@@ -70,19 +72,19 @@ TEST_F(LocaleSettingsTest, selectingALocaleLoadsItAndAnnouncesTheNewCatalogOnce)
     const SignalCounter catalogChanged(settings.get(), &LocaleSettings::catalogChanged);
     const SignalCounter localeChanged(settings.get(), &LocaleSettings::currentLocaleChanged);
 
-    QCoro::waitFor(settings->selectLocale(AppLocale::De));
+    test::waitFor(settings->selectLocale(AppLocale::De));
     EXPECT_EQ(settings->currentLocale(), AppLocale::De);
     EXPECT_EQ(settings->currentTexts().devices().nearby(), u"de:Nearby devices"_s);
     EXPECT_EQ(settings->currentTexts().show().deviceOffline(u"TV"_s), u"de:TV is offline"_s);
     EXPECT_EQ(catalogChanged.count(), 1);
     EXPECT_EQ(localeChanged.count(), 1);
 
-    QCoro::waitFor(settings->selectLocale(AppLocale::De));
+    test::waitFor(settings->selectLocale(AppLocale::De));
     EXPECT_EQ(catalogChanged.count(), 1);
     EXPECT_EQ(localeChanged.count(), 1);
     EXPECT_EQ(fakes.loads, std::vector<AppLocale>{AppLocale::De});
 
-    QCoro::waitFor(settings->selectLocaleByTag(u"nonsense"_s));
+    test::waitFor(settings->selectLocaleByTag(u"nonsense"_s));
     EXPECT_EQ(settings->currentLocale(), AppLocale::En);
     EXPECT_EQ(settings->currentTexts().devices().nearby(), u"Nearby devices"_s);
     EXPECT_EQ(catalogChanged.count(), 2);
@@ -90,14 +92,14 @@ TEST_F(LocaleSettingsTest, selectingALocaleLoadsItAndAnnouncesTheNewCatalogOnce)
 
 TEST_F(LocaleSettingsTest, aTagSelectsTheLocaleItResolvesTo) {
     const auto settings = makeSettings();
-    QCoro::waitFor(settings->selectLocaleByTag(u"fr-CA"_s));
+    test::waitFor(settings->selectLocaleByTag(u"fr-CA"_s));
     EXPECT_EQ(settings->currentLocale(), AppLocale::Fr);
     EXPECT_FALSE(settings->followsSystemLocale());
 }
 
 TEST_F(LocaleSettingsTest, anUntranslatedKeyReadsExactlyAsInEnglish) {
     const auto settings = makeSettings();
-    QCoro::waitFor(settings->selectLocale(AppLocale::De));
+    test::waitFor(settings->selectLocale(AppLocale::De));
     const TextCatalog texts = settings->currentTexts();
     EXPECT_EQ(texts.preview().close(), u"Close image preview"_s);
     EXPECT_EQ(texts.preview().fileInfo(), u"de:File Info"_s);
@@ -106,7 +108,7 @@ TEST_F(LocaleSettingsTest, anUntranslatedKeyReadsExactlyAsInEnglish) {
 
 TEST_F(LocaleSettingsTest, countedTextsPickByTheLanguagesRuleUntilACatalogGetsItsOwn) {
     const auto settings = makeSettings();
-    QCoro::waitFor(settings->selectLocale(AppLocale::Ru));
+    test::waitFor(settings->selectLocale(AppLocale::Ru));
     const TextCatalog before = settings->currentTexts();
     const SlideshowTexts sectionBefore = before.slideshow();
     EXPECT_EQ(before.slideshow().intervalSeconds(0), u"ru:other:0 seconds"_s);
@@ -115,7 +117,7 @@ TEST_F(LocaleSettingsTest, countedTextsPickByTheLanguagesRuleUntilACatalogGetsIt
     EXPECT_EQ(before.slideshow().intervalSeconds(21), u"ru:one:21 seconds"_s);
 
     const SignalCounter catalogChanged(settings.get(), &LocaleSettings::catalogChanged);
-    QCoro::waitFor(settings->installPluralRule(AppLocale::Ru, &genericPluralRule));
+    test::waitFor(settings->installPluralRule(AppLocale::Ru, &genericPluralRule));
     EXPECT_EQ(catalogChanged.count(), 1);
     const TextCatalog after = settings->currentTexts();
     EXPECT_FALSE(after.isSameCatalog(before));
@@ -131,10 +133,10 @@ TEST_F(LocaleSettingsTest, countedTextsPickByTheLanguagesRuleUntilACatalogGetsIt
 
 TEST_F(LocaleSettingsTest, anInheritedEnglishCountedTextPicksAsEnglishOrByTheCatalogsOwnRule) {
     const auto settings = makeSettings();
-    QCoro::waitFor(settings->selectLocale(AppLocale::Pl));
+    test::waitFor(settings->selectLocale(AppLocale::Pl));
     EXPECT_EQ(settings->currentTexts().slideshow().intervalSeconds(1), u"1 second"_s);
     EXPECT_EQ(settings->currentTexts().slideshow().intervalSeconds(0), u"0 seconds"_s);
-    QCoro::waitFor(settings->installPluralRule(AppLocale::Pl, &customRule));
+    test::waitFor(settings->installPluralRule(AppLocale::Pl, &customRule));
     EXPECT_EQ(settings->currentTexts().slideshow().intervalSeconds(1), u"rule:1 seconds"_s);
 }
 
@@ -146,14 +148,14 @@ TEST_F(LocaleSettingsTest, aLoadInProgressIsNotAwaitedAndItsCatalogIsAnnouncedWh
 
     QCoro::Task<> firstSelection = settings->selectLocale(AppLocale::De);
     EXPECT_TRUE(settings->isLoading(AppLocale::De));
-    QCoro::waitFor(settings->selectLocale(AppLocale::De));
+    test::waitFor(settings->selectLocale(AppLocale::De));
     EXPECT_EQ(settings->currentLocale(), AppLocale::De);
     EXPECT_EQ(settings->currentTexts().locale(), AppLocale::En);
     EXPECT_EQ(localeChanged.count(), 1);
     EXPECT_EQ(catalogChanged.count(), 0);
 
     fakes.gate->complete();
-    QCoro::waitFor(firstSelection);
+    test::waitFor(std::move(firstSelection));
     EXPECT_FALSE(settings->isLoading(AppLocale::De));
     EXPECT_EQ(catalogChanged.count(), 1);
     EXPECT_EQ(settings->currentTexts().devices().nearby(), u"de:Nearby devices"_s);
@@ -170,7 +172,7 @@ TEST_F(LocaleSettingsTest, aFailedLoadIsLoggedLeftUnloadedAndTriedAgainLater) {
     fakes.failuresLeft[AppLocale::Fr] = 1;
 
     const std::optional<std::string> failure =
-        QCoro::waitFor(failureOf(settings->selectLocale(AppLocale::Fr)));
+        test::waitFor(failureOf(settings->selectLocale(AppLocale::Fr)));
     LogHub::root().unlisten(listener);
     EXPECT_EQ(failure, "texts of fr are unavailable");
     ASSERT_EQ(warnings.size(), 1u);
@@ -181,7 +183,7 @@ TEST_F(LocaleSettingsTest, aFailedLoadIsLoggedLeftUnloadedAndTriedAgainLater) {
     EXPECT_EQ(settings->currentLocale(), AppLocale::En);
     EXPECT_EQ(settings->localeNativeName(AppLocale::Fr), QString());
 
-    QCoro::waitFor(settings->selectLocale(AppLocale::Fr));
+    test::waitFor(settings->selectLocale(AppLocale::Fr));
     EXPECT_EQ(settings->currentTexts().common().cancel(), u"fr:Cancel"_s);
 }
 
@@ -191,7 +193,7 @@ TEST_F(LocaleSettingsTest, loadingAllCatalogsGoesInListOrderAndSkipsOneThatFails
     EXPECT_EQ(settings->localeNativeName(AppLocale::En), u"English"_s);
     fakes.failuresLeft[AppLocale::Ar] = 1;
 
-    QCoro::waitFor(settings->loadAllTextCatalogs());
+    test::waitFor(settings->loadAllTextCatalogs());
     std::vector<AppLocale> expected(allAppLocales.begin() + 1, allAppLocales.end());
     EXPECT_EQ(fakes.loads, expected);
     EXPECT_FALSE(settings->catalog(AppLocale::Ar).has_value());
@@ -200,14 +202,14 @@ TEST_F(LocaleSettingsTest, loadingAllCatalogsGoesInListOrderAndSkipsOneThatFails
     EXPECT_TRUE(settings->catalog(AppLocale::ZhHant).has_value());
     EXPECT_EQ(settings->currentLocale(), AppLocale::En);
 
-    QCoro::waitFor(settings->loadAllTextCatalogs());
+    test::waitFor(settings->loadAllTextCatalogs());
     EXPECT_TRUE(settings->catalog(AppLocale::Ar).has_value());
 }
 
 TEST_F(LocaleSettingsTest, theSystemLanguageIsFollowedOnlyWhileFollowingIsOn) {
     const auto settings = makeSettings();
     systemLocales = {u"xx"_s, u"fr-FR"_s};
-    QCoro::waitFor(settings->followSystemLanguage());
+    test::waitFor(settings->followSystemLanguage());
     EXPECT_EQ(settings->currentLocale(), AppLocale::Fr);
     EXPECT_TRUE(settings->followsSystemLocale());
 
@@ -216,7 +218,7 @@ TEST_F(LocaleSettingsTest, theSystemLanguageIsFollowedOnlyWhileFollowingIsOn) {
     EXPECT_EQ(settings->currentLocale(), AppLocale::De);
     EXPECT_TRUE(settings->followsSystemLocale());
 
-    QCoro::waitFor(settings->selectLocale(AppLocale::Ru));
+    test::waitFor(settings->selectLocale(AppLocale::Ru));
     EXPECT_FALSE(settings->followsSystemLocale());
     systemLocales = {u"fr"_s};
     settings->applySystemLocaleChange();
@@ -229,7 +231,7 @@ TEST_F(LocaleSettingsTest, aLocaleChangeEventOfTheApplicationMakesAFollowingRegi
     QCoreApplication::instance()->installEventFilter(&watcher);
     QObject::connect(&watcher, &SystemLocaleWatcher::systemLocalesChanged, settings.get(),
                      &LocaleSettings::applySystemLocaleChange);
-    QCoro::waitFor(settings->followSystemLanguage());
+    test::waitFor(settings->followSystemLanguage());
     EXPECT_EQ(settings->currentLocale(), AppLocale::De);
 
     systemLocales = {u"ru-RU"_s};

@@ -36,8 +36,10 @@ def conforming(tag):
     """A catalog of `tag` that keeps every rule, made from the English texts."""
     catalog = english()
     catalog["app"]["languageName"] = gen.NATIVE_NAMES[tag]
-    for group in catalog.values():
+    colon = gen.LOCALE_COLONS.get(tag, ":")
+    for group_name, group in catalog.items():
         for leaf, value in group.items():
+            key = f"{group_name}.{leaf}"
             if isinstance(value, dict):
                 other = value["other"]
                 forms = {form: other for form in gen.LOCALE_FORMS[tag]}
@@ -45,7 +47,41 @@ def conforming(tag):
                     forms["two"] = "two"
                     forms["zero"] = other if leaf == "intervalSeconds" else "none"
                 group[leaf] = forms
+            elif key in gen.NAME_FIRST_KEYS:
+                group[leaf] = value.replace("{name}:", "{name}" + colon, 1)
+            elif key in gen.NAME_OPENING_KEYS.get(tag, []):
+                group[leaf] = "{name} " + value.replace("{name}", "").strip()
+    warning = catalog["settings"]["resetWarning"]
+    catalog["settings"]["resetWarning"] = warning.replace("Warning:", "Warning" + colon, 1)
+    opening, closing = gen.LOCALE_QUOTES[tag]
+    catalog["server"]["errorHint"] = f"Other devices cannot connect. Select {opening}Restart Server{closing}."
+    for (locale, name), other in gen.SHARED_TEXTS.items():
+        if locale == tag:
+            set_key(catalog, name, get_key(catalog, other))
+    for (locale, name), fixed in gen.TELLING_TEXTS.items():
+        if locale == tag:
+            set_key(catalog, name, copy.deepcopy(fixed))
+    for (locale, name), ending in gen.TELLING_ENDINGS.items():
+        if locale == tag:
+            set_key(catalog, name, get_key(catalog, name).rstrip("?") + ending)
+    catalog["devices"]["thisDevice"] = catalog["devices"]["typeNames"][6]
     return catalog
+
+
+def shipped(tag):
+    """A copy of the catalog of `tag` that the program ships."""
+    with open(os.path.join(CATALOGS, f"{tag}.json"), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def get_key(catalog, name):
+    group, leaf = name.split(".")
+    return catalog[group][leaf]
+
+
+def set_key(catalog, name, value):
+    group, leaf = name.split(".")
+    catalog.setdefault(group, {})[leaf] = value
 
 
 def problems(files):
@@ -63,8 +99,8 @@ def problems(files):
         return errors
 
 
-def broken(tag, change):
-    catalog = conforming(tag)
+def broken(tag, change, base=conforming):
+    catalog = base(tag)
     change(catalog)
     return problems({f"{tag}.json": catalog})
 
@@ -156,9 +192,63 @@ BREACHES = [
     ("de", set_text("settings", "resetWarning", "Warnung:\n- a\n- b\n- c\nNeu starten."),
      "de.json: settings.resetWarning: keeps the layout of en.json"),
     ("de", lambda c: c["devices"]["typeNames"].__setitem__(2, "MAC"), "de.json: devices.typeNames: entry 2 must be \"Mac\""),
-    ("de", lambda c: c["devices"]["typeNames"].__setitem__(6, "Dieses Gerät"),
+    ("de", lambda c: c["devices"]["typeNames"].__setitem__(6, "Mein Gerät"),
      "de.json: devices.typeNames: entry 6 must be the text of devices.thisDevice"),
     ("de", lambda c: c["devices"]["typeNames"].pop(), "de.json: devices.typeNames: must hold 7 entries"),
+    ("ro", lambda c: c["devices"]["typeNames"].__setitem__(0, "android"),
+     "ro.json: devices.typeNames: entry 0 must be \"Android\""),
+    ("el", set_text("slideshow", "loop", "Βρόχος"), "el.json: slideshow.loop: must be the text of common.retry"),
+    ("el", set_text("common", "ok", "OK"), "el.json: common.ok: must be \"ΟΚ\" (U+039F U+039A)"),
+    ("ru", set_text("common", "ok", "OK"), "ru.json: common.ok: must be \"ОК\" (U+041E U+041A)"),
+    ("uk", set_text("log", "os", "OS"), "uk.json: log.os: must be \"ОС\" (U+041E U+0421)"),
+    ("es", set_text("common", "ok", "OK"), "es.json: common.ok: must be \"Aceptar\""),
+    ("ru", set_text("settings", "languageSystem", "Системная"),
+     "ru.json: settings.languageSystem: must be \"Системный\""),
+    ("zh-Hans", set_text("common", "next", "下一步"), "zh-Hans.json: common.next: must be \"下一张\""),
+    ("ru", lambda c: c["devices"]["typeNames"].__setitem__(5, "Неизвестное"),
+     "ru.json: devices.typeNames: must be \"Android\", \"iOS\""),
+    ("el", set_text("slideshow", "endQuestion", "Τερματισμός παρουσίασης?"),
+     "el.json: slideshow.endQuestion: must be \"Τερματισμός παρουσίασης;\""),
+    ("ar", set_text("slideshow", "endQuestion", "هل تريد إنهاء العرض?"),
+     "ar.json: slideshow.endQuestion: ends with \"؟\" (U+061F)"),
+    ("fr", lambda c: c["server"].update(errorHint=f"Sélectionnez «{c['server']['restart']}» pour corriger."),
+     "fr.json: server.errorHint: quotes server.restart in the quotation marks of this language (« … »)"),
+    ("ru", lambda c: c["server"].update(errorHint=f"Выберите \"{c['server']['restart']}\"."),
+     "ru.json: server.errorHint: quotes server.restart in the quotation marks of this language («…»)"),
+    ("de", set_text("recent", "openInShow", "In Vorführung öffnen"),
+     "de.json: recent.openInShow: names the tab by the text of home.showTab"),
+    ("ru", set_text("recent", "clearUnpinnedText", "Все незакреплённые альбомы будут удалены."),
+     "ru.json: recent.clearUnpinnedText: names the tab by the text of home.recentTab"),
+    ("de", set_text("show", "deviceOffline", "„{name}“ ist offline"),
+     "de.json: show.deviceOffline: inserts '{name}' bare, without quotation marks around it"),
+    ("fr", set_text("pairing", "question", "Associer « {name} » ?"),
+     "fr.json: pairing.question: inserts '{name}' bare"),
+    ("de", set_text("devices", "deleteQuestion", "Lösche {name}?"),
+     "de.json: devices.deleteQuestion: begins with the device's name in this language"),
+    ("ja", set_text("pairing", "failed", "ペアリングできませんでした: {name}"),
+     "ja.json: pairing.failed: begins with the device's name in this language"),
+    ("zh-Hans", set_text("pairing", "busy", "{name}: 正忙"),
+     "zh-Hans.json: pairing.busy: the device's name is followed by the colon of this language (\"：\")"),
+    ("fr", set_text("pairing", "declined", "{name}: refusée"),
+     "fr.json: pairing.declined: the device's name is followed by the colon of this language (\" :\")"),
+    ("fr", set_text("settings", "resetWarning", "Attention:\n- a\n- b\n- c\n\nFin."),
+     "fr.json: settings.resetWarning: the heading ends with the colon of this language (\" :\")"),
+    ("de", set_text("settings", "resetWarning", "Warnung:\n- a\n- b\n\n- c\nFin."),
+     "de.json: settings.resetWarning: keeps the layout of en.json"),
+    ("de", set_text("remote", "reconnecting", "Verbindung wird wiederhergestellt"),
+     "de.json: remote.reconnecting: ends with the single character \"…\""),
+    ("pl", set_text("about", "description", "Vistrelę poleca każdy."),
+     "pl.json: about.description: must name \"Vistrela\" 1 time(s)"),
+    ("ru", set_text("about", "description", "Вистрела показывает фото."),
+     "ru.json: about.description: must name \"Vistrela\" 1 time(s)"),
+    ("ar", lambda c: c["gallery"]["photoCount"].pop("two"),
+     "ar.json: gallery.photoCount: counted text lacks the form 'two'"),
+    ("zh-Hant", lambda c: c["gallery"]["photoCount"].update(one="{count} 張"),
+     "zh-Hant.json: gallery.photoCount: counted text has the form 'one'"),
+    ("de", set_text("welcome", "presentText", "Auf Windows-, MacOS-, iOS- oder Android-Geräten zeigen."),
+     "de.json: welcome.presentText: keeps the word \"macOS\""),
+    ("de", set_text("network", "ipRangeHint", "Ohne IP-Bereich durchsucht Vistrela X.X.X.0 bis X.X.X.254."),
+     "de.json: network.ipRangeHint: keeps the example \"X.X.X.255\""),
 ]
 
 
@@ -168,6 +258,20 @@ class Breaches(unittest.TestCase):
             with self.subTest(index=index, expected=expected):
                 errors = broken(tag, change)
                 self.assertTrue(any(error.startswith(expected) for error in errors), errors)
+
+    # The same breaches written into copies of the shipped catalogs, whose own wording keeps every rule.
+    def test_each_breach_is_named_in_a_copy_of_the_shipped_catalog(self):
+        for index, (tag, change, expected) in enumerate(BREACHES):
+            with self.subTest(index=index, expected=expected):
+                errors = broken(tag, change, base=shipped)
+                self.assertTrue(any(error.startswith(expected) for error in errors), errors)
+
+    def test_arabic_may_speak_of_the_recent_items_instead_of_the_tab(self):
+        self.assertEqual(broken("ar", set_text("recent", "clearUnpinnedText", "All unpinned albums go."), shipped), [])
+
+    def test_a_quoted_name_stays_quoted_where_the_english_text_quotes_it(self):
+        self.assertEqual(broken("fr", set_text("recent", "deleteAlbumText", "« {name} » sera retiré."), shipped), [])
+        self.assertEqual(broken("tr", set_text("pairing", "pairedWith", "{name}'a bağlandı"), shipped), [])
 
     def test_files_that_are_no_catalog(self):
         cases = [
