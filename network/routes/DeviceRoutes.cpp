@@ -16,14 +16,17 @@ DeviceRoutes::DeviceRoutes(const ServerContext& context)
     , notify_(context.container())
     , show_(context.container()) {}
 
-void DeviceRoutes::registerRoutes(const QString& alias, const QString& fingerprint, int port, HttpRouter& router) {
+void DeviceRoutes::registerRoutes(const QString& alias, const QString& fingerprint, int port,
+                                  HttpRouter& router) {
     auto identity = std::make_shared<const RouteIdentity>(RouteIdentity{alias, fingerprint, port});
     router.get(apiRoutePath(ApiRoute::Info),
                [this, identity](HttpRequest request) { return info(identity, std::move(request)); });
-    router.post(apiRoutePath(ApiRoute::Hello),
-                [this, identity](HttpRequest request) { return hello_.answer(*identity, std::move(request)); });
-    router.post(apiRoutePath(ApiRoute::Pair),
-                [this, identity](HttpRequest request) { return pair_.answer(*identity, std::move(request)); });
+    router.post(apiRoutePath(ApiRoute::Hello), [this, identity](HttpRequest request) {
+        return hello_.answer(*identity, std::move(request));
+    });
+    router.post(apiRoutePath(ApiRoute::Pair), [this, identity](HttpRequest request) {
+        return pair_.answer(*identity, std::move(request));
+    });
     router.post(apiRoutePath(ApiRoute::Notify),
                 [this](HttpRequest request) { return notify_.answer(std::move(request)); });
     router.post(apiRoutePath(ApiRoute::Show), [this, identity](HttpRequest request) {
@@ -42,7 +45,8 @@ void DeviceRoutes::registerAnnouncingCaller(const HttpRequest& request, const Ro
         return;
     const AnnouncedDeviceRegistrar& registrar = context_.container().get(announcedDeviceRegistrarProvider);
     runGuarded(registrar(remoteAddressOf(request), *port, request.queryParameter(QStringLiteral("deviceId"))),
-               Logger(QStringLiteral("NearbyDevices")), QStringLiteral("Could not register an announced device"));
+               Logger(QStringLiteral("NearbyDevices")),
+               QStringLiteral("Could not register an announced device"));
 }
 
 QCoro::Task<HttpResponse> DeviceRoutes::info(std::shared_ptr<const RouteIdentity> identity,
