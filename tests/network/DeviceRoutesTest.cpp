@@ -13,8 +13,8 @@
 #include "support/WaitFor.h"
 
 #include <QTest>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 // The device routes answer hello, pair, notify, show and info's "announce" with the conditions in the
 // order they are tested. Every case goes through a real TLS connection to the running server of the
@@ -43,8 +43,8 @@ const TestIdentity& charlie() {
 }
 
 RegisterDto recordOf(const TestIdentity& identity, const QString& alias, std::optional<int> port = 5000) {
-    return RegisterDto{alias, QStringLiteral("Linux"), DeviceType::Linux, identity.fingerprint, port,
-                       QStringLiteral("V10")};
+    return RegisterDto{alias, QStringLiteral("Linux"), DeviceType::Linux, identity.fingerprint,
+                       port,  QStringLiteral("V10")};
 }
 
 FavoriteDevice favoriteOf(const TestIdentity& identity, QString id, std::optional<QString> pairId) {
@@ -75,7 +75,8 @@ protected:
         bravo.start();
     }
 
-    static std::shared_ptr<AnnouncedDeviceRegistrar> recordingRegistrar(std::shared_ptr<QList<Announcement>> log) {
+    static std::shared_ptr<AnnouncedDeviceRegistrar>
+    recordingRegistrar(std::shared_ptr<QList<Announcement>> log) {
         return std::make_shared<AnnouncedDeviceRegistrar>(
             [log](QString ip, int port, std::optional<QString> fingerprint) {
                 log->append(Announcement{ip, port, fingerprint});
@@ -83,8 +84,7 @@ protected:
             });
     }
 
-    RouteAnswer post(const char* route, const QByteArray& body,
-                     std::optional<TlsIdentity> as = alpha().tls) {
+    RouteAnswer post(const char* route, const QByteArray& body, std::optional<TlsIdentity> as = alpha().tls) {
         return sendToRoute(bravo.port(), TlsTestClient::post(route, body), as);
     }
     RouteAnswer get(const QByteArray& target, std::optional<TlsIdentity> as = alpha().tls) {
@@ -120,8 +120,8 @@ QByteArray helloBody(RegisterDto dto) {
 TEST_P(HelloConditionsTest, AnswersTheFirstConditionThatHoldsAndRecordsNothing) {
     const HelloCase& c = GetParam();
     bravo.registry().setDiscoverable(c.discoverable);
-    const RouteAnswer answer =
-        post("/vorelt/remote/hello", c.body(bravo), c.withCertificate ? std::optional(alpha().tls) : std::nullopt);
+    const RouteAnswer answer = post("/vorelt/remote/hello", c.body(bravo),
+                                    c.withCertificate ? std::optional(alpha().tls) : std::nullopt);
     EXPECT_EQ(answer.status, c.status);
     EXPECT_EQ(answer.message(), QString::fromUtf8(c.message));
     EXPECT_TRUE(bravo.registry().state().devices.isEmpty());
@@ -130,12 +130,12 @@ TEST_P(HelloConditionsTest, AnswersTheFirstConditionThatHoldsAndRecordsNothing) 
 INSTANTIATE_TEST_SUITE_P(
     Table, HelloConditionsTest,
     ::testing::Values(
-        HelloCase{"BodyTooLarge", [](const TestInstallation&) { return QByteArray(65'537, ' '); }, true, true, 413,
-                  "Request body too large"},
+        HelloCase{"BodyTooLarge", [](const TestInstallation&) { return QByteArray(65'537, ' '); }, true, true,
+                  413, "Request body too large"},
         HelloCase{"NotJson", [](const TestInstallation&) { return QByteArray("hello"); }, true, true, 400,
                   "Request body malformed"},
-        HelloCase{"NotARecord", [](const TestInstallation&) { return QByteArray(R"({"alias":"Alpha"})"); }, true,
-                  true, 400, "Request body malformed"},
+        HelloCase{"NotARecord", [](const TestInstallation&) { return QByteArray(R"({"alias":"Alpha"})"); },
+                  true, true, 400, "Request body malformed"},
         HelloCase{"OwnFingerprintBeforeVersion",
                   [](const TestInstallation& b) {
                       RegisterDto dto = recordOf(b.identity(), QStringLiteral("Me"));
@@ -150,28 +150,32 @@ INSTANTIATE_TEST_SUITE_P(
                       return helloBody(dto);
                   },
                   true, true, 405, "Incompatible application"},
-        HelloCase{"NotDiscoverable",
-                  [](const TestInstallation&) { return helloBody(recordOf(alpha(), QStringLiteral("Alpha"))); },
-                  false, true, 404, "Not available"},
+        HelloCase{
+            "NotDiscoverable",
+            [](const TestInstallation&) { return helloBody(recordOf(alpha(), QStringLiteral("Alpha"))); },
+            false, true, 404, "Not available"},
         HelloCase{"NoPort",
                   [](const TestInstallation&) {
                       return helloBody(recordOf(alpha(), QStringLiteral("Alpha"), std::nullopt));
                   },
                   true, true, 400, "Sender port is invalid"},
-        HelloCase{"PortZero",
-                  [](const TestInstallation&) { return helloBody(recordOf(alpha(), QStringLiteral("Alpha"), 0)); },
-                  true, true, 400, "Sender port is invalid"},
+        HelloCase{
+            "PortZero",
+            [](const TestInstallation&) { return helloBody(recordOf(alpha(), QStringLiteral("Alpha"), 0)); },
+            true, true, 400, "Sender port is invalid"},
         HelloCase{"PortTooLarge",
                   [](const TestInstallation&) {
                       return helloBody(recordOf(alpha(), QStringLiteral("Alpha"), 65536));
                   },
                   true, true, 400, "Sender port is invalid"},
-        HelloCase{"ClaimsAnotherDevicesFingerprint",
-                  [](const TestInstallation&) { return helloBody(recordOf(charlie(), QStringLiteral("Charlie"))); },
-                  true, true, 401, "Fingerprint mismatch"},
-        HelloCase{"NoClientCertificate",
-                  [](const TestInstallation&) { return helloBody(recordOf(alpha(), QStringLiteral("Alpha"))); }, true,
-                  false, 401, "Fingerprint mismatch"}),
+        HelloCase{
+            "ClaimsAnotherDevicesFingerprint",
+            [](const TestInstallation&) { return helloBody(recordOf(charlie(), QStringLiteral("Charlie"))); },
+            true, true, 401, "Fingerprint mismatch"},
+        HelloCase{
+            "NoClientCertificate",
+            [](const TestInstallation&) { return helloBody(recordOf(alpha(), QStringLiteral("Alpha"))); },
+            true, false, 401, "Fingerprint mismatch"}),
     [](const ::testing::TestParamInfo<HelloCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DeviceRoutesTest, HelloRecordsTheCallerAndRefreshesItsFavourite) {
@@ -210,7 +214,8 @@ namespace {
 
 QByteArray pairBody(const TestIdentity& requester, QString pairId = QStringLiteral("a-id"),
                     QString version = QStringLiteral("V10")) {
-    RegisterDto info = recordOf(requester, requester.tls.certificate.subjectInfo(QSslCertificate::CommonName).value(0));
+    RegisterDto info =
+        recordOf(requester, requester.tls.certificate.subjectInfo(QSslCertificate::CommonName).value(0));
     info.version = std::move(version);
     return json(PairDto{info, std::move(pairId)}.toJson());
 }
@@ -219,12 +224,15 @@ QByteArray pairBody(const TestIdentity& requester, QString pairId = QStringLiter
 
 TEST_F(DeviceRoutesTest, PairRefusesInTheOrderOfItsConditions) {
     bravo.registry().setDiscoverable(false);
-    EXPECT_EQ(post("/vorelt/remote/pair", "not json").status, 404) << "not discoverable, tested before the body";
+    EXPECT_EQ(post("/vorelt/remote/pair", "not json").status, 404)
+        << "not discoverable, tested before the body";
     bravo.registry().setDiscoverable(true);
 
-    EXPECT_EQ(post("/vorelt/remote/pair", QByteArray(65'537, 'x')).message(), QStringLiteral("Request body too large"));
+    EXPECT_EQ(post("/vorelt/remote/pair", QByteArray(65'537, 'x')).message(),
+              QStringLiteral("Request body too large"));
     EXPECT_EQ(post("/vorelt/remote/pair", "{}").message(), QStringLiteral("Request body malformed"));
-    const RouteAnswer incompatible = post("/vorelt/remote/pair", pairBody(alpha(), QStringLiteral("a"), "W10"));
+    const RouteAnswer incompatible =
+        post("/vorelt/remote/pair", pairBody(alpha(), QStringLiteral("a"), "W10"));
     EXPECT_EQ(incompatible.status, 405);
     EXPECT_EQ(incompatible.message(), QStringLiteral("Incompatible application"));
 
@@ -248,7 +256,9 @@ TEST_F(DeviceRoutesTest, BlockingUnpairedDevicesLetsOnlyPairedFavouritesAsk) {
     EXPECT_EQ(post("/vorelt/remote/pair", pairBody(alpha())).status, 404) << "a favourite without a pair id";
 
     addFavorite(favoriteOf(alpha(), QStringLiteral("id-a"), QStringLiteral("old-pair")));
-    bravo.ui().onPairingRequestPage = [this](const FavoriteDevice&) { respondToPairingRequest(bravo.server(), false); };
+    bravo.ui().onPairingRequestPage = [this](const FavoriteDevice&) {
+        respondToPairingRequest(bravo.server(), false);
+    };
     const RouteAnswer declined = post("/vorelt/remote/pair", pairBody(alpha()));
     EXPECT_EQ(declined.status, 403);
     EXPECT_EQ(bravo.ui().pushedPages.size(), 1) << "a paired favourite gets as far as the user";
@@ -288,7 +298,8 @@ TEST_F(DeviceRoutesTest, NotifyIsAnsweredOnlyForThePairedFavouriteItNames) {
     for (const Case& c : cases) {
         const RouteAnswer answer = post("/vorelt/remote/notify", noteFrom(c.pairId), c.as);
         EXPECT_EQ(answer.status, c.status) << c.what;
-        EXPECT_EQ(answer.message(), c.status == 200 ? QStringLiteral("OK") : QStringLiteral("Unpaired devices"))
+        EXPECT_EQ(answer.message(),
+                  c.status == 200 ? QStringLiteral("OK") : QStringLiteral("Unpaired devices"))
             << c.what;
     }
 }
@@ -314,7 +325,8 @@ TEST_F(DeviceRoutesTest, ShowAnswersOnlyTheSecondStartOfThisDevice) {
     for (const Case& c : cases) {
         const RouteAnswer answer = sendToRoute(bravo.port(), TlsTestClient::post(c.target, {}), c.as);
         EXPECT_EQ(answer.status, c.status) << c.what;
-        EXPECT_EQ(answer.message(), c.status == 200 ? QStringLiteral("OK") : QStringLiteral("Not allowed")) << c.what;
+        EXPECT_EQ(answer.message(), c.status == 200 ? QStringLiteral("OK") : QStringLiteral("Not allowed"))
+            << c.what;
     }
     EXPECT_EQ(bravo.ui().windowShows, 1);
 }
@@ -330,13 +342,15 @@ TEST_F(DeviceRoutesTest, InfoWithAnnounceIntroducesTheCallerAtTheTcpPortItNames)
     };
     const Case cases[] = {
         {"no announce", caller, std::nullopt},
-        {"announce without a port", caller + "&announce", Announcement{QStringLiteral("127.0.0.1"), 0, alpha().fingerprint}},
+        {"announce without a port", caller + "&announce",
+         Announcement{QStringLiteral("127.0.0.1"), 0, alpha().fingerprint}},
         {"announce with a port", caller + "&announce=true&port=50000",
          Announcement{QStringLiteral("127.0.0.1"), 50000, alpha().fingerprint}},
         {"a port that is no number", caller + "&announce=true&port=abc", std::nullopt},
         {"port zero", caller + "&announce=true&port=0", std::nullopt},
         {"a port beyond the range", caller + "&announce=true&port=65536", std::nullopt},
-        {"no deviceId", "announce=true&port=50000", Announcement{QStringLiteral("127.0.0.1"), 50000, std::nullopt}},
+        {"no deviceId", "announce=true&port=50000",
+         Announcement{QStringLiteral("127.0.0.1"), 50000, std::nullopt}},
     };
     for (const Case& c : cases) {
         announcements->clear();

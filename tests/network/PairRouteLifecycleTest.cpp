@@ -28,16 +28,19 @@ const TestIdentity& charlie() {
     return TestIdentity::named(QStringLiteral("Charlie"));
 }
 
-QByteArray pairRequestOf(const TestIdentity& requester, const QString& alias, std::optional<int> port = 5000) {
-    const RegisterDto info{alias, QStringLiteral("Linux"), DeviceType::Linux, requester.fingerprint, port,
-                           QStringLiteral("V10")};
-    return TlsTestClient::post("/vorelt/remote/pair", writeJson(PairDto{info, alias + QStringLiteral("-id")}.toJson()));
+QByteArray pairRequestOf(const TestIdentity& requester, const QString& alias,
+                         std::optional<int> port = 5000) {
+    const RegisterDto info{alias, QStringLiteral("Linux"), DeviceType::Linux, requester.fingerprint,
+                           port,  QStringLiteral("V10")};
+    return TlsTestClient::post("/vorelt/remote/pair",
+                               writeJson(PairDto{info, alias + QStringLiteral("-id")}.toJson()));
 }
 
 // A pairing request whose answer the test reads when it wants.
 class WaitingRequest {
 public:
-    WaitingRequest(int port, const TestIdentity& requester, const QString& alias, std::optional<int> senderPort = 5000)
+    WaitingRequest(int port, const TestIdentity& requester, const QString& alias,
+                   std::optional<int> senderPort = 5000)
         : client_(requester.tls) {
         if (!client_.connectTo(static_cast<quint16>(port)))
             throw std::runtime_error("could not connect");
@@ -94,7 +97,8 @@ TEST_F(PairRouteLifecycleTest, ARequestWaitsForTheUserAndASecondOneIsTurnedAway)
     EXPECT_EQ(bravo.server().state()->pairFingerprint, alpha().fingerprint);
     EXPECT_EQ(bravo.ui().windowShows, 1);
 
-    const RouteAnswer second = sendToRoute(bravo.port(), pairRequestOf(charlie(), QStringLiteral("Charlie")), charlie().tls);
+    const RouteAnswer second =
+        sendToRoute(bravo.port(), pairRequestOf(charlie(), QStringLiteral("Charlie")), charlie().tls);
     EXPECT_EQ(second.status, 409);
     EXPECT_EQ(second.message(), QStringLiteral("Another pairing is active"));
     EXPECT_EQ(bravo.ui().pushedPages.size(), 1);
@@ -116,7 +120,9 @@ TEST_F(PairRouteLifecycleTest, ARequestWaitsForTheUserAndASecondOneIsTurnedAway)
 
 TEST_F(PairRouteLifecycleTest, AnApprovalStoresTheRequesterAndAnswersWithTheNewId) {
     auto actions = std::make_shared<PairingRequestActions>(bravo.container());
-    bravo.ui().onPairingRequestPage = [actions](const FavoriteDevice& candidate) { actions->approve(candidate); };
+    bravo.ui().onPairingRequestPage = [actions](const FavoriteDevice& candidate) {
+        actions->approve(candidate);
+    };
 
     WaitingRequest request(bravo.port(), alpha(), QStringLiteral("Alpha"));
     const RouteAnswer answer = request.answer();
@@ -175,11 +181,12 @@ TEST_F(PairRouteLifecycleTest, TheNavigatorMustBeMountedForThePage) {
 // ---- the candidate -------------------------------------------------------------------------------
 
 TEST(PairRouteCandidateTest, KeepsWhatTheUserSetAndFallsBackToTheOwnPort) {
-    const RegisterDto info{QStringLiteral("Alpha"), std::nullopt, std::nullopt, QStringLiteral("f1"), std::nullopt,
-                           QStringLiteral("V10")};
+    const RegisterDto info{QStringLiteral("Alpha"), std::nullopt, std::nullopt,
+                           QStringLiteral("f1"),    std::nullopt, QStringLiteral("V10")};
     const PairDto request{info, QStringLiteral("their-id")};
 
-    const FavoriteDevice fresh = PairRoute::candidateFor(request, QStringLiteral("10.0.0.7"), 41287, QStringLiteral("new"), std::nullopt);
+    const FavoriteDevice fresh = PairRoute::candidateFor(request, QStringLiteral("10.0.0.7"), 41287,
+                                                         QStringLiteral("new"), std::nullopt);
     EXPECT_EQ(fresh.id, QStringLiteral("new"));
     EXPECT_EQ(fresh.ip, QStringLiteral("10.0.0.7"));
     EXPECT_EQ(fresh.port, 41287) << "no port sent";
@@ -188,10 +195,16 @@ TEST(PairRouteCandidateTest, KeepsWhatTheUserSetAndFallsBackToTheOwnPort) {
 
     PairDto stopped = request;
     stopped.info.port = -1;
-    EXPECT_EQ(PairRoute::candidateFor(stopped, QStringLiteral("10.0.0.7"), 41287, QStringLiteral("n"), std::nullopt).port, 41287)
+    EXPECT_EQ(
+        PairRoute::candidateFor(stopped, QStringLiteral("10.0.0.7"), 41287, QStringLiteral("n"), std::nullopt)
+            .port,
+        41287)
         << "a requester whose server is stopped";
     stopped.info.port = 50000;
-    EXPECT_EQ(PairRoute::candidateFor(stopped, QStringLiteral("10.0.0.7"), 41287, QStringLiteral("n"), std::nullopt).port, 50000);
+    EXPECT_EQ(
+        PairRoute::candidateFor(stopped, QStringLiteral("10.0.0.7"), 41287, QStringLiteral("n"), std::nullopt)
+            .port,
+        50000);
 
     FavoriteDevice existing;
     existing.id = QStringLiteral("old");
@@ -202,7 +215,8 @@ TEST(PairRouteCandidateTest, KeepsWhatTheUserSetAndFallsBackToTheOwnPort) {
     existing.allowControlShow = false;
     existing.hideDevice = true;
     existing.pairId = QStringLiteral("old-pair");
-    const FavoriteDevice repaired = PairRoute::candidateFor(request, QStringLiteral("10.0.0.7"), 41287, QStringLiteral("new"), existing);
+    const FavoriteDevice repaired =
+        PairRoute::candidateFor(request, QStringLiteral("10.0.0.7"), 41287, QStringLiteral("new"), existing);
     EXPECT_EQ(repaired.id, QStringLiteral("new"));
     EXPECT_EQ(repaired.alias, QStringLiteral("Alpha")) << "the requester's own alias";
     EXPECT_EQ(repaired.editedAlias, QStringLiteral("Living room"));
