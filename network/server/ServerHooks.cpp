@@ -32,5 +32,11 @@ ServerHooks ServerHooks::forContainer(ProviderContainer& container) {
                                       Logger(QStringLiteral("Mdns")),
                                       QStringLiteral("Unexpected mDNS start failure"));
                        },
-                       [&container]() -> QCoro::Task<> { return stopMdnsFor(container.read(mdnsProvider)); }};
+                       [&container]() -> QCoro::Task<> {
+                           // DNS-SD that never started has nothing to stop, and needs no daemon connection
+                           // for it.
+                           if (!container.has(mdnsProvider))
+                               return nothingToDo();
+                           return stopMdnsFor(container.read(mdnsProvider));
+                       }};
 }
