@@ -160,8 +160,11 @@ TEST(QtAvahiPoll, aDisabledTimeoutDoesNotFireAndOneFreedInItsCallbackIsGone) {
 }
 
 TEST(AvahiBrowser, reportsAServiceOnceAcrossInterfacesAndProtocolsAndLostOnlyWhenItsLastSightingGoes) {
-    // Without a system bus the connection has no client; the counting needs none.
+    // Without a system bus the connection has no client; the counting needs none, and no daemon of this
+    // machine is reached.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vistrela-test-bus");
     AvahiClientConnection connection;
+    qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
     AvahiBrowser browser(connection, QStringLiteral("_vorelt-vistrela._tcp"));
     QSignalSpy found(&browser, &DnsSdBrowser::found);
     QSignalSpy lost(&browser, &DnsSdBrowser::lost);
