@@ -103,8 +103,8 @@ void run(const QString& program, const QStringList& arguments) {
                                  " failed: " + process.readAllStandardError().toStdString());
 }
 
-QCoro::Task<HttpResponse> serveFile(QByteArray bytes, HttpRequest) {
-    co_return HttpResponse::bytes(200, "image/jpeg", bytes);
+QCoro::Task<ServerResponse> serveFile(QByteArray bytes, ServerRequest) {
+    co_return ServerResponse::bytes(200, "image/jpeg", bytes);
 }
 
 void writeNginxConfig() {
@@ -172,7 +172,7 @@ void setUp() {
     for (const auto& [name, bytes] : fixture->files) {
         const QByteArray body = bytes;
         router->get(QLatin1Char('/') + name,
-                    [body](HttpRequest request) { return serveFile(body, std::move(request)); });
+                    [body](ServerRequest request) { return serveFile(body, std::move(request)); });
     }
     fixture->ourPort = freePort();
     fixture->server = std::make_unique<HttpServer>(router, std::make_shared<SystemClock>());

@@ -1,8 +1,10 @@
 #include "ui/AppEntry.h"
 
+#include "core/async/EventBoundary.h"
 #include "core/platform/AppWindow.h"
 #include "core/platform/PlatformServices.h"
 #include "core/startup/StartApp.h"
+#include "network/server/ServerService.h"
 
 #include <QUrl>
 
@@ -11,6 +13,11 @@ namespace {
 std::unique_ptr<ProviderContainer>& appContainer() {
     static std::unique_ptr<ProviderContainer> container;
     return container;
+}
+
+// The HTTPS server starts with the first frame, from the stored alias and port.
+QCoro::Task<> startServer(std::shared_ptr<ServerService> server) {
+    co_await server->startFromSettings();
 }
 
 } // namespace
@@ -23,6 +30,8 @@ QCoro::Task<bool> runApp(QStringList arguments) {
     appContainer() = std::move(container);
     if (AppWindow* window = PlatformServices::instance().appWindow())
         window->setRootView(QUrl(QStringLiteral("qrc:/vistrela/ui/qml/RootView.qml")));
+    runGuarded(startServer(appContainer()->read(serverProvider)), Logger(QStringLiteral("Server")),
+               QStringLiteral("Could not start the server"));
     co_return true;
 }
 

@@ -8,5 +8,6 @@ QString DeviceInfo::toString() const {
 }
 
 DeviceInfo platformName() {
-    return DeviceInfo{DeviceType::Linux, QStringLiteral("Linux")};
+    const QString prettyName = QSysInfo::prettyProductName().trimmed();
+    return DeviceInfo{DeviceType::Linux, prettyName.isEmpty() ? QStringLiteral("Linux") : prettyName};
 }

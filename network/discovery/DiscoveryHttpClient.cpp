@@ -5,7 +5,7 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/tls/EndpointFingerprintCache.h"
 #include "network/clients/ApiClients.h"
-#include "network/clients/ApiUrl.h"
+#include "network/clients/ApiUrls.h"
 #include "network/records/ApiRoute.h"
 #include "network/records/DeviceInfoProvider.h"
 #include "network/records/ProtocolVersion.h"
@@ -23,11 +23,9 @@ PeerPin pinFor(const std::optional<QString>& expectedFingerprint) {
     return expectedFingerprint ? PeerPin::expect(*expectedFingerprint) : PeerPin::learn();
 }
 
-// The record a reply carries: a success status and a JSON object that reads as a RegisterDto of a
-// compatible version. Throws otherwise.
+// The record a reply carries: a JSON object that reads as a RegisterDto of a compatible version. Throws
+// otherwise.
 RegisterDto recordOf(const HttpResponse& reply) {
-    if (!reply.isSuccess())
-        throw std::runtime_error("HTTP status " + std::to_string(reply.status));
     const RegisterDto record = RegisterDto::fromJson(reply.json());
     if (!isCompatibleVersion(record.version))
         throw std::runtime_error("incompatible version " + record.version.toStdString());

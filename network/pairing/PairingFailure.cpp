@@ -2,11 +2,12 @@
 
 #include "core/json/Json.h"
 #include "core/tls/HttpClientError.h"
+#include "network/clients/HttpStatusError.h"
 
 PairingFailure PairingFailure::of(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
-    } catch (const PairingStatusError& failure) {
+    } catch (const HttpStatusError& failure) {
         switch (failure.status()) {
         case 403:
             return {Kind::Declined, failure.status()};

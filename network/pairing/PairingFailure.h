@@ -11,19 +11,6 @@ public:
         : std::runtime_error(message) {}
 };
 
-// The peer answered the pairing request with a status outside 200..299.
-class PairingStatusError : public std::runtime_error {
-public:
-    explicit PairingStatusError(int status)
-        : std::runtime_error("HTTP status " + std::to_string(status))
-        , status_(status) {}
-
-    int status() const { return status_; }
-
-private:
-    int status_;
-};
-
 // How a pairing handshake failed, in the terms the user is told.
 struct PairingFailure {
     enum class Kind {

@@ -37,16 +37,16 @@ QCoro::Task<bool> PairingRequestActions::approve(FavoriteDevice candidate) {
     const std::optional<FavoriteDevice> previous =
         previousEntry == before.cend() ? std::nullopt : std::optional<FavoriteDevice>(*previousEntry);
 
-    co_await favorites->dispatch(UpsertFavoriteAction{candidate});
+    FavoriteAction store = UpsertFavoriteAction{candidate};
+    co_await favorites->dispatch(std::move(store));
     if (respondToPairingRequest(*server, true))
         co_return true;
 
     // The wait ended while the favourite was being stored: the requester keeps nothing, so neither does
     // this device.
-    if (previous)
-        co_await favorites->dispatch(UpsertFavoriteAction{*previous});
-    else
-        co_await favorites->dispatch(RemoveFavoriteAction{candidate.fingerprint});
+    FavoriteAction undo = previous ? FavoriteAction(UpsertFavoriteAction{*previous})
+                                   : FavoriteAction(RemoveFavoriteAction{candidate.fingerprint});
+    co_await favorites->dispatch(std::move(undo));
     logger.info(QStringLiteral("The pairing request of ") + candidate.displayName() +
                 QStringLiteral(" ended before it was approved; nothing was stored."));
     co_return false;

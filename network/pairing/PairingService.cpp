@@ -4,11 +4,11 @@
 #include "core/tls/EndpointFingerprintCache.h"
 #include "i18n/CurrentTexts.h"
 #include "network/clients/ApiClients.h"
-#include "network/clients/ApiUrl.h"
+#include "network/clients/ApiUrls.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
 #include "network/pairing/DeviceNetworkUiProvider.h"
 #include "network/pairing/PairingIdGenerator.h"
-#include "network/records/OwnDeviceProvider.h"
+#include "network/records/OwnDeviceNotifier.h"
 #include "network/records/PortText.h"
 #include "network/records/ProtocolVersion.h"
 #include "network/registry/NearbyDevicesNotifier.h"
@@ -40,7 +40,7 @@ FavoriteDevice PairingService::candidateFor(const Device& device, QString newId,
 }
 
 PairDto PairingService::pairRequest(const QString& pairId) const {
-    const Device own = container_.get(ownDeviceProvider);
+    const Device own = container_.get(ownDeviceProvider).state();
     // While this device's server is stopped its own record has no port; the configured one is where
     // it will listen, and the only one the peer can store usefully.
     const int port = isValidPort(own.port) ? own.port : container_.get(settingsProvider).state().port;
@@ -70,7 +70,7 @@ QCoro::Task<> PairingService::pair(Device device, bool confirm) {
     const FavoriteDevice candidate =
         candidateFor(device, container_.get(pairingIdGeneratorProvider).next(), existing);
     const PairDto request = pairRequest(candidate.id);
-    container_.get(endpointFingerprintCacheProvider).expect(device.fingerprint, device.ip, device.port);
+    registerExpectedFingerprint(container_.get(endpointFingerprintCacheProvider), device);
     setState(true);
 
     const QString name = candidate.displayName();
@@ -104,15 +104,14 @@ QCoro::Task<> PairingService::handshake(Device device, FavoriteDevice candidate,
 
     const HttpResponse reply = co_await clients->pairingClient->send(HttpRequest::postJson(
         apiUrlForDevice(ApiRoute::Pair, device), request.toJson(), PeerPin::expect(device.fingerprint)));
-    if (!reply.isSuccess())
-        throw PairingStatusError(reply.status);
     if (reply.body.isEmpty())
         throw PairingResponseError("The pairing response was empty.");
     const PairDto answer = PairDto::fromJson(reply.json());
     if (answer.info.fingerprint.toLower() != device.fingerprint.toLower())
         throw PairingResponseError("The pairing fingerprint did not match.");
 
-    co_await favorites->dispatch(UpsertFavoriteAction{candidate.withPairId(answer.pairId)});
+    FavoriteAction store = UpsertFavoriteAction{candidate.withPairId(answer.pairId)};
+    co_await favorites->dispatch(std::move(store));
     if (ui->isNavigatorMounted())
         ui->showInfoSnackBar(currentTexts().pairing().pairedWith(candidate.displayName()));
 }

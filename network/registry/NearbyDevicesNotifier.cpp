@@ -298,8 +298,9 @@ QCoro::Task<bool> NearbyDevicesNotifier::recheckDevice(Device device) {
 
 QCoro::Task<> NearbyDevicesNotifier::updateFavoriteEndpoint(Device device) {
     const std::shared_ptr<FavoriteDevicesNotifier> favorites = container_.read(favoritesProvider);
-    co_await favorites->dispatch(
-        UpdateFavoriteEndpointAction{device.fingerprint, device.alias, device.ip, device.port});
+    FavoriteAction update =
+        UpdateFavoriteEndpointAction{device.fingerprint, device.alias, device.ip, device.port};
+    co_await favorites->dispatch(std::move(update));
 }
 
 void NearbyDevicesNotifier::addLog(const QString& text) const {

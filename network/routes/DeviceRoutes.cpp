@@ -20,16 +20,16 @@ void DeviceRoutes::registerRoutes(const QString& alias, const QString& fingerpri
                                   HttpRouter& router) {
     auto identity = std::make_shared<const RouteIdentity>(RouteIdentity{alias, fingerprint, port});
     router.get(apiRoutePath(ApiRoute::Info),
-               [this, identity](HttpRequest request) { return info(identity, std::move(request)); });
-    router.post(apiRoutePath(ApiRoute::Hello), [this, identity](HttpRequest request) {
+               [this, identity](ServerRequest request) { return info(identity, std::move(request)); });
+    router.post(apiRoutePath(ApiRoute::Hello), [this, identity](ServerRequest request) {
         return hello_.answer(*identity, std::move(request));
     });
-    router.post(apiRoutePath(ApiRoute::Pair), [this, identity](HttpRequest request) {
+    router.post(apiRoutePath(ApiRoute::Pair), [this, identity](ServerRequest request) {
         return pair_.answer(*identity, std::move(request));
     });
     router.post(apiRoutePath(ApiRoute::Notify),
-                [this](HttpRequest request) { return notify_.answer(std::move(request)); });
-    router.post(apiRoutePath(ApiRoute::Show), [this, identity](HttpRequest request) {
+                [this](ServerRequest request) { return notify_.answer(std::move(request)); });
+    router.post(apiRoutePath(ApiRoute::Show), [this, identity](ServerRequest request) {
         return show_.answer(identity->fingerprint, std::move(request));
     });
 }
@@ -38,7 +38,7 @@ bool DeviceRoutes::isDiscoverable() const {
     return context_.container().get(nearbyDevicesProvider).state().discoverable;
 }
 
-void DeviceRoutes::registerAnnouncingCaller(const HttpRequest& request, const RouteIdentity& identity) const {
+void DeviceRoutes::registerAnnouncingCaller(const ServerRequest& request, const RouteIdentity& identity) const {
     const std::optional<QString> portText = request.queryParameter(QStringLiteral("port"));
     const std::optional<int> port = portText ? parsePortText(*portText) : std::optional<int>(identity.port);
     if (!port)
@@ -49,8 +49,8 @@ void DeviceRoutes::registerAnnouncingCaller(const HttpRequest& request, const Ro
                QStringLiteral("Could not register an announced device"));
 }
 
-QCoro::Task<HttpResponse> DeviceRoutes::info(std::shared_ptr<const RouteIdentity> identity,
-                                             HttpRequest request) const {
+QCoro::Task<ServerResponse> DeviceRoutes::info(std::shared_ptr<const RouteIdentity> identity,
+                                             ServerRequest request) const {
     if (request.queryParameter(QStringLiteral("deviceId")) == identity->fingerprint)
         co_return jsonResponse(412, QStringLiteral("Self-discovered"));
     if (!isDiscoverable())

@@ -26,9 +26,9 @@ private:
     bool isDiscoverable() const;
     // Introduces the caller of an info request with "announce" at the port it names (this server's own
     // when it names none); not awaited.
-    void registerAnnouncingCaller(const HttpRequest& request, const RouteIdentity& identity) const;
+    void registerAnnouncingCaller(const ServerRequest& request, const RouteIdentity& identity) const;
 
-    QCoro::Task<HttpResponse> info(std::shared_ptr<const RouteIdentity> identity, HttpRequest request) const;
+    QCoro::Task<ServerResponse> info(std::shared_ptr<const RouteIdentity> identity, ServerRequest request) const;
 
     const ServerContext& context_;
     HelloRoute hello_;

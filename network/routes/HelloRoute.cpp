@@ -10,15 +10,15 @@
 HelloRoute::HelloRoute(ProviderContainer& container)
     : container_(container) {}
 
-QCoro::Task<HttpResponse> HelloRoute::answer(RouteIdentity identity, HttpRequest request) const {
+QCoro::Task<ServerResponse> HelloRoute::answer(RouteIdentity identity, ServerRequest request) const {
     const RegisterDto own = identity.registerDto(container_.get(deviceInfoProvider));
     const std::shared_ptr<NearbyDevicesNotifier> registry = container_.read(nearbyDevicesProvider);
     const std::shared_ptr<FavoriteDevicesNotifier> favorites = container_.read(favoritesProvider);
 
-    std::variant<RegisterDto, HttpResponse> body = co_await readRouteBody<RegisterDto>(request);
-    if (auto* refusal = std::get_if<HttpResponse>(&body))
+    std::variant<RegisterDto, ServerResponse> body = co_await readRouteBody<RegisterDto>(request);
+    if (auto* refusal = std::get_if<ServerResponse>(&body))
         co_return *refusal;
-    const RegisterDto sender = std::get<RegisterDto>(std::move(body));
+    RegisterDto sender = std::get<RegisterDto>(body);
 
     if (sender.fingerprint == identity.fingerprint)
         co_return jsonResponse(412, QStringLiteral("Self-discovered"));
@@ -33,7 +33,8 @@ QCoro::Task<HttpResponse> HelloRoute::answer(RouteIdentity identity, HttpRequest
 
     const Device device = Device::fromRegisterDto(sender, remoteAddressOf(request), *sender.port);
     registry->upsertDevice(device);
-    co_await favorites->dispatch(
-        UpdateFavoriteEndpointAction{device.fingerprint, device.alias, device.ip, device.port});
+    FavoriteAction update =
+        UpdateFavoriteEndpointAction{device.fingerprint, device.alias, device.ip, device.port};
+    co_await favorites->dispatch(std::move(update));
     co_return jsonRecordResponse(200, own.toJson());
 }

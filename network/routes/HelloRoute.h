@@ -2,8 +2,8 @@
 
 #include "core/state/ProviderContainer.h"
 #include "network/routes/RouteIdentity.h"
-#include "network/server/HttpRequest.h"
-#include "network/server/HttpResponse.h"
+#include "network/server/ServerRequest.h"
+#include "network/server/ServerResponse.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -14,7 +14,7 @@ class HelloRoute {
 public:
     explicit HelloRoute(ProviderContainer& container);
 
-    QCoro::Task<HttpResponse> answer(RouteIdentity identity, HttpRequest request) const;
+    QCoro::Task<ServerResponse> answer(RouteIdentity identity, ServerRequest request) const;
 
 private:
     ProviderContainer& container_;

@@ -9,11 +9,11 @@
 NotifyRoute::NotifyRoute(ProviderContainer& container)
     : container_(container) {}
 
-QCoro::Task<HttpResponse> NotifyRoute::answer(HttpRequest request) const {
+QCoro::Task<ServerResponse> NotifyRoute::answer(ServerRequest request) const {
     const std::shared_ptr<FavoriteDevicesNotifier> favorites = container_.read(favoritesProvider);
 
-    std::variant<NotifyDto, HttpResponse> body = co_await readRouteBody<NotifyDto>(request);
-    if (auto* refusal = std::get_if<HttpResponse>(&body))
+    std::variant<NotifyDto, ServerResponse> body = co_await readRouteBody<NotifyDto>(request);
+    if (auto* refusal = std::get_if<ServerResponse>(&body))
         co_return *refusal;
     const NotifyDto note = std::get<NotifyDto>(std::move(body));
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/state/ProviderContainer.h"
-#include "network/server/HttpRequest.h"
-#include "network/server/HttpResponse.h"
+#include "network/server/ServerRequest.h"
+#include "network/server/ServerResponse.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -13,7 +13,7 @@ class NotifyRoute {
 public:
     explicit NotifyRoute(ProviderContainer& container);
 
-    QCoro::Task<HttpResponse> answer(HttpRequest request) const;
+    QCoro::Task<ServerResponse> answer(ServerRequest request) const;
 
 private:
     ProviderContainer& container_;

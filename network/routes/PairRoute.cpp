@@ -87,7 +87,7 @@ FavoriteDevice PairRoute::candidateFor(const PairDto& request, const QString& ad
     return candidate;
 }
 
-QCoro::Task<HttpResponse> PairRoute::answer(RouteIdentity identity, HttpRequest request) const {
+QCoro::Task<ServerResponse> PairRoute::answer(RouteIdentity identity, ServerRequest request) const {
     ProviderContainer& container = context_.container();
     const ServerContext& context = context_;
     const RegisterDto own = identity.registerDto(container.get(deviceInfoProvider));
@@ -95,8 +95,8 @@ QCoro::Task<HttpResponse> PairRoute::answer(RouteIdentity identity, HttpRequest 
 
     if (!registry->state().discoverable)
         co_return jsonResponse(404, QStringLiteral("Not available"));
-    std::variant<PairDto, HttpResponse> body = co_await readRouteBody<PairDto>(request);
-    if (auto* refusal = std::get_if<HttpResponse>(&body))
+    std::variant<PairDto, ServerResponse> body = co_await readRouteBody<PairDto>(request);
+    if (auto* refusal = std::get_if<ServerResponse>(&body))
         co_return *refusal;
     const PairDto pairRequest = std::get<PairDto>(std::move(body));
     const QString& requester = pairRequest.info.fingerprint;

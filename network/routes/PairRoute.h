@@ -3,8 +3,8 @@
 #include "network/favorites/FavoriteDevice.h"
 #include "network/records/PairDto.h"
 #include "network/routes/RouteIdentity.h"
-#include "network/server/HttpRequest.h"
-#include "network/server/HttpResponse.h"
+#include "network/server/ServerRequest.h"
+#include "network/server/ServerResponse.h"
 
 #include <chrono>
 #include <optional>
@@ -25,7 +25,7 @@ public:
 
     explicit PairRoute(const ServerContext& context);
 
-    QCoro::Task<HttpResponse> answer(RouteIdentity identity, HttpRequest request) const;
+    QCoro::Task<ServerResponse> answer(RouteIdentity identity, ServerRequest request) const;
 
     // The favourite this device stores the requester as, once the user approves: a new id, the
     // requester's record and address, its pair id, and what the user set for an existing favourite.

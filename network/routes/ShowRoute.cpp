@@ -10,7 +10,7 @@
 ShowRoute::ShowRoute(ProviderContainer& container)
     : container_(container) {}
 
-QCoro::Task<HttpResponse> ShowRoute::answer(QString ownFingerprint, HttpRequest request) const {
+QCoro::Task<ServerResponse> ShowRoute::answer(QString ownFingerprint, ServerRequest request) const {
     const bool allowed = request.queryParameter(QStringLiteral("token")) == loopbackAccessToken() &&
                          isDesktop() && QHostAddress(remoteAddressOf(request)).isLoopback() &&
                          presentsFingerprint(request, ownFingerprint);

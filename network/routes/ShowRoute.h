@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/state/ProviderContainer.h"
-#include "network/server/HttpRequest.h"
-#include "network/server/HttpResponse.h"
+#include "network/server/ServerRequest.h"
+#include "network/server/ServerResponse.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -14,7 +14,7 @@ class ShowRoute {
 public:
     explicit ShowRoute(ProviderContainer& container);
 
-    QCoro::Task<HttpResponse> answer(QString ownFingerprint, HttpRequest request) const;
+    QCoro::Task<ServerResponse> answer(QString ownFingerprint, ServerRequest request) const;
 
 private:
     ProviderContainer& container_;

@@ -24,8 +24,8 @@ HttpConnection* connectionOf(http_parser* parser) {
     return static_cast<HttpConnection*>(parser->data);
 }
 
-QCoro::Task<> answerRequest(RouteHandler handler, HttpRequest request, HttpResponder responder) {
-    std::optional<HttpResponse> response;
+QCoro::Task<> answerRequest(RouteHandler handler, ServerRequest request, HttpResponder responder) {
+    std::optional<ServerResponse> response;
     try {
         response = co_await handler(std::move(request));
     } catch (...) {
@@ -33,7 +33,7 @@ QCoro::Task<> answerRequest(RouteHandler handler, HttpRequest request, HttpRespo
             .log(LogLevel::Info, QStringLiteral("Error thrown by handler."), describeCurrentException());
     }
     responder.send(response ? *response
-                            : HttpResponse::plainText(500, QStringLiteral("Internal Server Error")));
+                            : ServerResponse::plainText(500, QStringLiteral("Internal Server Error")));
 }
 
 QByteArray reasonPhrase(int status) {
@@ -263,11 +263,11 @@ void HttpConnection::dispatch() {
     if (http_parser_parse_url(url_.constData(), static_cast<size_t>(url_.size()), isConnect ? 1 : 0, &url) !=
             0 ||
         !(url.field_set & (1 << UF_PATH))) {
-        responder.send(HttpResponse::plainText(400, QStringLiteral("Bad Request")));
+        responder.send(ServerResponse::plainText(400, QStringLiteral("Bad Request")));
         return;
     }
     const QByteArray rawPath = url_.mid(url.field_data[UF_PATH].off, url.field_data[UF_PATH].len);
-    HttpRequest request;
+    ServerRequest request;
     request.method = http_method_str(static_cast<http_method>(parser_.method));
     request.path = QString::fromUtf8(QByteArray::fromPercentEncoding(rawPath));
     if (url.field_set & (1 << UF_QUERY))
@@ -281,7 +281,7 @@ void HttpConnection::dispatch() {
 
     std::optional<HttpRouter::Match> match = router_->match(request.method, rawPath);
     if (!match) {
-        responder.send(HttpResponse::plainText(404, QStringLiteral("Route not found")));
+        responder.send(ServerResponse::plainText(404, QStringLiteral("Route not found")));
         return;
     }
     request.pathParameters = std::move(match->parameters);
@@ -304,15 +304,15 @@ void HttpConnection::answerMalformed(http_errno error) {
         return;
     }
     answered_ = true;
-    const HttpResponse response =
-        headerTooLarge_ ? HttpResponse::plainText(431, QStringLiteral("Request Header Fields Too Large"))
-                        : HttpResponse::plainText(400, QStringLiteral("Bad Request"));
+    const ServerResponse response =
+        headerTooLarge_ ? ServerResponse::plainText(431, QStringLiteral("Request Header Fields Too Large"))
+                        : ServerResponse::plainText(400, QStringLiteral("Bad Request"));
     enqueue(serializeHead(response, true));
     enqueue(response.body);
     closeGracefully();
 }
 
-void HttpConnection::respond(std::uint64_t exchange, const HttpResponse& response) {
+void HttpConnection::respond(std::uint64_t exchange, const ServerResponse& response) {
     if (!isExchangeOpen(exchange))
         return;
     answered_ = true;
@@ -340,7 +340,7 @@ void HttpConnection::respond(std::uint64_t exchange, const HttpResponse& respons
     scheduleFeed();
 }
 
-QByteArray HttpConnection::serializeHead(const HttpResponse& response, bool closeAfter) const {
+QByteArray HttpConnection::serializeHead(const ServerResponse& response, bool closeAfter) const {
     QByteArray head;
     head.reserve(256);
     head += "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
@@ -379,14 +379,24 @@ void HttpConnection::pumpOutput() {
         return;
     while (!output_.empty() &&
            socket_->bytesToWrite() + socket_->encryptedBytesToWrite() < outputHighWaterBytes) {
-        const QByteArray& front = output_.front();
-        const qint64 length = std::min<qint64>(outputChunkBytes, front.size() - outputOffset_);
-        socket_->write(front.constData() + outputOffset_, length);
-        outputOffset_ += length;
-        if (outputOffset_ == front.size()) {
-            output_.pop_front();
-            outputOffset_ = 0;
+        // One piece of up to a chunk, taken across answers, so that a head and a small body go out in
+        // one TLS record.
+        QByteArray piece;
+        while (!output_.empty() && piece.size() < outputChunkBytes) {
+            const QByteArray& front = output_.front();
+            const qsizetype length =
+                std::min<qsizetype>(outputChunkBytes - piece.size(), front.size() - outputOffset_);
+            if (piece.isEmpty() && length == front.size())
+                piece = front;
+            else
+                piece.append(front.constData() + outputOffset_, length);
+            outputOffset_ += length;
+            if (outputOffset_ == front.size()) {
+                output_.pop_front();
+                outputOffset_ = 0;
+            }
         }
+        socket_->write(piece);
     }
     if (output_.empty() && phase_ == Phase::Closing)
         socket_->disconnectFromHost();

@@ -2,10 +2,10 @@
 
 #include "core/async/Clock.h"
 #include "core/async/Completion.h"
-#include "network/server/HttpRequest.h"
-#include "network/server/HttpResponse.h"
 #include "network/server/HttpRouter.h"
 #include "network/server/HttpServerLimits.h"
+#include "network/server/ServerRequest.h"
+#include "network/server/ServerResponse.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -33,7 +33,7 @@ public:
     void abort();
 
     bool isExchangeOpen(std::uint64_t exchange) const;
-    void respond(std::uint64_t exchange, const HttpResponse& response);
+    void respond(std::uint64_t exchange, const ServerResponse& response);
 
 signals:
     // The connection is closed; the server lets go of it.
@@ -60,7 +60,7 @@ private:
     void dispatch();
     void answerMalformed(http_errno error);
     // The status line and headers; the body goes out after them.
-    QByteArray serializeHead(const HttpResponse& response, bool closeAfter) const;
+    QByteArray serializeHead(const ServerResponse& response, bool closeAfter) const;
     void closeGracefully();
     void enqueue(QByteArray bytes);
     void pumpOutput();

@@ -10,7 +10,7 @@ bool HttpResponder::isOpen() const {
     return connection_ && connection_->isExchangeOpen(exchange_);
 }
 
-void HttpResponder::send(const HttpResponse& response) const {
+void HttpResponder::send(const ServerResponse& response) const {
     if (isOpen())
         connection_->respond(exchange_, response);
 }

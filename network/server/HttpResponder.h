@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/server/HttpResponse.h"
+#include "network/server/ServerResponse.h"
 
 #include <QPointer>
 #include <cstdint>
@@ -18,7 +18,7 @@ public:
 
     // Whether an answer would still reach the peer.
     bool isOpen() const;
-    void send(const HttpResponse& response) const;
+    void send(const ServerResponse& response) const;
 
 private:
     QPointer<HttpConnection> connection_;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "network/server/HttpRequest.h"
-#include "network/server/HttpResponse.h"
+#include "network/server/ServerRequest.h"
+#include "network/server/ServerResponse.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -14,13 +14,13 @@
 
 // A route handler: a coroutine that answers one request, now or after awaiting whatever it needs.
 // What it throws is answered 500 "Internal Server Error" by the server.
-using RouteHandler = std::function<QCoro::Task<HttpResponse>(HttpRequest)>;
+using RouteHandler = std::function<QCoro::Task<ServerResponse>(ServerRequest)>;
 
 // Maps a method and a path to a handler. A pattern segment ":name" matches any one segment and hands it
 // to the handler as request.pathParameters["name"]; every other segment must be equal.
 //
 //   HttpRouter router;
-//   router.get("/vorelt/remote/info", [this](HttpRequest request) { return info(std::move(request)); });
+//   router.get("/vorelt/remote/info", [this](ServerRequest request) { return info(std::move(request)); });
 //   router.del("/vorelt/remote/gallery/session/:sessionId", &endSession);
 //
 // Register a named coroutine (a member called from a plain lambda, as above, or a free function): a

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/async/Clock.h"
+#include "core/tls/TlsIdentity.h"
 #include "network/server/HttpRouter.h"
 #include "network/server/HttpServerLimits.h"
-#include "network/server/TlsIdentity.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -17,12 +17,12 @@ class QSslServer;
 // requiring one) and hands each request to the router; a route answers whenever its coroutine returns:
 //
 //   auto router = std::make_shared<HttpRouter>();
-//   router->get("/vorelt/remote/info", &answerInfo);      // QCoro::Task<HttpResponse>(HttpRequest)
-//   router->post("/vorelt/remote/pair", [this](HttpRequest request) { return pair(std::move(request)); });
+//   router->get("/vorelt/remote/info", &answerInfo);      // QCoro::Task<ServerResponse>(ServerRequest)
+//   router->post("/vorelt/remote/pair", [this](ServerRequest request) { return pair(std::move(request)); });
 //   HttpServer server(router, clock);
 //   server.listen(QHostAddress::AnyIPv4, 41287, identity);   // throws HttpServerError
 //
-//   QCoro::Task<HttpResponse> DeviceRoutes::pair(HttpRequest request) {
+//   QCoro::Task<ServerResponse> DeviceRoutes::pair(ServerRequest request) {
 //       std::optional<QString> body = co_await readBodyLimited(request);
 //       ...
 //       const bool approved = co_await answerOfTheUser();   // other requests are served meanwhile

@@ -1,7 +1,7 @@
 #include "network/server/JsonResponse.h"
 
-HttpResponse jsonResponse(int status, const std::optional<QString>& message,
-                          const std::optional<QString>& code, const std::optional<Json>& body) {
+ServerResponse jsonResponse(int status, const std::optional<QString>& message,
+                            const std::optional<QString>& code, const std::optional<Json>& body) {
     Json value;
     if (message) {
         value = Json::object();
@@ -11,9 +11,9 @@ HttpResponse jsonResponse(int status, const std::optional<QString>& message,
     } else if (body) {
         value = *body;
     }
-    return HttpResponse::bytes(status, "application/json", writeJson(value));
+    return ServerResponse::bytes(status, "application/json", writeJson(value));
 }
 
-HttpResponse jsonRecordResponse(int status, const Json& body) {
+ServerResponse jsonRecordResponse(int status, const Json& body) {
     return jsonResponse(status, std::nullopt, std::nullopt, body);
 }

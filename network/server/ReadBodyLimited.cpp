@@ -4,7 +4,7 @@
 
 #include <QStringDecoder>
 
-QCoro::Task<std::optional<QString>> readBodyLimited(HttpRequest request) {
+QCoro::Task<std::optional<QString>> readBodyLimited(ServerRequest request) {
     const std::shared_ptr<RequestBody> body = request.body;
     if (!body)
         co_return QString();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/server/HttpRequest.h"
+#include "network/server/ServerRequest.h"
 
 #include <QString>
 #include <optional>
@@ -16,9 +16,9 @@ public:
 
 // The request body as text, or none when it is larger than 65,536 bytes: at once when the request
 // declares such a length, else as soon as that much has streamed in. Throws RequestBodyError.
-QCoro::Task<std::optional<QString>> readBodyLimited(HttpRequest request);
+QCoro::Task<std::optional<QString>> readBodyLimited(ServerRequest request);
 
 // The IP address of the request's peer, in text form.
-inline QString remoteAddressOf(const HttpRequest& request) {
+inline QString remoteAddressOf(const ServerRequest& request) {
     return request.remoteAddress;
 }

@@ -69,8 +69,7 @@ TEST(StartApp, runsItsStepsInOrderAndBuildsTheContainerWithTheFourOverrides) {
     EXPECT_EQ(LogHub::root().level(), LogLevel::All);
     EXPECT_EQ(defaultPageTransition(), PageTransition::HorizontalSlide);
     EXPECT_EQ(container->get(startupArgumentsProvider), arguments);
-    EXPECT_EQ(container->get(deviceRawInfoProvider),
-              (DeviceInfo{DeviceType::Linux, QStringLiteral("Linux")}));
+    EXPECT_EQ(container->get(deviceRawInfoProvider), platformName());
     EXPECT_NO_THROW(container->read(persistenceProvider));
     EXPECT_NO_THROW(container->read(dynamicColorProvider));
     LogHub::root().setLevel(LogLevel::Info);

@@ -1,4 +1,5 @@
 #include "network/pairing/DeviceAddressEntry.h"
+#include "network/fixtures/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

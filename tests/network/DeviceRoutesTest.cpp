@@ -1,6 +1,7 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/startup/LoopbackAccessToken.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
+#include "network/fixtures/QStringPrinter.h"
 #include "network/fixtures/RouteClient.h"
 #include "network/fixtures/TestInstallation.h"
 #include "network/fixtures/TlsTestClient.h"
@@ -180,10 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DeviceRoutesTest, HelloRecordsTheCallerAndRefreshesItsFavourite) {
     addFavorite(favoriteOf(alpha(), QStringLiteral("id-a"), QStringLiteral("pair-a")));
-    RegisterDto dto = recordOf(alpha(), QStringLiteral("Alpha"), 5000);
-    dto.fingerprint = alpha().fingerprint.toUpper();
-
-    const RouteAnswer answer = post("/vorelt/remote/hello", helloBody(dto));
+    const RouteAnswer answer =
+        post("/vorelt/remote/hello", helloBody(recordOf(alpha(), QStringLiteral("Alpha"), 5000)));
 
     ASSERT_EQ(answer.status, 200);
     const RegisterDto own = RegisterDto::fromJson(answer.body);
@@ -201,6 +200,11 @@ TEST_F(DeviceRoutesTest, HelloRecordsTheCallerAndRefreshesItsFavourite) {
     EXPECT_EQ(favorite->port, 5000);
     EXPECT_EQ(favorite->alias, QStringLiteral("Alpha"));
     EXPECT_EQ(favorite->pairId, QStringLiteral("pair-a"));
+
+    RegisterDto shouting = recordOf(alpha(), QStringLiteral("Alpha"), 5000);
+    shouting.fingerprint = alpha().fingerprint.toUpper();
+    EXPECT_EQ(post("/vorelt/remote/hello", helloBody(shouting)).status, 200)
+        << "the certificate is compared without regard to letter case";
 }
 
 TEST_F(DeviceRoutesTest, ABodyThatIsNotUtf8IsAnInternalError) {

@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QCoro::Task<HttpResponse> echoParameters(HttpRequest request) {
+QCoro::Task<ServerResponse> echoParameters(ServerRequest request) {
     Json body = Json::object();
     body["id"] = toJsonString(request.pathParameters.value(QStringLiteral("id")));
     body["q"] = toJsonString(request.queryParameter(QStringLiteral("q")).value_or(QStringLiteral("<none>")));
@@ -25,25 +25,25 @@ QCoro::Task<HttpResponse> echoParameters(HttpRequest request) {
     co_return jsonRecordResponse(200, body);
 }
 
-QCoro::Task<HttpResponse> bodyLength(HttpRequest request) {
+QCoro::Task<ServerResponse> bodyLength(ServerRequest request) {
     const std::optional<QString> body = co_await readBodyLimited(request);
     if (!body)
         co_return jsonResponse(413, QStringLiteral("Request body too large"));
-    co_return HttpResponse::plainText(200, QString::number(body->toUtf8().size()));
+    co_return ServerResponse::plainText(200, QString::number(body->toUtf8().size()));
 }
 
-QCoro::Task<HttpResponse> throwing(HttpRequest) {
+QCoro::Task<ServerResponse> throwing(ServerRequest) {
     throw std::runtime_error("the handler broke");
-    co_return HttpResponse{};
+    co_return ServerResponse{};
 }
 
-QCoro::Task<HttpResponse> clientFingerprint(HttpRequest request) {
-    co_return HttpResponse::plainText(200, request.clientFingerprint.value_or(QStringLiteral("none")));
+QCoro::Task<ServerResponse> clientFingerprint(ServerRequest request) {
+    co_return ServerResponse::plainText(200, request.clientFingerprint.value_or(QStringLiteral("none")));
 }
 
-QCoro::Task<HttpResponse> answerAfter(std::shared_ptr<Completion> gate, QString text, HttpRequest) {
+QCoro::Task<ServerResponse> answerAfter(std::shared_ptr<Completion> gate, QString text, ServerRequest) {
     co_await gate->wait();
-    co_return HttpResponse::plainText(200, text);
+    co_return ServerResponse::plainText(200, text);
 }
 
 QByteArray chunked(const QByteArray& body, qsizetype chunkSize) {
@@ -198,7 +198,7 @@ TEST_F(HttpServerTest, aThrowingHandlerGets500AndTheServerServesOn) {
 
 TEST_F(HttpServerTest, aWaitingHandlerBlocksNobodyAndItsAnswerGoesNowhereOnceTheClientHasLeft) {
     auto gate = std::make_shared<Completion>();
-    router->get(QStringLiteral("/wait"), [gate](HttpRequest request) {
+    router->get(QStringLiteral("/wait"), [gate](ServerRequest request) {
         return answerAfter(gate, QStringLiteral("late"), std::move(request));
     });
     const quint16 port = start();
@@ -223,7 +223,7 @@ TEST_F(HttpServerTest, aWaitingHandlerBlocksNobodyAndItsAnswerGoesNowhereOnceThe
 
 TEST_F(HttpServerTest, pipelinedRequestsAreAnsweredInTheirOrder) {
     auto gate = std::make_shared<Completion>();
-    router->get(QStringLiteral("/wait"), [gate](HttpRequest request) {
+    router->get(QStringLiteral("/wait"), [gate](ServerRequest request) {
         return answerAfter(gate, QStringLiteral("first"), std::move(request));
     });
     const quint16 port = start();
@@ -390,7 +390,7 @@ TEST_F(HttpServerTest, aTakenPortFailsWithTheSystemsReasonAndCloseDropsEveryConn
 
 TEST(JsonResponse, writesTheMessageFormTheCodeAfterItOrTheBody) {
     struct Case {
-        HttpResponse response;
+        ServerResponse response;
         QByteArray body;
     };
     Json record = Json::object();

@@ -1,6 +1,7 @@
 #include "network/registry/NearbyDevicesNotifier.h"
 #include "core/async/ClockProvider.h"
 #include "core/netlog/NetworkLogNotifier.h"
+#include "network/fixtures/QStringPrinter.h"
 #include "support/FakeClock.h"
 
 #include <QSignalSpy>

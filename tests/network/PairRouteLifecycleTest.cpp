@@ -1,4 +1,5 @@
 #include "network/favorites/FavoriteDevicesNotifier.h"
+#include "network/fixtures/QStringPrinter.h"
 #include "network/fixtures/RouteClient.h"
 #include "network/fixtures/TestInstallation.h"
 #include "network/fixtures/TlsTestClient.h"

@@ -1,6 +1,7 @@
 #include "network/pairing/PairingFailure.h"
 #include "core/json/Json.h"
 #include "core/tls/HttpClientError.h"
+#include "network/clients/HttpStatusError.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,12 @@ struct FailureCase {
 
 class PairingFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
+std::exception_ptr statusError(int status) {
+    HttpResponse reply;
+    reply.status = status;
+    return std::make_exception_ptr(HttpStatusError(reply));
+}
+
 std::exception_ptr clientError(HttpClientErrorKind kind) {
     return std::make_exception_ptr(HttpClientError(kind, QStringLiteral("failed")));
 }
@@ -29,13 +36,13 @@ TEST_P(PairingFailureTest, TellsTheUserWhatWentWrong) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PairingFailureTest,
     ::testing::Values(
-        FailureCase{"Declined", std::make_exception_ptr(PairingStatusError(403)), {Kind::Declined, 403}},
-        FailureCase{"Busy", std::make_exception_ptr(PairingStatusError(409)), {Kind::Busy, 409}},
+        FailureCase{"Declined", statusError(403), {Kind::Declined, 403}},
+        FailureCase{"Busy", statusError(409), {Kind::Busy, 409}},
         FailureCase{
-            "Waiting", std::make_exception_ptr(PairingStatusError(429)), {Kind::WaitingForApproval, 429}},
+            "Waiting", statusError(429), {Kind::WaitingForApproval, 429}},
         FailureCase{
-            "ServerError", std::make_exception_ptr(PairingStatusError(500)), {Kind::HttpFailure, 500}},
-        FailureCase{"NotFound", std::make_exception_ptr(PairingStatusError(404)), {Kind::HttpFailure, 404}},
+            "ServerError", statusError(500), {Kind::HttpFailure, 500}},
+        FailureCase{"NotFound", statusError(404), {Kind::HttpFailure, 404}},
         FailureCase{"Refused", clientError(HttpClientErrorKind::Connection), {Kind::Unreachable, -1}},
         FailureCase{
             "ConnectTimeout", clientError(HttpClientErrorKind::ConnectTimeout), {Kind::Unreachable, -1}},

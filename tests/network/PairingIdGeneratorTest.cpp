@@ -1,4 +1,5 @@
 #include "network/pairing/PairingIdGenerator.h"
+#include "network/fixtures/QStringPrinter.h"
 #include "support/FakeClock.h"
 
 #include <QRegularExpression>

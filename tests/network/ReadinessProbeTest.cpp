@@ -12,9 +12,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QCoro::Task<HttpResponse> answerInfo(std::shared_ptr<int> requests, int status, HttpRequest) {
+QCoro::Task<ServerResponse> answerInfo(std::shared_ptr<int> requests, int status, ServerRequest) {
     ++*requests;
-    co_return HttpResponse::plainText(status, QStringLiteral("x"));
+    co_return ServerResponse::plainText(status, QStringLiteral("x"));
 }
 
 QCoro::Task<> captureFailure(QCoro::Task<> task, std::string* failure, QUrl* uri, bool* done) {
@@ -32,7 +32,7 @@ protected:
     quint16 startAnswering(int status) {
         auto router = std::make_shared<HttpRouter>();
         router->get(QStringLiteral("/vorelt/remote/info"),
-                    [requests = requests, status](HttpRequest request) {
+                    [requests = requests, status](ServerRequest request) {
                         return answerInfo(requests, status, std::move(request));
                     });
         server = std::make_unique<HttpServer>(router, clock);

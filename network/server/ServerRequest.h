@@ -13,7 +13,7 @@
 #include <utility>
 
 // One request as a route sees it. Cheap to copy: the body and the connection's presence are shared.
-struct HttpRequest {
+struct ServerRequest {
     QByteArray method;
     // The path with its percent-encoding decoded.
     QString path;

@@ -7,17 +7,17 @@
 
 // One answer of a route: status, content type, body and any further headers. The server adds
 // "content-length" and, when the connection ends with this answer, "connection: close".
-struct HttpResponse {
+struct ServerResponse {
     int status = 200;
     QByteArray contentType;
     QByteArray body;
     QList<std::pair<QByteArray, QByteArray>> headers;
 
-    bool operator==(const HttpResponse&) const = default;
+    bool operator==(const ServerResponse&) const = default;
 
     // A UTF-8 text body with "content-type: text/plain; charset=utf-8".
-    static HttpResponse plainText(int status, const QString& text);
-    static HttpResponse bytes(int status, QByteArray contentType, QByteArray body);
+    static ServerResponse plainText(int status, const QString& text);
+    static ServerResponse bytes(int status, QByteArray contentType, QByteArray body);
 
-    HttpResponse withHeader(QByteArray name, QByteArray value) const;
+    ServerResponse withHeader(QByteArray name, QByteArray value) const;
 };

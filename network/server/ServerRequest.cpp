@@ -1,6 +1,6 @@
-#include "network/server/HttpRequest.h"
+#include "network/server/ServerRequest.h"
 
-std::optional<QByteArray> HttpRequest::header(QByteArrayView name) const {
+std::optional<QByteArray> ServerRequest::header(QByteArrayView name) const {
     for (const auto& [field, value] : headers) {
         if (field.compare(name, Qt::CaseInsensitive) == 0)
             return value;
@@ -8,7 +8,7 @@ std::optional<QByteArray> HttpRequest::header(QByteArrayView name) const {
     return std::nullopt;
 }
 
-std::optional<QString> HttpRequest::queryParameter(const QString& name) const {
+std::optional<QString> ServerRequest::queryParameter(const QString& name) const {
     if (!query.hasQueryItem(name))
         return std::nullopt;
     return query.queryItemValue(name, QUrl::FullyDecoded);
