@@ -128,7 +128,7 @@ TEST_F(DiscoveryLab, theHeartbeatRemovesAPeerThatStoppedAnswering) {
     makeLab(false);
     std::unique_ptr<LabPeer> b = startPeer(2, QStringLiteral("multicast=0 mdns=0 fullnet=0"));
     std::unique_ptr<LabPeer> a =
-        startPeer(1, QStringLiteral("multicast=0 mdns=0 fullnet=0 range=10.200.0.2-2"));
+        startPeer(1, QStringLiteral("multicast=0 mdns=0 fullnet=1 range=10.200.0.2-2"));
     a->send(QStringLiteral("smart-scan"));
     ASSERT_TRUE(a->waitForPrefix(QStringLiteral("scan-done"))) << a->transcript().toStdString();
     ASSERT_TRUE(waitForDevice(*a, hostB)) << a->transcript().toStdString();

@@ -38,10 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"Declined", statusError(403), {Kind::Declined, 403}},
         FailureCase{"Busy", statusError(409), {Kind::Busy, 409}},
-        FailureCase{
-            "Waiting", statusError(429), {Kind::WaitingForApproval, 429}},
-        FailureCase{
-            "ServerError", statusError(500), {Kind::HttpFailure, 500}},
+        FailureCase{"Waiting", statusError(429), {Kind::WaitingForApproval, 429}},
+        FailureCase{"ServerError", statusError(500), {Kind::HttpFailure, 500}},
         FailureCase{"NotFound", statusError(404), {Kind::HttpFailure, 404}},
         FailureCase{"Refused", clientError(HttpClientErrorKind::Connection), {Kind::Unreachable, -1}},
         FailureCase{

@@ -34,7 +34,8 @@ public:
         auto answer = answers.find(ip + QLatin1Char(':') + QString::number(port));
         if (answer == answers.end())
             co_return std::nullopt;
-        co_return answer->second;
+        // A copy: QCoro 0.8 moves from an lvalue of another type than the task's.
+        co_return std::optional<Device>(answer->second);
     }
     std::optional<Device> findByFingerprint(const QString& fingerprint) const override {
         for (const Device& device : registry) {

@@ -13,6 +13,7 @@ public:
     QCoro::Task<std::optional<Device>> getInfo(QString ip, int port,
                                                std::optional<QString> expectedFingerprint) override {
         infoCalls.append(ip);
+
         return answer(ip, port, expectedFingerprint);
     }
     QCoro::Task<std::optional<Device>> probeAddress(QString ip, int port,
@@ -50,7 +51,8 @@ private:
         auto found = answers.find(ip + QLatin1Char(':') + QString::number(port));
         if (found == answers.end())
             co_return std::nullopt;
-        co_return found->second;
+        // A copy: QCoro 0.8 moves from an lvalue of another type than the task's.
+        co_return std::optional<Device>(found->second);
     }
 
     std::shared_ptr<Completion> gate_ = std::make_shared<Completion>();
