@@ -14,9 +14,9 @@
 using AnnouncedDeviceRegistrar =
     std::function<QCoro::Task<>(QString ip, int port, std::optional<QString> fingerprint)>;
 
-// Discovery installs the registrar that probes and records; until then an announcement records nothing.
+// The address scanner's registerAnnouncedDevice, reached through the container when called.
+std::shared_ptr<AnnouncedDeviceRegistrar> makeAnnouncedDeviceRegistrar(ProviderContainer& container);
+
 inline const Provider<AnnouncedDeviceRegistrar> announcedDeviceRegistrarProvider{
-    "announcedDeviceRegistrarProvider", [](ProviderContainer&) {
-        return std::make_shared<AnnouncedDeviceRegistrar>(
-            [](QString, int, std::optional<QString>) -> QCoro::Task<> { co_return; });
-    }};
+    "announcedDeviceRegistrarProvider",
+    [](ProviderContainer& container) { return makeAnnouncedDeviceRegistrar(container); }};

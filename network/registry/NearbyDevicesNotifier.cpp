@@ -113,6 +113,23 @@ void NearbyDevicesNotifier::prunePresenceRecords(Instant now) {
     });
 }
 
+void NearbyDevicesNotifier::noteHeartbeatCheck(const QString& fingerprint, Instant at) {
+    presenceFor(fingerprint).lastHeartbeatCheck = at;
+}
+
+int NearbyDevicesNotifier::noteFailedHeartbeat(const QString& fingerprint) {
+    return ++presenceFor(fingerprint).failedHeartbeats;
+}
+
+void NearbyDevicesNotifier::setSweepRunning(const QString& localIp, bool running) {
+    QSet<QString> ips = state().runningIps;
+    if (running)
+        ips.insert(localIp);
+    else
+        ips.remove(localIp);
+    setState(state().withRunningIps(std::move(ips)));
+}
+
 void NearbyDevicesNotifier::onMdnsLost(const QString& fingerprint, const QString& ip, int port) {
     std::optional<Device> device = findByFingerprint(fingerprint);
     if (!device) {

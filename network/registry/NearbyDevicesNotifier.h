@@ -57,6 +57,13 @@ public:
     // Drops the presence records of fingerprints that are neither in the registry nor recently seen.
     void prunePresenceRecords(Instant now);
 
+    // The heartbeat's bookkeeping: a probe of this fingerprint's device started at `at`; a probe of it
+    // failed (the count of failures since the device was last reached).
+    void noteHeartbeatCheck(const QString& fingerprint, Instant at);
+    int noteFailedHeartbeat(const QString& fingerprint);
+    // The /24 sweep from this local address started or ended.
+    void setSweepRunning(const QString& localIp, bool running);
+
     // By fingerprint in any letter case; none for an empty one.
     std::optional<Device> findByFingerprint(const QString& fingerprint) const;
     bool isKnownIp(const QString& ip) const { return state().devices.contains(ip); }

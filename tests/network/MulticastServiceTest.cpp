@@ -1,0 +1,415 @@
+#include "network/multicast/MulticastService.h"
+#include "core/async/EventBoundary.h"
+#include "core/logging/LogHub.h"
+#include "fakes/FakeMulticast.h"
+#include "fakes/QtPrinters.h"
+#include "network/multicast/AnnouncementPayload.h"
+#include "support/FakeClock.h"
+#include "support/WaitFor.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString other = QStringLiteral("aa00000000000000000000000000000000000001");
+
+QHostAddress ip(const char* text) {
+    return QHostAddress(QString::fromLatin1(text));
+}
+
+// Collects the warnings of one logger while it lives.
+class WarningLog {
+public:
+    explicit WarningLog(QString logger)
+        : logger_(std::move(logger)) {
+        handle_ = LogHub::root().listen([this](const LogRecord& record) {
+            if (record.loggerName == logger_ && record.level == LogLevel::Warning)
+                messages.append(record.message);
+        });
+    }
+    ~WarningLog() { LogHub::root().unlisten(handle_); }
+
+    QStringList messages;
+
+private:
+    QString logger_;
+    int handle_ = 0;
+};
+
+class Multicast : public ::testing::Test {
+protected:
+    Multicast() {
+        network->now = [clock = clock] { return clock->monotonicNow(); };
+        auto environmentOwned = std::make_unique<FakeMulticastEnvironment>();
+        auto interfacesOwned = std::make_unique<FakeInterfaceSource>();
+        auto socketsOwned = std::make_unique<FakeSocketFactory>(network);
+        environment = environmentOwned.get();
+        interfaces = interfacesOwned->list;
+        listings = interfacesOwned->listings;
+        sockets = socketsOwned.get();
+        *interfaces = {fakeInterface(QStringLiteral("eth0"), {ip("192.168.1.2")}),
+                       fakeInterface(QStringLiteral("wlan0"), {ip("10.0.0.7")})};
+        service = std::make_unique<MulticastService>(std::move(environmentOwned), std::move(interfacesOwned),
+                                                     std::move(socketsOwned), clock);
+    }
+
+    void announce(MulticastService::AnnounceOptions options) {
+        runGuarded(service->announce(options), [](std::exception_ptr) {});
+    }
+
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::shared_ptr<FakeNetwork> network = std::make_shared<FakeNetwork>();
+    FakeMulticastEnvironment* environment = nullptr;
+    std::shared_ptr<QList<MulticastInterface>> interfaces;
+    std::shared_ptr<int> listings;
+    FakeSocketFactory* sockets = nullptr;
+    std::unique_ptr<MulticastService> service;
+};
+
+TEST_F(Multicast, anAnnouncementGoesToTheGroupOnEveryInterfaceFromItsFirstAddress) {
+    announce({});
+    ASSERT_EQ(network->sent.size(), 2u);
+    EXPECT_EQ(network->sent[0].via, ip("192.168.1.2"));
+    EXPECT_EQ(network->sent[1].via, ip("10.0.0.7"));
+    EXPECT_EQ(network->sent[0].payload, QByteArray("V10|") + environment->own.toUtf8() + "|41287");
+    EXPECT_EQ(network->sent[0].group, ip("224.0.0.192"));
+    EXPECT_EQ(network->sent[0].port, 41287);
+    EXPECT_EQ(environment->log,
+              QStringList{QStringLiteral(
+                  "[UDP] Announcement to 224.0.0.192:41287; TCP endpoint 41287 via eth0, wlan0")});
+    EXPECT_EQ(network->socketsOpened, 1);
+    EXPECT_EQ(network->socketsClosed, 1);
+}
+
+TEST_F(Multicast, usesTheMulticastPortAndTheRunningServersPort) {
+    environment->current.multicastPort = 53317;
+    environment->server = 5000;
+    environment->current.port = 41287;
+    announce({});
+    EXPECT_EQ(network->sent[0].port, 53317);
+    EXPECT_TRUE(network->sent[0].payload.endsWith("|5000"));
+}
+
+TEST_F(Multicast, unforcedAnnouncementsAreAtLeastTenSecondsApartOnTheMonotonicClock) {
+    announce({});
+    clock->advance(9900ms);
+    announce({});
+    EXPECT_EQ(network->sent.size(), 2u);
+    clock->advance(100ms);
+    announce({});
+    EXPECT_EQ(network->sent.size(), 4u);
+    announce({.force = true});
+    EXPECT_EQ(network->sent.size(), 6u);
+    announce({.exit = true});
+    EXPECT_EQ(network->sent.size(), 8u);
+    EXPECT_TRUE(network->sent.back().payload.endsWith("|exit"));
+}
+
+TEST_F(Multicast, theGapCountsFromAnAnnouncementThatFailedAfterTheInterfacesWereListed) {
+    network->failingInterfaces = {QStringLiteral("192.168.1.2"), QStringLiteral("10.0.0.7")};
+    network->failUnchosenSend = true;
+    WarningLog warnings(QStringLiteral("Multicast"));
+    announce({});
+    EXPECT_TRUE(network->sent.empty());
+    EXPECT_EQ(environment->log.last(), QStringLiteral("[UDP] Announcement failed: Network unreachable"));
+    EXPECT_EQ(warnings.messages, (QStringList{QStringLiteral("Failed to send multicast on eth0"),
+                                              QStringLiteral("Failed to send multicast on wlan0"),
+                                              QStringLiteral("Failed to send multicast announcement")}));
+    network->failingInterfaces.clear();
+    network->failUnchosenSend = false;
+    clock->advance(5s);
+    announce({});
+    EXPECT_TRUE(network->sent.empty());
+}
+
+TEST_F(Multicast, aBurstSendsThreeCopies120msApartAndAnExitOnlyOne) {
+    announce({.burst = true});
+    EXPECT_EQ(network->sent.size(), 2u);
+    clock->advance(120ms);
+    EXPECT_EQ(network->sent.size(), 4u);
+    clock->advance(120ms);
+    ASSERT_EQ(network->sent.size(), 6u);
+    EXPECT_EQ(network->sent[4].at - network->sent[0].at, 240ms);
+    EXPECT_EQ(environment->log.size(), 1);
+
+    announce({.burst = true, .exit = true});
+    clock->advance(1s);
+    EXPECT_EQ(network->sent.size(), 8u);
+}
+
+TEST_F(Multicast, theExitAnnouncementGoesOutWhileTheServerIsStoppedOrDiscoveryIsHidden) {
+    environment->server.reset();
+    environment->visible = false;
+    environment->current.multicastScan = false;
+    announce({});
+    EXPECT_TRUE(network->sent.empty());
+    test::waitFor(service->announceExit());
+    ASSERT_EQ(network->sent.size(), 2u);
+    EXPECT_EQ(network->sent[0].payload, QByteArray("V10|") + environment->own.toUtf8() + "|exit");
+    EXPECT_EQ(environment->log.last(),
+              QStringLiteral("[UDP] Exit announcement to 224.0.0.192:41287 via eth0, wlan0"));
+}
+
+TEST_F(Multicast, withoutAUsableInterfaceOneDatagramPerCopyTakesTheDefaultRoute) {
+    *interfaces = {fakeInterface(QStringLiteral("lo"), {ip("127.0.0.1")})};
+    announce({});
+    ASSERT_EQ(network->sent.size(), 1u);
+    EXPECT_TRUE(network->sent[0].via.isNull());
+    EXPECT_EQ(
+        environment->log.last(),
+        QStringLiteral("[UDP] Announcement to 224.0.0.192:41287; TCP endpoint 41287 via default route"));
+}
+
+TEST_F(Multicast, aShortSendCountsForNothingAndNothingSentSaysNoInterface) {
+    network->shortInterfaces = {QStringLiteral("192.168.1.2"), QStringLiteral("10.0.0.7"), QString()};
+    announce({});
+    EXPECT_EQ(network->sent.size(), 3u);
+    EXPECT_TRUE(environment->log.last().endsWith(QStringLiteral(" via no interface")));
+}
+
+TEST_F(Multicast, anInvalidGroupFailsTheAnnouncementAndClosesItsSocket) {
+    environment->current.multicastGroup = QStringLiteral("not-a-group");
+    announce({});
+    EXPECT_TRUE(network->sent.empty());
+    EXPECT_TRUE(environment->log.last().startsWith(QStringLiteral("[UDP] Announcement failed: ")));
+    EXPECT_EQ(network->socketsClosed, 1);
+}
+
+TEST_F(Multicast, nothingIsAnnouncedWhileTheServerIsStoppedOrDiscoveryIsHidden) {
+    environment->server.reset();
+    announce({.force = true});
+    environment->server = 41287;
+    environment->visible = false;
+    announce({.force = true});
+    service->announceInBackground(true);
+    EXPECT_TRUE(network->sent.empty());
+}
+
+struct InterfaceCase {
+    const char* label;
+    MulticastInterface interface;
+    bool used;
+};
+
+class MulticastInterfaceFilter : public ::testing::TestWithParam<InterfaceCase> {};
+
+TEST_P(MulticastInterfaceFilter, keepsOnlyInterfacesThatCanCarryAnnouncements) {
+    const QList<MulticastInterface> usable = usableMulticastInterfaces({GetParam().interface});
+    EXPECT_EQ(usable.size(), GetParam().used ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interfaces, MulticastInterfaceFilter,
+    ::testing::Values(
+        InterfaceCase{"ethernet", fakeInterface(QStringLiteral("eth0"), {ip("192.168.1.2")}), true},
+        InterfaceCase{"awdl", fakeInterface(QStringLiteral("awdl0"), {ip("192.168.1.2")}), false},
+        InterfaceCase{"llw", fakeInterface(QStringLiteral("llw0"), {ip("192.168.1.2")}), false},
+        InterfaceCase{"awdlUpperCase", fakeInterface(QStringLiteral("AWDL1"), {ip("192.168.1.2")}), false},
+        InterfaceCase{"ipv6Only", fakeInterface(QStringLiteral("eth1"), {ip("fe80::1")}), false},
+        InterfaceCase{"loopbackOnly", fakeInterface(QStringLiteral("lo"), {ip("127.0.0.1")}), false},
+        InterfaceCase{"linkLocalOnly", fakeInterface(QStringLiteral("eth2"), {ip("169.254.7.7")}), false},
+        InterfaceCase{"down", fakeInterface(QStringLiteral("eth3"), {ip("10.0.0.2")}, false), false},
+        InterfaceCase{"noMulticast", fakeInterface(QStringLiteral("tun0"), {ip("10.8.0.2")}, true, false),
+                      false},
+        InterfaceCase{"noAddress", fakeInterface(QStringLiteral("eth4"), {}), false}),
+    [](const ::testing::TestParamInfo<InterfaceCase>& info) { return info.param.label; });
+
+TEST(MulticastInterfaces, aLinkLocalAddressIsLeftOutAndTheNextOneIsSentFrom) {
+    const QList<MulticastInterface> usable = usableMulticastInterfaces(
+        {fakeInterface(QStringLiteral("eth0"), {ip("169.254.1.1"), ip("127.0.0.1"), ip("10.0.0.9")})});
+    ASSERT_EQ(usable.size(), 1);
+    EXPECT_EQ(usable[0].firstUsableIpv4(), ip("10.0.0.9"));
+    EXPECT_EQ(usable[0].addresses.size(), 1);
+}
+
+TEST_F(Multicast, theInterfaceListIsKeptFiveSecondsAndDroppedByTheSettings) {
+    service->multicastInterfaces();
+    clock->advance(4999ms);
+    service->multicastInterfaces();
+    EXPECT_EQ(*listings, 1);
+    clock->advance(1ms);
+    service->multicastInterfaces();
+    EXPECT_EQ(*listings, 2);
+    service->invalidateInterfaces();
+    service->multicastInterfaces();
+    EXPECT_EQ(*listings, 3);
+}
+
+struct DatagramCase {
+    const char* label;
+    QByteArray datagram;
+    QStringList log;
+    bool introduced;
+};
+
+class MulticastDatagram : public Multicast, public ::testing::WithParamInterface<DatagramCase> {};
+
+TEST_P(MulticastDatagram, isAcceptedOrIgnoredByItsFields) {
+    QByteArray datagram = GetParam().datagram;
+    datagram.replace("<own>", environment->own.toUtf8());
+    datagram.replace("<other>", other.toUtf8());
+    test::waitFor(service->handleDatagram(datagram, QStringLiteral("192.168.1.9")));
+    EXPECT_EQ(environment->log, GetParam().log);
+    EXPECT_EQ(!environment->hellos.empty(), GetParam().introduced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Datagrams, MulticastDatagram,
+    ::testing::Values(
+        DatagramCase{"valid",
+                     "V10|<other>|41287",
+                     {QStringLiteral("[UDP] Announcement from 192.168.1.9; TCP endpoint 192.168.1.9:41287")},
+                     true},
+        DatagramCase{"laterVersion",
+                     "V11|<other>|41287",
+                     {QStringLiteral("[UDP] Announcement from 192.168.1.9; TCP endpoint 192.168.1.9:41287")},
+                     true},
+        DatagramCase{"extraFields",
+                     "V10|<other>|41287|extra",
+                     {QStringLiteral("[UDP] Announcement from 192.168.1.9; TCP endpoint 192.168.1.9:41287")},
+                     true},
+        DatagramCase{"own", "V10|<own>|41287", {}, false},
+        DatagramCase{"ownInUpperCaseIsAnother",
+                     "V10|00112233445566778899AABBCCDDEEFF00112233|41287",
+                     {QStringLiteral("[UDP] Announcement from 192.168.1.9; TCP endpoint 192.168.1.9:41287")},
+                     true},
+        DatagramCase{"twoFields", "V10|<other>", {}, false},
+        DatagramCase{"notV", "W10|<other>|41287", {}, false},
+        DatagramCase{"portZero",
+                     "V10|<other>|0",
+                     {QStringLiteral("[UDP] Announcement from 192.168.1.9 with invalid TCP port 0")},
+                     false},
+        DatagramCase{"portTooHigh",
+                     "V10|<other>|65536",
+                     {QStringLiteral("[UDP] Announcement from 192.168.1.9 with invalid TCP port 65536")},
+                     false},
+        DatagramCase{"portText",
+                     "V10|<other>|http",
+                     {QStringLiteral("[UDP] Announcement from 192.168.1.9 with invalid TCP port http")},
+                     false},
+        DatagramCase{"notUtf8",
+                     "V10|\xff\xfe|41287",
+                     {QStringLiteral("[UDP] Announcement is not valid UTF-8")},
+                     false},
+        DatagramCase{"exitOfUnknownDevice", "V10|<other>|exit", {}, false}),
+    [](const ::testing::TestParamInfo<DatagramCase>& info) { return info.param.label; });
+
+TEST_F(Multicast, aValidAnnouncementMarksPresenceAndIntroducesTheSenderWithItsFingerprint) {
+    test::waitFor(service->handleDatagram("V10|" + other.toUtf8() + "|5000", QStringLiteral("10.0.0.8")));
+    EXPECT_EQ(environment->presence, QStringList{other});
+    ASSERT_EQ(environment->hellos.size(), 1u);
+    EXPECT_EQ(environment->hellos[0].ip, QStringLiteral("10.0.0.8"));
+    EXPECT_EQ(environment->hellos[0].port, 5000);
+    EXPECT_EQ(environment->hellos[0].expectedFingerprint, other);
+}
+
+TEST_F(Multicast, anExitAnnouncementRemovesTheSendersDevice) {
+    environment->knownIps = {QStringLiteral("10.0.0.8")};
+    test::waitFor(service->handleDatagram("V10|" + other.toUtf8() + "|exit", QStringLiteral("10.0.0.8")));
+    EXPECT_EQ(environment->removals, QStringList{QStringLiteral("10.0.0.8/") + other});
+    EXPECT_EQ(environment->log, QStringList{QStringLiteral("[UDP] Exit announcement from 10.0.0.8")});
+}
+
+TEST_F(Multicast, datagramsAreIgnoredWhileTheServerIsStopped) {
+    environment->server.reset();
+    test::waitFor(service->handleDatagram("V10|" + other.toUtf8() + "|5000", QStringLiteral("10.0.0.8")));
+    EXPECT_TRUE(environment->log.isEmpty());
+    EXPECT_TRUE(environment->hellos.empty());
+}
+
+TEST_F(Multicast, theListenerJoinsOnEveryInterfaceAndARestartSaysSo) {
+    test::waitFor(service->restartListener());
+    EXPECT_TRUE(service->isListening());
+    EXPECT_EQ(network->listenerPorts, std::vector<quint16>{41287});
+    EXPECT_EQ(network->joined, (QStringList{QStringLiteral("eth0"), QStringLiteral("wlan0")}));
+    environment->current.multicastPort = 53317;
+    test::waitFor(service->restartListener());
+    EXPECT_EQ(environment->log,
+              (QStringList{QStringLiteral("[UDP] Starting multicast listener on 41287 via eth0, wlan0"),
+                           QStringLiteral("[UDP] Restarting multicast listener on 53317 via eth0, wlan0")}));
+    EXPECT_TRUE(test::waitFor(service->shutdownListener()));
+    EXPECT_FALSE(service->isListening());
+    EXPECT_FALSE(test::waitFor(service->shutdownListener()));
+}
+
+TEST_F(Multicast, aListenerThatJoinedNoInterfaceStaysBoundAndOneThatCannotBindIsOnlyWarnedAbout) {
+    network->failingJoins = {QStringLiteral("eth0"), QStringLiteral("wlan0")};
+    WarningLog warnings(QStringLiteral("Multicast"));
+    test::waitFor(service->restartListener());
+    EXPECT_TRUE(service->isListening());
+    EXPECT_EQ(environment->log.last(),
+              QStringLiteral("[UDP] Starting multicast listener on 41287 via no interface"));
+    EXPECT_EQ(warnings.messages,
+              (QStringList{QStringLiteral("Failed to join multicast on eth0"),
+                           QStringLiteral("Failed to join multicast on wlan0"),
+                           QStringLiteral("No network interfaces joined multicast group 224.0.0.192")}));
+
+    network->failListenerBind = true;
+    environment->log.clear();
+    test::waitFor(service->restartListener());
+    EXPECT_FALSE(service->isListening());
+    EXPECT_TRUE(environment->log.isEmpty());
+    EXPECT_EQ(warnings.messages.last(), QStringLiteral("Failed to bind socket"));
+}
+
+TEST_F(Multicast, readsEveryWaitingDatagramOfTheListener) {
+    test::waitFor(service->restartListener());
+    ASSERT_TRUE(sockets->lastListener);
+    sockets->lastListener->pending = {{"V10|" + other.toUtf8() + "|5000", ip("10.0.0.8")},
+                                      {"V10|" + other.toUtf8() + "|exit", ip("10.0.0.9")}};
+    emit sockets->lastListener->readyRead();
+    EXPECT_EQ(environment->hellos.size(), 1u);
+    EXPECT_EQ(environment->removals.size(), 1);
+    emit sockets->lastListener->failed(QStringLiteral("Network down"));
+    EXPECT_EQ(environment->log.last(), QStringLiteral("[UDP] Listener failed: Network down"));
+    EXPECT_TRUE(service->isListening());
+}
+
+TEST_F(Multicast, listenerOperationsRunOneAfterAnother) {
+    std::vector<int> order;
+    runGuarded(
+        [](MulticastService* s, std::vector<int>* o) -> QCoro::Task<> {
+            co_await s->restartListener();
+            o->push_back(1);
+        }(service.get(), &order),
+        [](std::exception_ptr) {});
+    runGuarded(
+        [](MulticastService* s, std::vector<int>* o) -> QCoro::Task<> {
+            co_await s->shutdownListener();
+            o->push_back(2);
+        }(service.get(), &order),
+        [](std::exception_ptr) {});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(service->isListening());
+}
+
+TEST_F(Multicast, theSettingsStartTheListenerRefreshAndAnnounceOrStopIt) {
+    EXPECT_TRUE(test::waitFor(service->applyMulticastSettings()));
+    EXPECT_TRUE(service->isListening());
+    EXPECT_EQ(environment->refreshes, 1);
+    EXPECT_EQ(network->sent.size(), 2u);
+
+    environment->server.reset();
+    EXPECT_TRUE(test::waitFor(service->applyMulticastSettings()));
+    EXPECT_EQ(environment->refreshes, 1);
+
+    environment->current.multicastScan = false;
+    EXPECT_FALSE(test::waitFor(service->applyMulticastSettings()));
+    EXPECT_FALSE(service->isListening());
+}
+
+TEST(AnnouncementPayload, buildsAndReadsTheThreeFields) {
+    EXPECT_EQ(buildAnnouncementPayload(QStringLiteral("ab"), 41287), QByteArray("V10|ab|41287"));
+    EXPECT_EQ(buildAnnouncementPayload(QStringLiteral("ab"), std::nullopt), QByteArray("V10|ab|exit"));
+    const std::optional<AnnouncementFields> fields = parseAnnouncement("V10|ab|exit|more");
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(*fields,
+              (AnnouncementFields{QStringLiteral("V10"), QStringLiteral("ab"), QStringLiteral("exit")}));
+    EXPECT_TRUE(fields->isExit());
+}
+
+} // namespace
