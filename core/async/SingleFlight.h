@@ -29,10 +29,13 @@ public:
             co_await joined->done.wait();
             if (joined->failure)
                 std::rethrow_exception(joined->failure);
-            if constexpr (!std::is_void_v<T>)
-                co_return *joined->value;
-            else
+            if constexpr (!std::is_void_v<T>) {
+                // A copy: QCoro moves from the lvalue a co_return names, and the flight's value is shared.
+                T shared = *joined->value;
+                co_return shared;
+            } else {
                 co_return;
+            }
         }
         auto flight = std::make_shared<Flight>();
         current_ = flight;

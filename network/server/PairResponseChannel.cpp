@@ -17,5 +17,7 @@ void PairResponseChannel::close() {
 QCoro::Task<std::optional<bool>> PairResponseChannel::answer() {
     std::shared_ptr<Completion> done = done_;
     co_await done->wait();
-    co_return answer_;
+    // A copy: QCoro moves from the lvalue a co_return names, and the answer may be read again.
+    std::optional<bool> answer = answer_;
+    co_return answer;
 }

@@ -118,6 +118,24 @@ QCoro::Task<> scriptedPass(PassScript* script) {
         throw std::runtime_error("pass failed");
 }
 
+QCoro::Task<std::string> namedWork(FakeClock* clock) {
+    co_await clock->sleep(10ms);
+    co_return std::string("a result long enough to live on the heap");
+}
+
+TEST(SingleFlight, everyJoinedCallerGetsTheWholeValue) {
+    FakeClock clock;
+    SingleFlight<std::string> guard;
+    Outcome<std::string> first, second, third;
+    capture(guard.run([&] { return namedWork(&clock); }), &first);
+    capture(guard.run([&] { return namedWork(&clock); }), &second);
+    capture(guard.run([&] { return namedWork(&clock); }), &third);
+    clock.advance(10ms);
+    EXPECT_EQ(first.value, "a result long enough to live on the heap");
+    EXPECT_EQ(second.value, first.value);
+    EXPECT_EQ(third.value, first.value);
+}
+
 TEST(Coalescer, requestsDuringAPassGiveExactlyOneMorePass) {
     FakeClock clock;
     PassScript script{&clock, 0, {}};
