@@ -104,3 +104,14 @@ size_t qHash(const FavoriteDevice& favorite, size_t seed) noexcept {
                       hashOptional(favorite.deviceModel), hashOptional(favorite.pairId),
                       favorite.allowStartShow, favorite.allowControlShow, favorite.hideDevice);
 }
+
+FavoriteDevice FavoriteDevice::withUserChoicesOf(const std::optional<FavoriteDevice>& existing) const {
+    if (!existing)
+        return *this;
+    FavoriteDevice copy = *this;
+    copy.editedAlias = existing->editedAlias;
+    copy.allowStartShow = existing->allowStartShow;
+    copy.allowControlShow = existing->allowControlShow;
+    copy.hideDevice = existing->hideDevice;
+    return copy;
+}

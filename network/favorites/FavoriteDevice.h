@@ -34,6 +34,9 @@ struct FavoriteDevice {
     FavoriteDevice withEditedAlias(std::optional<QString> newEditedAlias) const;
     FavoriteDevice withPermissions(bool startShow, bool controlShow) const;
     FavoriteDevice withHideDevice(bool hide) const;
+    // The choices the user made for a device (edited alias, permissions, hidden) carried over from
+    // the favourite it replaces, so that pairing again keeps them.
+    FavoriteDevice withUserChoicesOf(const std::optional<FavoriteDevice>& existing) const;
 
     // The stored form: all twelve keys, absent values as null, in the order id, fingerprint, ip, port,
     // alias, deviceType, deviceModel, pairId, allowStartShow, allowControlShow, hideDevice, editedAlias.

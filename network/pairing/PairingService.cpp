@@ -31,13 +31,7 @@ FavoriteDevice PairingService::candidateFor(const Device& device, QString newId,
     candidate.alias = existing ? existing->alias : device.alias;
     candidate.deviceType = device.deviceType;
     candidate.deviceModel = device.deviceModel;
-    if (existing) {
-        candidate.editedAlias = existing->editedAlias;
-        candidate.allowStartShow = existing->allowStartShow;
-        candidate.allowControlShow = existing->allowControlShow;
-        candidate.hideDevice = existing->hideDevice;
-    }
-    return candidate;
+    return candidate.withUserChoicesOf(existing);
 }
 
 PairDto PairingService::pairRequest(const QString& pairId) const {

@@ -79,13 +79,7 @@ FavoriteDevice PairRoute::candidateFor(const PairDto& request, const QString& ad
     candidate.deviceType = info.deviceType.value_or(DeviceType::Unknown);
     candidate.deviceModel = info.deviceModel;
     candidate.pairId = request.pairId;
-    if (existing) {
-        candidate.editedAlias = existing->editedAlias;
-        candidate.allowStartShow = existing->allowStartShow;
-        candidate.allowControlShow = existing->allowControlShow;
-        candidate.hideDevice = existing->hideDevice;
-    }
-    return candidate;
+    return candidate.withUserChoicesOf(existing);
 }
 
 QCoro::Task<ServerResponse> PairRoute::answer(RouteIdentity identity, ServerRequest request) const {
