@@ -2,6 +2,7 @@
 
 #include "core/logging/Logger.h"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
 
 MainWindow::MainWindow() {
@@ -37,6 +38,27 @@ void MainWindow::activateWindow() {
     showWindow();
     raise();
     requestActivate();
+}
+
+void MainWindow::minimizeWindow() {
+    showMinimized();
+}
+
+void MainWindow::destroyWindow() {
+    preventClose_ = false;
+    hide();
+    QCoreApplication::exit(0);
+}
+
+bool MainWindow::event(QEvent* event) {
+    // The close button asks App what a close means while prevent-close is on.
+    if (event->type() == QEvent::Close && preventClose_) {
+        event->ignore();
+        if (closeRequested_)
+            closeRequested_();
+        return true;
+    }
+    return QQuickView::event(event);
 }
 
 bool MainWindow::isWindowVisible() const {

@@ -6,9 +6,11 @@
 #include <qcoro/qcorotask.h>
 
 class PersistenceService;
+struct DesktopStartHooks;
 
 // The program's own start-up steps, one per file, wired together by defaultStartupSteps().
 QCoro::Task<std::shared_ptr<PersistenceService>> initializeSettingsStoreStep();
 QCoro::Task<> registerPluralRulesStep();
-QCoro::Task<bool> desktopStartStep(std::shared_ptr<PersistenceService> store, QStringList arguments);
+QCoro::Task<bool> desktopStartStep(DesktopStartHooks hooks, std::shared_ptr<PersistenceService> store,
+                                   QStringList arguments);
 void setImageCacheLimitStep(qint64 bytes);

@@ -8,6 +8,14 @@
 
 class PersistenceService;
 
+// What the desktop start needs from beyond the core; an empty member is skipped.
+struct DesktopStartHooks {
+    // Asks an instance already running on this computer to bring its window forward; true when one did.
+    std::function<QCoro::Task<bool>(std::shared_ptr<PersistenceService> store)> askRunningInstance;
+    // Builds the notification-area icon and its menu.
+    std::function<QCoro::Task<>()> initTray;
+};
+
 // The steps of start-up that reach beyond the core; tests replace them with fakes.
 struct StartupSteps {
     std::function<QCoro::Task<std::shared_ptr<PersistenceService>>()> initializeSettingsStore;
@@ -19,4 +27,4 @@ struct StartupSteps {
 };
 
 // The steps of the running program.
-StartupSteps defaultStartupSteps();
+StartupSteps defaultStartupSteps(DesktopStartHooks hooks = {});

@@ -4,10 +4,12 @@
 #include "core/settings/PersistenceProvider.h"
 #include "core/settings/PersistenceService.h"
 #include "core/startup/StartupStepFunctions.h"
+#include "core/startup/StartupSteps.h"
 #include "core/window/WindowProviders.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeClock.h"
 #include "support/FakePreferenceStore.h"
+#include "support/FakeTrayIcon.h"
 #include "support/FakeUiLanguage.h"
 #include "support/WaitFor.h"
 
@@ -28,9 +30,13 @@ public:
     void showWindow() override { window.show(); }
     void hideWindow() override { window.hide(); }
     void activateWindow() override { window.show(); }
+    void minimizeWindow() override { window.showMinimized(); }
     bool isWindowVisible() const override { return window.isVisible(); }
     bool isWindowMinimized() const override { return window.windowStates() & Qt::WindowMinimized; }
     bool isWindowActive() const override { return window.isActive(); }
+    void setPreventClose(bool) override {}
+    void setCloseRequestListener(std::function<void()>) override {}
+    void destroyWindow() override { window.hide(); }
     QWindow* qtWindow() override { return &window; }
 
     QWindow window;
@@ -55,7 +61,7 @@ protected:
 TEST_F(WindowStartupTest, theDesktopStartPlacesTheWindowWhereItWasAndShowsIt) {
     preferences_->seed(QStringLiteral("window_dimensions"),
                        QStringLiteral(R"({"x":120.0,"y":90.0,"width":700.0,"height":560.0})"));
-    ASSERT_TRUE(test::waitFor(desktopStartStep(persistence_, {})));
+    ASSERT_TRUE(test::waitFor(desktopStartStep({}, persistence_, {})));
     EXPECT_EQ(appWindow_.window.minimumSize(), QSize(400, 500));
     EXPECT_EQ(appWindow_.window.size(), QSize(700, 560));
     EXPECT_EQ(appWindow_.window.framePosition(), QPoint(120, 90));
@@ -63,7 +69,11 @@ TEST_F(WindowStartupTest, theDesktopStartPlacesTheWindowWhereItWasAndShowsIt) {
 }
 
 TEST_F(WindowStartupTest, aStartAtLoginPlacesTheWindowButLeavesItHidden) {
-    ASSERT_TRUE(test::waitFor(desktopStartStep(persistence_, {QStringLiteral("-startup")})));
+    FakeTrayIcon tray;
+    PlatformServices::instance().registerTrayIcon(&tray);
+    const bool started = test::waitFor(desktopStartStep({}, persistence_, {QStringLiteral("-startup")}));
+    PlatformServices::instance().registerTrayIcon(nullptr);
+    ASSERT_TRUE(started);
     EXPECT_FALSE(appWindow_.window.isVisible());
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(appWindow_.window.size(), QSize(std::max(400, std::min(available.width(), 820)),

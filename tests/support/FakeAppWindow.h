@@ -3,6 +3,7 @@
 #include "core/platform/AppWindow.h"
 
 #include <QStringList>
+#include <functional>
 
 // A window that only remembers what was done to it; tests set its state directly.
 class FakeAppWindow : public AppWindow {
@@ -23,6 +24,23 @@ public:
         calls << QStringLiteral("activate");
         active = true;
     }
+    void minimizeWindow() override {
+        calls << QStringLiteral("minimize");
+        minimized = true;
+        active = false;
+    }
+    void setPreventClose(bool prevent) override {
+        calls << (prevent ? QStringLiteral("preventClose:on") : QStringLiteral("preventClose:off"));
+        preventClose = prevent;
+    }
+    void setCloseRequestListener(std::function<void()> listener) override {
+        closeRequested = std::move(listener);
+    }
+    void destroyWindow() override {
+        calls << QStringLiteral("destroy");
+        visible = false;
+        destroyed = true;
+    }
     bool isWindowVisible() const override { return visible; }
     bool isWindowMinimized() const override { return minimized; }
     bool isWindowActive() const override { return active; }
@@ -33,4 +51,7 @@ public:
     bool visible = false;
     bool minimized = false;
     bool active = false;
+    bool preventClose = false;
+    bool destroyed = false;
+    std::function<void()> closeRequested;
 };
