@@ -7,14 +7,18 @@
 #include "core/startup/StartApp.h"
 #include "core/window/WindowProviders.h"
 #include "network/server/ServerService.h"
-
-#include <QUrl>
+#include "ui/root/RootApp.h"
 
 namespace {
 
-std::unique_ptr<ProviderContainer>& appContainer() {
-    static std::unique_ptr<ProviderContainer> container;
-    return container;
+struct RunningApp {
+    std::unique_ptr<ProviderContainer> container;
+    std::unique_ptr<RootApp> root;
+};
+
+RunningApp& runningApp() {
+    static RunningApp app;
+    return app;
 }
 
 // The HTTPS server starts with the first frame, from the stored alias and port.
@@ -29,18 +33,22 @@ QCoro::Task<bool> runApp(QStringList arguments) {
         co_await startApp(std::move(arguments), defaultStartupSteps());
     if (!container)
         co_return false;
-    appContainer() = std::move(container);
+    RunningApp& app = runningApp();
+    app.container = std::move(container);
+    app.root = std::make_unique<RootApp>(*app.container);
     if (AppWindow* window = PlatformServices::instance().appWindow()) {
-        window->setRootView(QUrl(QStringLiteral("qrc:/vistrela/ui/qml/RootView.qml")));
+        app.root->show(window);
         // From here on, moves and resizes of the window are kept in the settings.
         if (isDesktop() && window->qtWindow())
-            appContainer()->read(rootWindowStateProvider);
+            app.container->read(rootWindowStateProvider);
     }
-    runGuarded(startServer(appContainer()->read(serverProvider)), Logger(QStringLiteral("Server")),
+    runGuarded(startServer(app.container->read(serverProvider)), Logger(QStringLiteral("Server")),
                QStringLiteral("Could not start the server"));
     co_return true;
 }
 
 void shutDownApp() {
-    appContainer().reset();
+    RunningApp& app = runningApp();
+    app.root.reset();
+    app.container.reset();
 }

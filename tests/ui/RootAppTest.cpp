@@ -1,0 +1,132 @@
+#include "ui/root/RootApp.h"
+#include "core/navigator/AppNavigator.h"
+#include "core/platform/DesktopColorScheme.h"
+#include "core/settings/PersistenceProvider.h"
+#include "core/settings/SettingsNotifier.h"
+#include "core/startup/StartupProviders.h"
+#include "support/FakePreferenceStore.h"
+#include "support/FakeUiLanguage.h"
+#include "support/WaitFor.h"
+#include "ui/root/AppTheme.h"
+#include "ui/root/QmlNavigatorView.h"
+#include "ui/theme/ThemeChoice.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusVariant>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <optional>
+
+namespace {
+
+TEST(ThemeChoice, theSeedIsTheUsersColourElseTheDesktopsElseTheDefault) {
+    const SystemColors desktop{0xFF2060A0};
+    EXPECT_EQ(themeSeedColor(0xFF00AA00, desktop), QColor::fromRgba(0xFF00AA00));
+    EXPECT_EQ(themeSeedColor(std::nullopt, desktop), QColor::fromRgba(0xFF2060A0));
+    EXPECT_EQ(themeSeedColor(std::nullopt, std::nullopt), QColor::fromRgba(0xFFB63CCB));
+}
+
+TEST(ThemeChoice, onlyTheSystemModeFollowsTheDesktop) {
+    for (const bool desktopDark : {false, true}) {
+        EXPECT_FALSE(themeIsDark(AppThemeMode::Light, desktopDark));
+        EXPECT_TRUE(themeIsDark(AppThemeMode::Dark, desktopDark));
+        EXPECT_EQ(themeIsDark(AppThemeMode::System, desktopDark), desktopDark);
+    }
+}
+
+TEST(DesktopColorScheme, onlyThePortalsDarkValuePrefersDark) {
+    EXPECT_TRUE(DesktopColorScheme::prefersDarkFromPortalValue(QVariant::fromValue(1u)));
+    EXPECT_TRUE(DesktopColorScheme::prefersDarkFromPortalValue(
+        QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant::fromValue(1u)))))));
+    for (const QVariant& other :
+         {QVariant::fromValue(0u), QVariant::fromValue(2u), QVariant(QStringLiteral("dark")), QVariant()})
+        EXPECT_FALSE(DesktopColorScheme::prefersDarkFromPortalValue(other)) << other.toString().toStdString();
+}
+
+class RootAppTest : public ::testing::Test {
+protected:
+    std::shared_ptr<FakePreferenceStore> preferences_ = std::make_shared<FakePreferenceStore>();
+    ProviderContainer container_{
+        {overrideProvider(persistenceProvider, std::make_shared<PersistenceService>(
+                                                   preferences_, std::make_shared<FakeUiLanguage>())),
+         overrideProvider(dynamicColorProvider, std::make_shared<std::optional<SystemColors>>())}};
+    DesktopColorScheme lightDesktop_{QDBusConnection(QStringLiteral("none"))};
+};
+
+TEST_F(RootAppTest, theThemeFollowsTheModeAndAccentSettings) {
+    SettingsNotifier& settings = container_.get(settingsProvider);
+    AppTheme theme(settings, std::nullopt, lightDesktop_);
+    QSignalSpy changes(&theme, &AppTheme::changed);
+    EXPECT_FALSE(theme.dark());
+    EXPECT_EQ(theme.scheme(), ColorScheme::fromSeed(QColor::fromRgba(0xFFB63CCB), false));
+
+    test::waitFor(settings.setThemeMode(AppThemeMode::Dark));
+    EXPECT_TRUE(theme.dark());
+    EXPECT_EQ(theme.scheme(), theme.darkScheme());
+
+    test::waitFor(settings.setPrimaryColor(0xFF1E88E5));
+    EXPECT_EQ(theme.lightScheme(), ColorScheme::fromSeed(QColor::fromRgba(0xFF1E88E5), false));
+    EXPECT_EQ(theme.darkScheme(), ColorScheme::fromSeed(QColor::fromRgba(0xFF1E88E5), true));
+    EXPECT_EQ(changes.count(), 2);
+
+    // A change of a setting the theme does not use leaves it alone.
+    test::waitFor(settings.setRecentZoom(1));
+    EXPECT_EQ(changes.count(), 2);
+}
+
+TEST_F(RootAppTest, anOpenQuestionIsAnsweredOnceAndAnUnansweredOneEndsUnconfirmed) {
+    auto view = std::make_unique<QmlNavigatorView>();
+    QSignalSpy asked(view.get(), &QmlNavigatorView::confirmationRequested);
+    AppNavigator navigator;
+    EXPECT_FALSE(test::waitFor(navigator.confirm(QStringLiteral("t"), QStringLiteral("m"))));
+    navigator.attach(view.get());
+
+    auto first = navigator.confirm(QStringLiteral("End show?"), QStringLiteral("It ends."));
+    ASSERT_EQ(asked.count(), 1);
+    const int id = asked.at(0).at(0).toInt();
+    EXPECT_EQ(asked.at(0).at(1).toString(), QStringLiteral("End show?"));
+    view->answerConfirmation(id, true);
+    view->answerConfirmation(id, false);
+    EXPECT_TRUE(test::waitFor(std::move(first)));
+
+    auto second = navigator.confirm(QStringLiteral("t"), QStringLiteral("m"));
+    navigator.attach(nullptr);
+    view.reset();
+    EXPECT_FALSE(test::waitFor(std::move(second)));
+}
+
+// The real root view, offscreen: it loads, a snack bar shows its text, and the confirmation dialog's
+// buttons answer the question.
+TEST_F(RootAppTest, theRootViewShowsSnackBarsAndAsksQuestions) {
+    RootApp root(container_);
+    qmlRegisterSingletonInstance("Vistrela", 1, 0, "AppTheme", &root.theme());
+    qmlRegisterSingletonInstance("Vistrela", 1, 0, "Navigator", &root.navigatorView());
+    QQuickView window;
+    window.setResizeMode(QQuickView::SizeRootObjectToView);
+    window.resize(820, 680);
+    window.setSource(QUrl(QStringLiteral("qrc:/vistrela/ui/qml/RootView.qml")));
+    ASSERT_EQ(window.status(), QQuickView::Ready) << window.errors().value(0).toString().toStdString();
+    window.show();
+
+    const AppNavigator& navigator = container_.get(appNavigatorProvider);
+    ASSERT_TRUE(navigator.isMounted());
+    navigator.showErrorSnackBar(QStringLiteral("<b>Port in use</b>"));
+    auto* snackBar = window.rootObject()->findChild<QQuickItem*>(QStringLiteral("snackBar"));
+    ASSERT_NE(snackBar, nullptr);
+    EXPECT_TRUE(snackBar->isVisible());
+    EXPECT_EQ(snackBar->property("message").toString(), QStringLiteral("<b>Port in use</b>"));
+
+    for (const bool confirmed : {true, false}) {
+        auto answer = navigator.confirm(QStringLiteral("End show?"), QStringLiteral("It ends."));
+        auto* dialog = window.rootObject()->findChild<QObject*>(QStringLiteral("confirmationDialog"));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("End show?"));
+        QMetaObject::invokeMethod(dialog, "answer", Q_ARG(QVariant, confirmed));
+        EXPECT_EQ(test::waitFor(std::move(answer)), confirmed);
+    }
+}
+
+} // namespace

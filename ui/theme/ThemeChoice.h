@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/platform/SystemColors.h"
+#include "core/settings/AppThemeMode.h"
+
+#include <QColor>
+#include <optional>
+
+// The colour every scheme grows from when neither the user nor the desktop chose one.
+inline constexpr QRgb defaultSeedColor = 0xFFB63CCB;
+
+// The user's accent colour, else the desktop's, else the default.
+QColor themeSeedColor(std::optional<QRgb> primaryColor, const std::optional<SystemColors>& systemColors);
+// Fixed light or dark, or the desktop's preference when the theme follows the system.
+bool themeIsDark(AppThemeMode mode, bool desktopPrefersDark);
