@@ -9,6 +9,7 @@
 #include "support/WaitFor.h"
 #include "ui/root/AppTheme.h"
 #include "ui/root/QmlNavigatorView.h"
+#include "ui/root/ToolkitLanguage.h"
 #include "ui/theme/ThemeChoice.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,11 @@ TEST(DesktopColorScheme, onlyThePortalsDarkValuePrefersDark) {
     for (const QVariant& other :
          {QVariant::fromValue(0u), QVariant::fromValue(2u), QVariant(QStringLiteral("dark")), QVariant()})
         EXPECT_FALSE(DesktopColorScheme::prefersDarkFromPortalValue(other)) << other.toString().toStdString();
+}
+
+TEST(ToolkitLanguage, theReadingDirectionFollowsTheLanguage) {
+    EXPECT_EQ(ToolkitLanguage::layoutDirectionOf(AppLocale::En), Qt::LeftToRight);
+    EXPECT_EQ(ToolkitLanguage::layoutDirectionOf(AppLocale::Ar), Qt::RightToLeft);
 }
 
 class RootAppTest : public ::testing::Test {

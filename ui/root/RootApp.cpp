@@ -6,6 +6,7 @@
 #include "core/startup/StartupProviders.h"
 
 #include <QQmlEngine>
+#include <QQuickView>
 #include <QUrl>
 
 RootApp::RootApp(ProviderContainer& container)
@@ -25,5 +26,7 @@ void RootApp::show(AppWindow* window) {
         return;
     qmlRegisterSingletonInstance("Vistrela", 1, 0, "AppTheme", theme_.get());
     qmlRegisterSingletonInstance("Vistrela", 1, 0, "Navigator", &navigatorView_);
+    if (auto* view = qobject_cast<QQuickView*>(window->qtWindow()))
+        toolkitLanguage_.setEngine(view->engine());
     window->setRootView(QUrl(QStringLiteral("qrc:/vistrela/ui/qml/RootView.qml")));
 }

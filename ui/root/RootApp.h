@@ -4,6 +4,7 @@
 #include "core/state/ProviderContainer.h"
 #include "ui/root/AppTheme.h"
 #include "ui/root/QmlNavigatorView.h"
+#include "ui/root/ToolkitLanguage.h"
 
 #include <memory>
 
@@ -30,4 +31,5 @@ private:
     DesktopColorScheme desktopColorScheme_;
     std::unique_ptr<AppTheme> theme_;
     QmlNavigatorView navigatorView_;
+    ToolkitLanguage toolkitLanguage_;
 };
