@@ -3,7 +3,9 @@
 #include "core/navigator/AppNavigator.h"
 #include "core/platform/PlatformServices.h"
 #include "i18n/CurrentTexts.h"
+#include "network/multicast/MulticastProvider.h"
 #include "support/FakeClock.h"
+#include "support/FakeTrayIcon.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
@@ -244,6 +246,25 @@ TEST_F(AppExitTest, laterStepsThatFailAreLoggedAndTheProcessStillEnds) {
                            u"Failed to clean up gallery state while exiting: endIncoming failed"_s,
                            u"Exit cleanup did not complete: announceExit failed"_s,
                            u"Failed to destroy window while exiting: the program has no window"_s}));
+}
+
+// The running program's exit removes the icon the host registered, and builds the multicast service only
+// when it announces.
+TEST(AppExitServices, removeTheRegisteredTrayIcon) {
+    FakeTrayIcon tray;
+    tray.exists = true;
+    PlatformServices::instance().registerTrayIcon(&tray);
+    ProviderContainer container;
+
+    const AppExitServices services = appExitServices(container);
+    test::waitFor(services.destroyTray());
+    PlatformServices::instance().registerTrayIcon(nullptr);
+
+    EXPECT_EQ(tray.calls, QStringList({u"destroy"_s}));
+    EXPECT_FALSE(tray.exists);
+    EXPECT_FALSE(container.has(multicastProvider));
+    // Without a registered icon there is nothing to remove.
+    EXPECT_NO_THROW(test::waitFor(services.destroyTray()));
 }
 
 } // namespace
