@@ -11,6 +11,7 @@
 #include "host/LaunchAtLoginEntry.h"
 #include "host/MainWindow.h"
 #include "host/QtFileSelectionDialog.h"
+#include "host/QtTrayIcon.h"
 #include "host/SignalPipe.h"
 #include "host/SystemEventSource.h"
 #include "host/WindowOnTopCheck.h"
@@ -34,6 +35,8 @@ int main(int argc, char* argv[]) {
 
     MainWindow window;
     PlatformServices::instance().registerAppWindow(&window);
+    QtTrayIcon trayIcon;
+    PlatformServices::instance().registerTrayIcon(&trayIcon);
 
     BookmarkStore bookmarks;
     GalleryRenditionMaker renditions;
@@ -65,6 +68,7 @@ int main(int argc, char* argv[]) {
     const int status = QApplication::exec();
     shutDownApp();
     MethodChannel::named(MethodChannel::hostChannelName).setHandler({});
+    PlatformServices::instance().registerTrayIcon(nullptr);
     PlatformServices::instance().registerAppWindow(nullptr);
     return status;
 }

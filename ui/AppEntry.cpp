@@ -5,6 +5,7 @@
 #include "core/platform/Platform.h"
 #include "core/platform/PlatformServices.h"
 #include "core/startup/StartApp.h"
+#include "core/tray/InitTray.h"
 #include "core/window/WindowProviders.h"
 #include "network/server/ServerService.h"
 #include "ui/root/RootApp.h"
@@ -29,8 +30,10 @@ QCoro::Task<> startServer(std::shared_ptr<ServerService> server) {
 } // namespace
 
 QCoro::Task<bool> runApp(QStringList arguments) {
+    DesktopStartHooks hooks;
+    hooks.initTray = &initTray;
     std::unique_ptr<ProviderContainer> container =
-        co_await startApp(std::move(arguments), defaultStartupSteps());
+        co_await startApp(std::move(arguments), defaultStartupSteps(std::move(hooks)));
     if (!container)
         co_return false;
     RunningApp& app = runningApp();
