@@ -6,7 +6,8 @@
 #include "core/platform/PlatformServices.h"
 #include "core/startup/StartApp.h"
 #include "core/window/WindowProviders.h"
-#include "network/server/ServerService.h"
+#include "ui/root/FirstFrameServices.h"
+#include "ui/root/NetworkChangeRestarts.h"
 
 #include <QUrl>
 
@@ -15,11 +16,6 @@ namespace {
 std::unique_ptr<ProviderContainer>& appContainer() {
     static std::unique_ptr<ProviderContainer> container;
     return container;
-}
-
-// The HTTPS server starts with the first frame, from the stored alias and port.
-QCoro::Task<> startServer(std::shared_ptr<ServerService> server) {
-    co_await server->startFromSettings();
 }
 
 } // namespace
@@ -36,8 +32,10 @@ QCoro::Task<bool> runApp(QStringList arguments) {
         if (isDesktop() && window->qtWindow())
             appContainer()->read(rootWindowStateProvider);
     }
-    runGuarded(startServer(appContainer()->read(serverProvider)), Logger(QStringLiteral("Server")),
-               QStringLiteral("Could not start the server"));
+    // Discovery follows the network from now on; the services start with the first frame.
+    appContainer()->read(networkChangeRestartsProvider);
+    runGuarded(startFirstFrameServices(*appContainer()), Logger(QStringLiteral("Init")),
+               QStringLiteral("Starting the services failed"));
     co_return true;
 }
 
