@@ -39,10 +39,18 @@ SystemEventSource::SystemEventSource(QDBusConnection bus, QObject* parent)
     takeInhibitor();
 }
 
+SystemEventSource::~SystemEventSource() {
+    DesktopEventChannel::instance().setSleepHandledListener({});
+}
+
 void SystemEventSource::onPrepareForSleep(bool start) {
     if (start) {
+        const bool announcing = DesktopEventChannel::instance().hasListener();
         sleepGrace_.start();
         deliver(QStringLiteral("sleep"));
+        // Before App listens nobody sends the exit announcement, so the suspend need not wait.
+        if (!announcing)
+            releaseInhibitor();
     } else {
         sleepGrace_.stop();
         takeInhibitor();

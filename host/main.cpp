@@ -18,6 +18,7 @@
 #include "ui/AppEntry.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 namespace {
 
@@ -55,6 +56,10 @@ int main(int argc, char* argv[]) {
     QObject::connect(&signalPipe, &SignalPipe::terminationRequested, &application,
                      [] { DesktopEventChannel::instance().deliver(QStringLiteral("terminate_app")); });
     SystemEventSource systemEvents(QDBusConnection::systemBus());
+    // Logging out of the desktop session asks the program to quit like the system's other requests.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &application, [](QSessionManager&) {
+        DesktopEventChannel::instance().deliver(QStringLiteral("terminate_app"));
+    });
 
     // Everything before the event loop runs is start-up; the arguments go to App unchanged.
     QStringList arguments = QCoreApplication::arguments();

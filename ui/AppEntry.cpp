@@ -1,13 +1,8 @@
 #include "ui/AppEntry.h"
 
-#include "core/async/EventBoundary.h"
-#include "core/platform/AppWindow.h"
-#include "core/platform/Platform.h"
 #include "core/platform/PlatformServices.h"
 #include "core/startup/StartApp.h"
 #include "core/tray/InitTray.h"
-#include "core/window/WindowProviders.h"
-#include "network/server/ServerService.h"
 #include "ui/root/RootApp.h"
 
 namespace {
@@ -22,11 +17,6 @@ RunningApp& runningApp() {
     return app;
 }
 
-// The HTTPS server starts with the first frame, from the stored alias and port.
-QCoro::Task<> startServer(std::shared_ptr<ServerService> server) {
-    co_await server->startFromSettings();
-}
-
 } // namespace
 
 QCoro::Task<bool> runApp(QStringList arguments) {
@@ -39,14 +29,7 @@ QCoro::Task<bool> runApp(QStringList arguments) {
     RunningApp& app = runningApp();
     app.container = std::move(container);
     app.root = std::make_unique<RootApp>(*app.container);
-    if (AppWindow* window = PlatformServices::instance().appWindow()) {
-        app.root->show(window);
-        // From here on, moves and resizes of the window are kept in the settings.
-        if (isDesktop() && window->qtWindow())
-            app.container->read(rootWindowStateProvider);
-    }
-    runGuarded(startServer(app.container->read(serverProvider)), Logger(QStringLiteral("Server")),
-               QStringLiteral("Could not start the server"));
+    app.root->show(PlatformServices::instance().appWindow());
     co_return true;
 }
 

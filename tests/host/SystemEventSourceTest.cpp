@@ -3,12 +3,43 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LogCapture.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVirtualObject>
 #include <QSignalSpy>
+#include <QTest>
+
+#include <unistd.h>
 
 namespace {
+
+const QString login1Path = QStringLiteral("/org/freedesktop/login1");
+
+// logind's manager object as far as the inhibitor goes: every Inhibit call gets a fresh descriptor.
+class FakeLogindManager : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QLatin1String("Inhibit"))
+            return false;
+        ++inhibits;
+        int ends[2];
+        if (pipe(ends) != 0)
+            return false;
+        // The descriptor object keeps a copy of its own.
+        const QDBusUnixFileDescriptor descriptor(ends[0]);
+        close(ends[0]);
+        close(ends[1]);
+        connection.send(message.createReply(QVariant::fromValue(descriptor)));
+        return true;
+    }
+
+    int inhibits = 0;
+};
 
 // Plays logind on the private session bus that the test run provides.
 class SystemEventSourceTest : public ::testing::Test {
@@ -24,8 +55,17 @@ protected:
     void TearDown() override {
         DesktopEventChannel::instance().setListener({});
         DesktopEventChannel::instance().setSleepHandledListener({});
-        if (bus.isConnected())
+        if (bus.isConnected()) {
+            bus.unregisterObject(login1Path);
             bus.unregisterService(QStringLiteral("org.freedesktop.login1"));
+        }
+    }
+
+    // Serves Inhibit from here on; false where the bus cannot pass descriptors.
+    bool serveInhibitor() {
+        if (!(bus.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing))
+            return false;
+        return bus.registerVirtualObject(login1Path, &logind);
     }
 
     void emitLogind(const char* signal, bool start) {
@@ -38,6 +78,7 @@ protected:
 
     QDBusConnection bus{QStringLiteral("unset")};
     QStringList received;
+    FakeLogindManager logind;
 };
 
 TEST_F(SystemEventSourceTest, logindSignalsBecomeTheEventTextsAppKnows) {
@@ -52,6 +93,51 @@ TEST_F(SystemEventSourceTest, logindSignalsBecomeTheEventTextsAppKnows) {
     ASSERT_TRUE(events.wait(3000));
     EXPECT_EQ(received, (QStringList{QStringLiteral("sleep"), QStringLiteral("woke_up"),
                                      QStringLiteral("terminate_app")}));
+}
+
+TEST_F(SystemEventSourceTest, theInhibitorIsLetGoOnceSleepIsHandledAndTakenAgainOnWake) {
+    if (!serveInhibitor())
+        GTEST_SKIP() << "the bus cannot pass file descriptors";
+    SystemEventSource source(bus);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return source.holdsInhibitor(); }, 3000));
+    QSignalSpy events(&source, &SystemEventSource::eventDelivered);
+
+    emitLogind("PrepareForSleep", true);
+    ASSERT_TRUE(events.wait(3000));
+    // Held while App sends its exit announcement.
+    EXPECT_TRUE(source.holdsInhibitor());
+    DesktopEventChannel::instance().sleepHandled();
+    EXPECT_FALSE(source.holdsInhibitor());
+
+    emitLogind("PrepareForSleep", false);
+    ASSERT_TRUE(events.wait(3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return source.holdsInhibitor(); }, 3000));
+    EXPECT_EQ(logind.inhibits, 2);
+}
+
+TEST_F(SystemEventSourceTest, aSleepBeforeAppListensDoesNotHoldTheSuspendBack) {
+    if (!serveInhibitor())
+        GTEST_SKIP() << "the bus cannot pass file descriptors";
+    DesktopEventChannel::instance().setListener({});
+    SystemEventSource source(bus);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return source.holdsInhibitor(); }, 3000));
+    QSignalSpy events(&source, &SystemEventSource::eventDelivered);
+
+    emitLogind("PrepareForSleep", true);
+    ASSERT_TRUE(events.wait(3000));
+    EXPECT_FALSE(source.holdsInhibitor());
+}
+
+TEST(SystemEventSourceWithoutBus, saysSoOnceAndRunsOn) {
+    LogCapture logs;
+    SystemEventSource source(QDBusConnection(QStringLiteral("no such bus")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(logs.records().size(), 1);
+    EXPECT_FALSE(source.holdsInhibitor());
+    source.onPrepareForSleep(true);
+    source.onPrepareForSleep(false);
+    EXPECT_EQ(logs.records().size(), 1);
+    DesktopEventChannel::instance().setSleepHandledListener({});
 }
 
 } // namespace

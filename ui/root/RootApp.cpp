@@ -1,9 +1,16 @@
 #include "ui/root/RootApp.h"
 
+#include "core/async/EventBoundary.h"
+#include "core/logging/Logger.h"
 #include "core/navigator/AppNavigator.h"
 #include "core/platform/AppWindow.h"
+#include "core/platform/Platform.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/startup/StartupProviders.h"
+#include "core/window/WindowProviders.h"
+#include "ui/root/FirstFrameServices.h"
+#include "ui/root/FirstFrameWait.h"
+#include "ui/root/NetworkChangeRestarts.h"
 
 #include <QQmlEngine>
 #include <QQuickView>
@@ -22,11 +29,24 @@ RootApp::~RootApp() {
 }
 
 void RootApp::show(AppWindow* window) {
-    if (!window)
-        return;
-    qmlRegisterSingletonInstance("Vistrela", 1, 0, "AppTheme", theme_.get());
-    qmlRegisterSingletonInstance("Vistrela", 1, 0, "Navigator", &navigatorView_);
-    if (auto* view = qobject_cast<QQuickView*>(window->qtWindow()))
-        toolkitLanguage_.setEngine(view->engine());
-    window->setRootView(QUrl(QStringLiteral("qrc:/vistrela/ui/qml/RootView.qml")));
+    QQuickView* view = nullptr;
+    if (window) {
+        qmlRegisterSingletonInstance("Vistrela", 1, 0, "AppTheme", theme_.get());
+        qmlRegisterSingletonInstance("Vistrela", 1, 0, "Navigator", &navigatorView_);
+        view = qobject_cast<QQuickView*>(window->qtWindow());
+        if (view)
+            toolkitLanguage_.setEngine(view->engine());
+        window->setRootView(QUrl(QStringLiteral("qrc:/vistrela/ui/qml/RootView.qml")));
+        // From here on, moves and resizes of the window are kept in the settings.
+        if (isDesktop() && window->qtWindow())
+            container_.read(rootWindowStateProvider);
+    }
+    if (isDesktop())
+        trayListener_ = std::make_unique<TrayListenerState>(container_);
+    container_.read(networkChangeRestartsProvider);
+    ProviderContainer* container = &container_;
+    FirstFrameWait::run(view, [container] {
+        runGuarded(startFirstFrameServices(*container), Logger(QStringLiteral("Init")),
+                   QStringLiteral("Starting the services failed"));
+    });
 }

@@ -5,6 +5,7 @@
 #include "ui/root/AppTheme.h"
 #include "ui/root/QmlNavigatorView.h"
 #include "ui/root/ToolkitLanguage.h"
+#include "ui/root/TrayListenerState.h"
 
 #include <memory>
 
@@ -20,7 +21,8 @@ public:
     RootApp(const RootApp&) = delete;
     RootApp& operator=(const RootApp&) = delete;
 
-    // Loads the root view into the window (nothing without one).
+    // Loads the root view into the window (none in tests) and, after its first frame, starts the
+    // program's services. From here on the tray's events are handled and discovery follows the network.
     void show(AppWindow* window);
 
     AppTheme& theme() { return *theme_; }
@@ -32,4 +34,5 @@ private:
     std::unique_ptr<AppTheme> theme_;
     QmlNavigatorView navigatorView_;
     ToolkitLanguage toolkitLanguage_;
+    std::unique_ptr<TrayListenerState> trayListener_;
 };
