@@ -6,6 +6,7 @@
 #include "core/platform/PlatformServices.h"
 #include "core/startup/StartApp.h"
 #include "core/window/WindowProviders.h"
+#include "network/instance/RunningInstanceProbe.h"
 #include "network/server/ServerService.h"
 
 #include <QUrl>
@@ -25,8 +26,12 @@ QCoro::Task<> startServer(std::shared_ptr<ServerService> server) {
 } // namespace
 
 QCoro::Task<bool> runApp(QStringList arguments) {
-    std::unique_ptr<ProviderContainer> container =
-        co_await startApp(std::move(arguments), defaultStartupSteps());
+    std::unique_ptr<ProviderContainer> container = co_await startApp(
+        std::move(arguments),
+        defaultStartupSteps(DesktopStartHooks{[](std::shared_ptr<PersistenceService> store) {
+                                                  return askRunningInstanceToShow(std::move(store));
+                                              },
+                                              {}}));
     if (!container)
         co_return false;
     appContainer() = std::move(container);
