@@ -3,6 +3,7 @@
 #include "core/platform/PlatformServices.h"
 #include "core/startup/StartApp.h"
 #include "core/tray/InitTray.h"
+#include "network/instance/RunningInstanceProbe.h"
 #include "ui/root/RootApp.h"
 
 namespace {
@@ -21,6 +22,9 @@ RunningApp& runningApp() {
 
 QCoro::Task<bool> runApp(QStringList arguments) {
     DesktopStartHooks hooks;
+    hooks.askRunningInstance = [](std::shared_ptr<PersistenceService> store) {
+        return askRunningInstanceToShow(std::move(store));
+    };
     hooks.initTray = &initTray;
     std::unique_ptr<ProviderContainer> container =
         co_await startApp(std::move(arguments), defaultStartupSteps(std::move(hooks)));

@@ -86,6 +86,10 @@ void PinnedExchange::start(QNetworkAccessManager& manager) {
 
     if (request_.method == "GET" && request_.body.isEmpty())
         reply_ = manager.get(request);
+    else if (request_.body.isEmpty())
+        // Without an upload device: an empty one makes Qt report neither progress nor the sent request,
+        // and the request would wait for its reply under the send time-out.
+        reply_ = manager.sendCustomRequest(request, request_.method);
     else
         reply_ = manager.sendCustomRequest(request, request_.method, request_.body);
 

@@ -178,14 +178,17 @@ TEST_F(PinnedHttpClientTest, aListenerThatNeverCompletesTlsIsAConnectTimeout) {
 }
 
 TEST_F(PinnedHttpClientTest, aServerThatNeverAnswersIsAReceiveTimeout) {
-    PinnedTestServer server(PinnedTestIdentity::serverA(), PinnedTestServer::Mode::Silent);
-    auto outcome =
-        startPinned(client->send(HttpRequest::get(urlOf(server.port()), PeerPin::expect(fingerprintA))
-                                     .withTimeouts(patient.withReceive(2s))));
-    ASSERT_TRUE(pumpUntil([&] { return server.requestsReceived() == 1; }));
-    stepUntilDone(*clock, *outcome, 2s);
-    ASSERT_TRUE(outcome->done);
-    EXPECT_EQ(outcome->kind(), HttpClientErrorKind::ReceiveTimeout);
+    // A request without a body is sent once its head is out, whatever its method.
+    for (const QByteArray& method : {QByteArray("GET"), QByteArray("POST")}) {
+        PinnedTestServer server(PinnedTestIdentity::serverA(), PinnedTestServer::Mode::Silent);
+        auto outcome = startPinned(
+            client->send(HttpRequest::create(method, urlOf(server.port()), PeerPin::expect(fingerprintA))
+                             .withTimeouts(patient.withReceive(2s))));
+        ASSERT_TRUE(pumpUntil([&] { return server.requestsReceived() == 1; })) << method.constData();
+        stepUntilDone(*clock, *outcome, 2s);
+        ASSERT_TRUE(outcome->done) << method.constData();
+        EXPECT_EQ(outcome->kind(), HttpClientErrorKind::ReceiveTimeout) << method.constData();
+    }
 }
 
 TEST_F(PinnedHttpClientTest, aPeerThatStopsReadingIsASendTimeout) {

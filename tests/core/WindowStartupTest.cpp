@@ -42,6 +42,28 @@ public:
     QWindow window;
 };
 
+QCoro::Task<bool> answer(bool value) {
+    co_return value;
+}
+
+QCoro::Task<> nothing() {
+    co_return;
+}
+
+// Hooks that record their calls in `steps`; the tray hook sets up the fake icon the way the tray does.
+DesktopStartHooks recordingHooks(std::shared_ptr<QStringList> steps, bool instanceCameForward,
+                                 FakeTrayIcon* tray) {
+    return DesktopStartHooks{[steps, instanceCameForward](std::shared_ptr<PersistenceService>) {
+                                 *steps << QStringLiteral("ask");
+                                 return answer(instanceCameForward);
+                             },
+                             [steps, tray] {
+                                 *steps << QStringLiteral("initTray");
+                                 tray->setIcon(QStringLiteral("tray.png"));
+                                 return nothing();
+                             }};
+}
+
 class WindowStartupTest : public ::testing::Test {
 protected:
     WindowStartupTest() { PlatformServices::instance().registerAppWindow(&appWindow_); }
@@ -68,13 +90,33 @@ TEST_F(WindowStartupTest, theDesktopStartPlacesTheWindowWhereItWasAndShowsIt) {
     EXPECT_TRUE(appWindow_.window.isVisible());
 }
 
-TEST_F(WindowStartupTest, aStartAtLoginPlacesTheWindowButLeavesItHidden) {
+TEST_F(WindowStartupTest, anInstanceThatCameForwardEndsTheStartBeforeTrayAndWindow) {
     FakeTrayIcon tray;
     PlatformServices::instance().registerTrayIcon(&tray);
-    const bool started = test::waitFor(desktopStartStep({}, persistence_, {QStringLiteral("-startup")}));
+    auto steps = std::make_shared<QStringList>();
+    const bool started =
+        test::waitFor(desktopStartStep(recordingHooks(steps, true, &tray), persistence_, {}));
+    PlatformServices::instance().registerTrayIcon(nullptr);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(*steps, QStringList{QStringLiteral("ask")});
+    EXPECT_TRUE(tray.calls.isEmpty());
+    EXPECT_FALSE(appWindow_.window.isVisible());
+    EXPECT_EQ(appWindow_.window.minimumSize(), QSize(0, 0)) << "the window was not set up";
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+TEST_F(WindowStartupTest, aStartAtLoginSetsUpTrayAndWindowButLeavesTheWindowHidden) {
+    FakeTrayIcon tray;
+    PlatformServices::instance().registerTrayIcon(&tray);
+    auto steps = std::make_shared<QStringList>();
+    const bool started = test::waitFor(
+        desktopStartStep(recordingHooks(steps, false, &tray), persistence_, {QStringLiteral("-startup")}));
     PlatformServices::instance().registerTrayIcon(nullptr);
     ASSERT_TRUE(started);
+    EXPECT_EQ(*steps, QStringList({QStringLiteral("ask"), QStringLiteral("initTray")}));
+    EXPECT_EQ(tray.calls, QStringList{QStringLiteral("setIcon")});
     EXPECT_FALSE(appWindow_.window.isVisible());
+    EXPECT_EQ(appWindow_.window.minimumSize(), QSize(400, 500));
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(appWindow_.window.size(), QSize(std::max(400, std::min(available.width(), 820)),
                                               std::max(500, std::min(available.height(), 680))));
