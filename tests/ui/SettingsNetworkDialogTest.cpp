@@ -137,6 +137,20 @@ TEST(NetworkDialogTest, aSecondPressWhileSavingDoesNothing) {
     EXPECT_EQ(world.stored(PreferenceKey::port), PreferenceValue(qint64(8080)));
 }
 
+TEST(NetworkDialogTest, aDialogClosedDuringTheSaveStoresEverythingButGivesNoPort) {
+    SettingsTestWorld world;
+    seedNetworkSettings(*world.store);
+    auto dialog = std::make_unique<NetworkSettingsDialogController>(*world.container);
+    world.store->holdWrites();
+
+    QCoro::Task<std::optional<int>> saving = dialog->save(formWith("8080", "239.1.2.3", ""));
+    dialog.reset();
+    world.store->releaseWrites();
+    EXPECT_EQ(test::waitFor(std::move(saving)), std::nullopt);
+    EXPECT_EQ(world.stored(PreferenceKey::port), PreferenceValue(qint64(8080)));
+    EXPECT_EQ(world.stored(PreferenceKey::multicastPort), std::nullopt);
+}
+
 TEST(NetworkDialogTest, aFailingWriteClearsTheBusyMarkAndPassesOn) {
     SettingsTestWorld world;
     seedNetworkSettings(*world.store);
