@@ -1,0 +1,89 @@
+#include "ui/SettingsTestWorld.h"
+
+#include "core/async/ClockProvider.h"
+#include "core/async/Completion.h"
+#include "core/identity/SecurityContextGenerator.h"
+#include "core/navigator/AppNavigator.h"
+#include "core/platform/DeviceInfo.h"
+#include "core/settings/PersistenceProvider.h"
+#include "core/settings/PreferenceKeys.h"
+#include "core/startup/StartupProviders.h"
+#include "gallery/library/RecentAlbumsProvider.h"
+#include "network/multicast/MulticastProvider.h"
+#include "network/server/ReadinessProbe.h"
+#include "network/server/ServerService.h"
+#include "support/FakeUiLanguage.h"
+#include "support/WaitFor.h"
+
+namespace settings_test {
+
+namespace {
+
+// RSA keys are slow to make: one identity per test process.
+const StoredSecurityContext& identity() {
+    static const StoredSecurityContext made = generateSecurityContext(QStringLiteral("Vistrela"));
+    return made;
+}
+
+QCoro::Task<> noHook() {
+    co_return;
+}
+
+QCoro::Task<> probeAfterGate(std::shared_ptr<ServerStartGate> startGate, std::shared_ptr<Clock> clock,
+                             QString fingerprint, quint16 port) {
+    if (const std::shared_ptr<Completion> gate = startGate->gate)
+        co_await gate->wait();
+    co_await ReadinessProbe(clock).waitUntilReady(fingerprint, port);
+}
+
+} // namespace
+
+SettingsTestWorld::SettingsTestWorld(std::optional<SystemColors> systemColors) {
+    const StoredSecurityContext& own = identity();
+    store->seed(PreferenceKey::privateKey, own.privateKey);
+    store->seed(PreferenceKey::certificate, own.certificate);
+    store->seed(PreferenceKey::fingerprint, own.certificateHash);
+    store->seed(PreferenceKey::alias, QStringLiteral("Test Desk"));
+    store->seed(PreferenceKey::mdnsScan, false);
+    store->seed(PreferenceKey::multicastScan, false);
+    store->seed(PreferenceKey::fullNetScan, false);
+
+    ServerService::Options server;
+    server.hooks = ServerHooks{noHook, noHook, [](int) {}, noHook};
+    server.readiness = [startGate = startGate_,
+                        clock = std::static_pointer_cast<Clock>(clock)](QString fingerprint, quint16 port) {
+        return probeAfterGate(startGate, clock, std::move(fingerprint), port);
+    };
+    server.bindAddress = QHostAddress::LocalHost;
+
+    multicastNetwork->now = [clock = clock] { return clock->monotonicNow(); };
+    auto environment = std::make_unique<FakeMulticastEnvironment>();
+    multicastEnvironment = environment.get();
+    auto multicast =
+        std::make_shared<MulticastService>(std::move(environment), std::make_unique<FakeInterfaceSource>(),
+                                           std::make_unique<FakeSocketFactory>(multicastNetwork), clock);
+
+    container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        overrideProvider(persistenceProvider,
+                         std::make_shared<PersistenceService>(store, std::make_shared<FakeUiLanguage>())),
+        overrideProvider(deviceRawInfoProvider, std::make_shared<DeviceInfo>(DeviceInfo{
+                                                    DeviceType::Linux, QStringLiteral("Test OS 1")})),
+        overrideProvider(clockProvider, std::static_pointer_cast<Clock>(clock)),
+        overrideProvider(dynamicColorProvider, std::make_shared<std::optional<SystemColors>>(systemColors)),
+        overrideProvider(serverOptionsProvider, std::make_shared<ServerService::Options>(std::move(server))),
+        overrideProvider(multicastProvider, multicast),
+        overrideProvider(recentAlbumsProvider, std::static_pointer_cast<RecentAlbums>(recents))});
+    container->get(appNavigatorProvider).attach(&navigator);
+}
+
+SettingsTestWorld::~SettingsTestWorld() {
+    container->get(appNavigatorProvider).attach(nullptr);
+    if (container->has(serverProvider))
+        test::waitFor(container->get(serverProvider).stop());
+}
+
+void SettingsTestWorld::holdServerStarts(std::shared_ptr<Completion> gate) {
+    startGate_->gate = std::move(gate);
+}
+
+} // namespace settings_test

@@ -1,0 +1,35 @@
+#include "ui/settings/AccentColorPageController.h"
+
+#include "core/settings/SettingsNotifier.h"
+#include "core/startup/StartupProviders.h"
+#include "ui/settings/AccentColorInEffect.h"
+
+AccentColorPageController::AccentColorPageController(ProviderContainer& container, QObject* parent)
+    : QObject(parent)
+    , container_(container)
+    , settings_(container.read(settingsProvider))
+    , initialColor_(settings_->state().primaryColor) {
+    connect(settings_.get(), &SettingsNotifier::changed, this, &AccentColorPageController::colorChanged);
+}
+
+QRgb AccentColorPageController::colorInEffect() const {
+    return accentColorInEffect(settings_->state().primaryColor, container_.get(dynamicColorProvider));
+}
+
+bool AccentColorPageController::followsSystemColor() const {
+    return !settings_->state().primaryColor;
+}
+
+QCoro::Task<> AccentColorPageController::pick(QRgb color) {
+    return settings_->setPrimaryColor(color);
+}
+
+QCoro::Task<> AccentColorPageController::toggleSystemColor() {
+    if (followsSystemColor())
+        return settings_->setPrimaryColor(defaultAccentColor);
+    return settings_->setPrimaryColor(std::nullopt);
+}
+
+QCoro::Task<> AccentColorPageController::cancel() {
+    return settings_->setPrimaryColor(initialColor_);
+}

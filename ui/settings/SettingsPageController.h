@@ -1,0 +1,51 @@
+#pragma once
+
+// First, so that moc has read a Qt header before the coroutine headers (it cannot parse them otherwise).
+#include <QObject>
+
+#include "core/state/ProviderContainer.h"
+
+#include <QPointer>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// The behaviour of the settings page's controls that need more than storing a value. The controller
+// lives as long as the page; work that outlasts the page stops touching it (no snack bar) once it is
+// gone. Plain switches, the theme mode and the pickers' results go straight to SettingsNotifier.
+class SettingsPageController : public QObject {
+    Q_OBJECT
+public:
+    explicit SettingsPageController(ProviderContainer& container, QObject* parent = nullptr);
+
+    // Restarts the server on `alias` and `port` (the stored ones where missing) and stores what the
+    // server took (it trims the alias and fixes the port). With the page still shown it then starts
+    // discovery afresh: empties the registry of nearby devices, applies the multicast settings and
+    // starts a light smart scan. An error shows its text in the error snack bar while the page is shown.
+    QCoro::Task<> applyServerSettings(std::optional<QString> alias = std::nullopt,
+                                      std::optional<int> port = std::nullopt);
+
+    // The device name dialog's result (none when dismissed). A non-empty name that differs from the
+    // stored one, or any non-empty name while the server is stopped, is stored and put into effect.
+    QCoro::Task<> changeDeviceName(std::optional<QString> entered);
+    // The network settings dialog's result: the server restarts on the port it gives, when it gives one.
+    QCoro::Task<> applyNetworkSettings(std::optional<int> port);
+    // The setting keeps the new value even when the login entry cannot follow (an error snack bar then).
+    QCoro::Task<> changeAutostart(bool enabled);
+    // The number dialog's result: a decimal number, clamped to 5..100, becomes the limit and the recent
+    // albums are trimmed to it; anything else changes nothing.
+    QCoro::Task<> changeRecentMaxEntries(std::optional<QString> entered);
+    // After the user confirms, only the pinned recent albums stay.
+    QCoro::Task<> clearRecents();
+
+private:
+    static QCoro::Task<> applyServerSettingsOn(ProviderContainer* container,
+                                               QPointer<SettingsPageController> page,
+                                               std::optional<QString> alias, std::optional<int> port);
+    static QCoro::Task<> changeDeviceNameOn(ProviderContainer* container,
+                                            QPointer<SettingsPageController> page, QString name);
+    static QCoro::Task<> changeAutostartOn(ProviderContainer* container,
+                                           QPointer<SettingsPageController> page, bool enabled);
+
+    ProviderContainer& container_;
+};
