@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QMetaObject>
+#include <algorithm>
 
 namespace {
 
@@ -16,9 +17,11 @@ constexpr qint64 socketReadBufferBytes = 256 * 1024;
 // After an early answer, at most this much of the unread body is read and dropped before closing.
 constexpr std::int64_t maxDrainBytes = 1024 * 1024;
 // Answers go out in pieces while little is queued in the socket, so a large body never sits in the TLS
-// and socket buffers whole (fresh megabytes per answer cost more than the encryption).
-constexpr qint64 outputChunkBytes = 16 * 1024;
-constexpr qint64 outputHighWaterBytes = 64 * 1024;
+// and socket buffers whole (fresh megabytes per answer cost more than the encryption). A piece is four
+// TLS records: fewer, larger pieces mean fewer turns of the event loop per answer, and the buffers they
+// pass through stay small enough to be reused from one piece to the next.
+constexpr qint64 outputChunkBytes = 64 * 1024;
+constexpr qint64 outputHighWaterBytes = 256 * 1024;
 
 HttpConnection* connectionOf(http_parser* parser) {
     return static_cast<HttpConnection*>(parser->data);
@@ -221,7 +224,12 @@ void HttpConnection::feed() {
     feeding_ = true;
     while (phase_ == Phase::Idle || phase_ == Phase::Receiving || phase_ == Phase::Draining) {
         if (pendingOffset_ >= pending_.size()) {
-            pending_ = socket_->read(readChunkBytes);
+            // Only what is there: a read of a whole chunk for a request of a few hundred bytes would
+            // allocate and free a fresh chunk each time, and the heap would be trimmed and grown again.
+            const qint64 available = socket_->bytesAvailable();
+            if (available <= 0)
+                break;
+            pending_ = socket_->read(std::min(available, readChunkBytes));
             pendingOffset_ = 0;
             if (pending_.isEmpty())
                 break;

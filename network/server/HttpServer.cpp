@@ -2,6 +2,7 @@
 
 #include "network/server/HttpConnection.h"
 #include "network/server/HttpServerError.h"
+#include "network/server/ServingHeap.h"
 
 #include <QSslConfiguration>
 #include <QSslServer>
@@ -32,6 +33,7 @@ void HttpServer::listen(const QHostAddress& address, quint16 port, const TlsIden
     configuration.setPeerVerifyMode(QSslSocket::QueryPeer);
     configuration.setCaCertificates({});
     listener_->setSslConfiguration(configuration);
+    keepHeapForServing();
     if (!listener_->listen(address, port))
         throw HttpServerError("Could not listen on " + address.toString().toStdString() + ":" +
                               std::to_string(port) + ": " + listener_->errorString().toStdString());

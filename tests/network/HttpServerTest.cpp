@@ -46,6 +46,10 @@ QCoro::Task<ServerResponse> answerAfter(std::shared_ptr<Completion> gate, QStrin
     co_return ServerResponse::plainText(200, text);
 }
 
+QCoro::Task<ServerResponse> answerBytes(QByteArray body, ServerRequest) {
+    co_return ServerResponse::bytes(200, "image/jpeg", body);
+}
+
 QByteArray chunked(const QByteArray& body, qsizetype chunkSize) {
     QByteArray framed;
     for (qsizetype offset = 0; offset < body.size(); offset += chunkSize) {
@@ -237,6 +241,31 @@ TEST_F(HttpServerTest, pipelinedRequestsAreAnsweredInTheirOrder) {
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->body, "first");
     EXPECT_EQ(parseJson(second->body)["id"], "second");
+}
+
+// Large answers leave in pieces while the socket drains; each must arrive whole, in order, and leave the
+// connection ready for the next request.
+TEST_F(HttpServerTest, aLargeAnswerArrivesWholeAndTheKeptAliveConnectionServesOn) {
+    QByteArray large(2 * 1024 * 1024 + 5, Qt::Uninitialized);
+    for (qsizetype index = 0; index < large.size(); ++index)
+        large[index] = char((index * 7 + index / 65'536) & 0xFF);
+    router->get(QStringLiteral("/large"),
+                [large](ServerRequest request) { return answerBytes(large, std::move(request)); });
+    const quint16 port = start();
+    TlsTestClient client;
+    ASSERT_TRUE(client.connectTo(port));
+    client.send(TlsTestClient::get("/large") + TlsTestClient::get("/items/after") +
+                TlsTestClient::get("/large"));
+    const std::optional<RawResponse> first = client.readResponse();
+    const std::optional<RawResponse> second = client.readResponse();
+    const std::optional<RawResponse> third = client.readResponse();
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(first->header("content-length"), QByteArray::number(large.size()));
+    EXPECT_TRUE(first->body == large);
+    EXPECT_EQ(parseJson(second->body)["id"], "after");
+    EXPECT_TRUE(third->body == large);
+    EXPECT_FALSE(first->header("connection").has_value());
+    EXPECT_TRUE(client.isConnected());
 }
 
 TEST_F(HttpServerTest, connectionCloseIsHonoured) {
