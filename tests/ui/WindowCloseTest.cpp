@@ -29,8 +29,6 @@ namespace {
 // Ends that record their calls; the outgoing end can report failure or stay unanswered until released.
 class FakeSessions : public GallerySessionEnds {
 public:
-    ~FakeSessions() override { releaseOutgoingEnd(); }
-
     Sessions sessions() const override { return running; }
     QCoro::Task<bool> endOutgoingSessionOnce() override {
         calls << QStringLiteral("endOutgoingSessionOnce");
@@ -127,7 +125,9 @@ protected:
         container_.get(appNavigatorProvider).attach(&view_);
     }
     ~WindowCloseTest() override {
+        // Unanswered work holds what it runs on; answering it lets everything go.
         saveGate_->complete();
+        sessions_->releaseOutgoingEnd();
         PlatformServices::instance().registerAppWindow(nullptr);
         PlatformServices::instance().registerTrayIcon(nullptr);
     }
