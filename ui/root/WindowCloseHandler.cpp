@@ -77,7 +77,8 @@ QCoro::Task<bool> endOutgoingWithinBound(std::shared_ptr<GallerySessionEnds> ses
     auto ended = std::make_shared<bool>(false);
     const bool finished = co_await finishedWithin(clock, WindowCloseHandler::outgoingEndBound,
                                                   endOutgoingInto(sessions, ended));
-    co_return finished&&* ended;
+    const bool confirmed = finished && *ended;
+    co_return confirmed;
 }
 
 QCoro::Task<> persistGeometryWithinBound(std::shared_ptr<RootWindowState> windowState,
