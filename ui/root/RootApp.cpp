@@ -8,9 +8,11 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/startup/StartupProviders.h"
 #include "core/window/WindowProviders.h"
+#include "ui/root/AppExit.h"
 #include "ui/root/FirstFrameServices.h"
 #include "ui/root/FirstFrameWait.h"
 #include "ui/root/NetworkChangeRestarts.h"
+#include "ui/root/QuitShortcut.h"
 
 #include <QQmlEngine>
 #include <QQuickView>
@@ -41,11 +43,22 @@ void RootApp::show(AppWindow* window) {
         if (isDesktop() && window->qtWindow())
             container_.read(rootWindowStateProvider);
     }
-    if (isDesktop())
-        trayListener_ = std::make_unique<TrayListenerState>(container_);
-    container_.read(networkChangeRestartsProvider);
     ProviderContainer* container = &container_;
-    FirstFrameWait::run(view, [container] {
+    const WindowCloseHandler::ExitApp exitApp = [container](bool windowAlreadyHidden) {
+        return container->get(appExitProvider).exitApp(windowAlreadyHidden);
+    };
+    if (isDesktop()) {
+        trayListener_ = std::make_unique<TrayListenerState>(container_);
+        closeHandler_ = std::make_unique<WindowCloseHandler>(container_, exitApp);
+        if (window && window->qtWindow())
+            new QuitShortcut(*window->qtWindow(), exitApp);
+    }
+    container_.read(networkChangeRestartsProvider);
+    WindowCloseHandler* closeHandler = closeHandler_.get();
+    FirstFrameWait::run(view, [container, closeHandler] {
+        // From the first frame on, the system's close button asks the program what a close means.
+        if (closeHandler)
+            closeHandler->enablePreventClose();
         runGuarded(startFirstFrameServices(*container), Logger(QStringLiteral("Init")),
                    QStringLiteral("Starting the services failed"));
     });

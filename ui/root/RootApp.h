@@ -6,6 +6,7 @@
 #include "ui/root/QmlNavigatorView.h"
 #include "ui/root/ToolkitLanguage.h"
 #include "ui/root/TrayListenerState.h"
+#include "ui/root/WindowCloseHandler.h"
 
 #include <memory>
 
@@ -35,4 +36,5 @@ private:
     QmlNavigatorView navigatorView_;
     ToolkitLanguage toolkitLanguage_;
     std::unique_ptr<TrayListenerState> trayListener_;
+    std::unique_ptr<WindowCloseHandler> closeHandler_;
 };
