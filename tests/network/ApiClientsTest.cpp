@@ -3,7 +3,7 @@
 #include "core/tls/HttpClientError.h"
 #include "network/clients/ApiUrls.h"
 #include "network/clients/HttpStatusError.h"
-#include "network/fixtures/NetworkTestContainer.h"
+#include "support/NetworkTestContainer.h"
 #include "network/fixtures/TestIdentity.h"
 #include "network/records/DeviceInfoProvider.h"
 #include "network/records/OwnDeviceNotifier.h"

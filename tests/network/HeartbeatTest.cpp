@@ -2,7 +2,7 @@
 #include "core/netlog/NetworkLogNotifier.h"
 #include "fakes/FakeProbes.h"
 #include "fakes/QtPrinters.h"
-#include "network/fixtures/NetworkTestContainer.h"
+#include "support/NetworkTestContainer.h"
 #include "network/registry/NearbyDevicesNotifier.h"
 #include "support/WaitFor.h"
 

@@ -3,7 +3,7 @@
 #include "core/netlog/NetworkLogNotifier.h"
 #include "fakes/FakeProbes.h"
 #include "fakes/QtPrinters.h"
-#include "network/fixtures/NetworkTestContainer.h"
+#include "support/NetworkTestContainer.h"
 #include "network/heartbeat/Heartbeat.h"
 #include "network/registry/NearbyDevicesNotifier.h"
 #include "network/scan/AddressScanner.h"

@@ -2,7 +2,7 @@
 #include "core/logging/LogHub.h"
 #include "core/settings/ComputerName.h"
 #include "core/settings/SettingsNotifier.h"
-#include "network/fixtures/NetworkTestContainer.h"
+#include "support/NetworkTestContainer.h"
 #include "network/fixtures/TlsTestClient.h"
 #include "network/server/HttpServerError.h"
 #include "network/server/ServerNotRunningError.h"

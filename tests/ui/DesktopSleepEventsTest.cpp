@@ -6,8 +6,8 @@
 #include "network/multicast/MulticastProvider.h"
 #include "support/FakeClock.h"
 #include "support/LogCapture.h"
+#include "support/NetworkTestContainer.h"
 #include "support/WaitFor.h"
-#include "ui/FirstFrameTestContainer.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -201,7 +201,7 @@ TEST(DesktopEventsThroughTheProgram, aQuitEndsTheRealSessionsAndSendsTheExitAnno
     auto multicast = std::make_shared<MulticastService>(std::make_unique<FakeMulticastEnvironment>(),
                                                         std::move(interfaces),
                                                         std::make_unique<FakeSocketFactory>(network), clock);
-    FirstFrameTestContainer program(
+    NetworkTestContainer program(
         {overrideProvider(multicastProvider, multicast),
          overrideProvider<GallerySessionEnds>(gallerySessionEndsProvider,
                                               std::make_shared<RecordingSessionEnds>(log))});

@@ -5,8 +5,8 @@
 #include "network/registry/NearbyDevicesNotifier.h"
 #include "network/server/ServerService.h"
 #include "support/LogCapture.h"
+#include "support/NetworkTestContainer.h"
 #include "support/WaitFor.h"
-#include "ui/FirstFrameTestContainer.h"
 #include "ui/root/DesktopSleepEvents.h"
 #include "ui/root/HomeStartedNotifier.h"
 
@@ -19,6 +19,22 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+QCoro::Task<> nothing() {
+    co_return;
+}
+
+// The running program's server, bound to the loopback address, without the session routes.
+std::vector<ProviderOverride> loopbackServer() {
+    auto options = std::make_shared<ServerService::Options>(
+        ServerService::Options{ServerHooks{&nothing, &nothing, [](int) {}, &nothing},
+                               {},
+                               QHostAddress(QHostAddress::LocalHost),
+                               {}});
+    std::vector<ProviderOverride> overrides;
+    overrides.push_back(overrideProvider(serverOptionsProvider, options));
+    return overrides;
+}
 
 // The snack-bar host of the root view, as the user would see it.
 class FakeNavigatorView : public NavigatorView {
@@ -100,7 +116,7 @@ protected:
 
     std::shared_ptr<HomeStartedNotifier> started = std::make_shared<HomeStartedNotifier>();
     std::shared_ptr<FakeFirstFrameSteps> steps = std::make_shared<FakeFirstFrameSteps>(started);
-    FirstFrameTestContainer program;
+    NetworkTestContainer program{loopbackServer()};
     FakeNavigatorView view;
 };
 
@@ -186,7 +202,7 @@ protected:
         return probe.serverPort();
     }
 
-    FirstFrameTestContainer program;
+    NetworkTestContainer program{loopbackServer()};
     FakeNavigatorView view;
     int scans = 0;
 };

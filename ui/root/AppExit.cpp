@@ -1,11 +1,11 @@
 #include "ui/root/AppExit.h"
 
 #include "core/async/EventBoundary.h"
+#include "core/async/FinishesWithin.h"
 #include "core/logging/Logger.h"
 #include "core/platform/AppWindow.h"
 #include "core/platform/PlatformServices.h"
 #include "i18n/CurrentTexts.h"
-#include "ui/root/AppExitDeadline.h"
 
 #include <stdexcept>
 

@@ -2,8 +2,8 @@
 
 #include "core/async/Clock.h"
 #include "core/async/ClockProvider.h"
-#include "core/async/Completion.h"
 #include "core/async/EventBoundary.h"
+#include "core/async/FinishesWithin.h"
 #include "core/logging/Logger.h"
 #include "core/navigator/AppNavigator.h"
 #include "core/platform/AppWindow.h"
@@ -36,37 +36,6 @@ bool canComeBackThroughTray() {
     return tray && tray->isSystemTrayAvailable();
 }
 
-struct Race {
-    Completion settled;
-    bool finished = false;
-    std::exception_ptr failure;
-};
-
-QCoro::Task<> relay(QCoro::Task<> work, std::shared_ptr<Race> race) {
-    try {
-        co_await std::move(work);
-        race->finished = true;
-    } catch (...) {
-        race->failure = std::current_exception();
-    }
-    race->settled.complete();
-}
-
-// True when the work ended within the bound; its failure is passed on. Past the bound the work runs on
-// by itself and whatever it does later is not waited for.
-QCoro::Task<bool> finishedWithin(std::shared_ptr<Clock> clock, std::chrono::milliseconds bound,
-                                 QCoro::Task<> work) {
-    auto race = std::make_shared<Race>();
-    std::unique_ptr<ClockTimer> timer = clock->createTimer();
-    QObject::connect(timer.get(), &ClockTimer::timeout, timer.get(), [race] { race->settled.complete(); });
-    timer->start(bound);
-    relay(std::move(work), race);
-    co_await race->settled.wait();
-    if (race->failure)
-        std::rethrow_exception(race->failure);
-    co_return race->finished;
-}
-
 QCoro::Task<> endOutgoingInto(std::shared_ptr<GallerySessionEnds> sessions, std::shared_ptr<bool> ended) {
     *ended = co_await sessions->endOutgoingSessionOnce();
 }
@@ -75,7 +44,7 @@ QCoro::Task<> endOutgoingInto(std::shared_ptr<GallerySessionEnds> sessions, std:
 QCoro::Task<bool> endOutgoingWithinBound(std::shared_ptr<GallerySessionEnds> sessions,
                                          std::shared_ptr<Clock> clock) {
     auto ended = std::make_shared<bool>(false);
-    const bool finished = co_await finishedWithin(clock, WindowCloseHandler::outgoingEndBound,
+    const bool finished = co_await finishesWithin(clock, WindowCloseHandler::outgoingEndBound,
                                                   endOutgoingInto(sessions, ended));
     const bool confirmed = finished && *ended;
     co_return confirmed;
@@ -85,7 +54,7 @@ QCoro::Task<> persistGeometryWithinBound(std::shared_ptr<RootWindowState> window
                                          std::shared_ptr<Clock> clock) {
     const QString failed = QStringLiteral("Failed to persist window dimensions while closing");
     try {
-        const bool finished = co_await finishedWithin(clock, WindowCloseHandler::geometrySaveBound,
+        const bool finished = co_await finishesWithin(clock, WindowCloseHandler::geometrySaveBound,
                                                       windowState->persistGeometryNow());
         if (!finished)
             windowLogger().warning(failed, QStringLiteral("no answer within 250 ms"));

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-// The state container of the running program over an in-memory store that holds a generated identity,
-// with a fake clock and the server bound to the loopback address; further replacements come on top.
-struct FirstFrameTestContainer {
-    explicit FirstFrameTestContainer(std::vector<ProviderOverride> extra = {});
+// The state container as start-up makes it, over an in-memory store that holds a generated identity,
+// with a fake clock and the raw device description "Test OS 1"; further replacements come on top.
+struct NetworkTestContainer {
+    explicit NetworkTestContainer(std::vector<ProviderOverride> extra = {});
 
     // One identity per test process: RSA keys are slow to make.
     static const StoredSecurityContext& identity();

@@ -1,4 +1,4 @@
-#include "ui/root/AppExitDeadline.h"
+#include "core/async/FinishesWithin.h"
 
 #include "core/async/Completion.h"
 
