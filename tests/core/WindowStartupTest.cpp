@@ -122,6 +122,21 @@ TEST_F(WindowStartupTest, aStartAtLoginSetsUpTrayAndWindowButLeavesTheWindowHidd
                                               std::max(500, std::min(available.height(), 680))));
 }
 
+// Hidden without a notification area, the window could never be reached again.
+TEST_F(WindowStartupTest, aStartAtLoginWithoutASystemTrayMinimisesTheWindow) {
+    for (const bool trayRegistered : {false, true}) {
+        FakeTrayIcon tray;
+        tray.available = false;
+        PlatformServices::instance().registerTrayIcon(trayRegistered ? &tray : nullptr);
+        const bool started = test::waitFor(desktopStartStep({}, persistence_, {QStringLiteral("/startup")}));
+        PlatformServices::instance().registerTrayIcon(nullptr);
+        ASSERT_TRUE(started);
+        EXPECT_TRUE(appWindow_.window.windowStates() & Qt::WindowMinimized) << trayRegistered;
+        appWindow_.window.hide();
+        appWindow_.window.setWindowStates(Qt::WindowNoState);
+    }
+}
+
 TEST_F(WindowStartupTest, movesAndResizesOfTheRealWindowReachTheSettingsStore) {
     auto clock = std::make_shared<FakeClock>();
     ProviderContainer container({overrideProvider(persistenceProvider, persistence_),
