@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVirtualObject>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -41,13 +42,18 @@ public:
     int inhibits = 0;
 };
 
-// Plays logind on the private session bus that the test run provides.
+// Plays logind on a bus of the test's own: tests running side by side would otherwise compete for
+// logind's name and hear each other's signals.
 class SystemEventSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected())
-            GTEST_SKIP() << "no session bus";
+        daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                     QStringLiteral("--print-address")});
+        if (!daemon.waitForStarted(5000) || !daemon.waitForReadyRead(5000))
+            GTEST_SKIP() << "no dbus-daemon";
+        const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+        bus = QDBusConnection::connectToBus(address, connectionName);
+        ASSERT_TRUE(bus.isConnected()) << bus.lastError().message().toStdString();
         ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.login1")));
         DesktopEventChannel::instance().setListener([this](const QString& event) { received << event; });
     }
@@ -59,6 +65,10 @@ protected:
             bus.unregisterObject(login1Path);
             bus.unregisterService(QStringLiteral("org.freedesktop.login1"));
         }
+        bus = QDBusConnection(QStringLiteral("unset"));
+        QDBusConnection::disconnectFromBus(connectionName);
+        daemon.kill();
+        daemon.waitForFinished(5000);
     }
 
     // Serves Inhibit from here on; false where the bus cannot pass descriptors.
@@ -76,6 +86,8 @@ protected:
         ASSERT_TRUE(bus.send(message));
     }
 
+    const QString connectionName = QStringLiteral("logind-under-test");
+    QProcess daemon;
     QDBusConnection bus{QStringLiteral("unset")};
     QStringList received;
     FakeLogindManager logind;
