@@ -1,6 +1,7 @@
 #include "core/platform/SystemColorsLoader.h"
 
 #include "core/logging/Logger.h"
+#include "core/platform/PortalSetting.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -11,13 +12,6 @@
 #include <qcoro/qcorodbuspendingcall.h>
 
 namespace {
-
-// The portal wraps the value in one or two variants, depending on its version.
-QVariant unwrapVariant(QVariant value) {
-    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
-    return value;
-}
 
 std::optional<quint32> accentFromPortalValue(const QVariant& value) {
     if (value.userType() != qMetaTypeId<QDBusArgument>())
@@ -53,13 +47,10 @@ QCoro::Task<std::optional<SystemColors>> loadSystemColors() {
         logger.fine(QStringLiteral("Accent color unavailable"));
         co_return std::nullopt;
     }
-    QDBusMessage request = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
-    request << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("accent-color");
+    const QDBusMessage request = portalSettingRead(portalAppearance, QStringLiteral("accent-color"));
     const QDBusMessage reply = co_await bus.asyncCall(request, 1000);
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-        if (const auto accent = accentFromPortalValue(unwrapVariant(reply.arguments().constFirst()))) {
+        if (const auto accent = accentFromPortalValue(unwrapPortalValue(reply.arguments().constFirst()))) {
             logger.fine(QStringLiteral("Accent color detected"));
             co_return SystemColors{*accent};
         }

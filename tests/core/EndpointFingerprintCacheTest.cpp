@@ -1,5 +1,5 @@
 #include "core/tls/EndpointFingerprintCache.h"
-#include "PinnedTestIdentity.h"
+#include "support/PinnedTestIdentity.h"
 #include "support/FakeClock.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/tls/PinnedHttpClient.h"
 #include "PinnedStallingServer.h"
-#include "PinnedTestIdentity.h"
+#include "support/PinnedTestIdentity.h"
 #include "PinnedTestServer.h"
 #include "PinnedTestSupport.h"
 #include "support/FakeClock.h"

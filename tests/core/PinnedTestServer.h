@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PinnedTestIdentity.h"
+#include "support/PinnedTestIdentity.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "core/settings/SettingsNotifier.h"
 #include "core/startup/StartupProviders.h"
-#include "ui/settings/AccentColorInEffect.h"
+#include "ui/theme/ThemeChoice.h"
 
 AccentColorPageController::AccentColorPageController(ProviderContainer& container, QObject* parent)
     : QObject(parent)
@@ -13,7 +13,7 @@ AccentColorPageController::AccentColorPageController(ProviderContainer& containe
 }
 
 QRgb AccentColorPageController::colorInEffect() const {
-    return accentColorInEffect(settings_->state().primaryColor, container_.get(dynamicColorProvider));
+    return themeSeedColor(settings_->state().primaryColor, container_.get(dynamicColorProvider)).rgba();
 }
 
 bool AccentColorPageController::followsSystemColor() const {
@@ -26,7 +26,7 @@ QCoro::Task<> AccentColorPageController::pick(QRgb color) {
 
 QCoro::Task<> AccentColorPageController::toggleSystemColor() {
     if (followsSystemColor())
-        return settings_->setPrimaryColor(defaultAccentColor);
+        return settings_->setPrimaryColor(defaultSeedColor);
     return settings_->setPrimaryColor(std::nullopt);
 }
 

@@ -1,4 +1,4 @@
-#include "PinnedTestIdentity.h"
+#include "support/PinnedTestIdentity.h"
 
 #include "core/tls/CertificateFingerprint.h"
 
