@@ -1,6 +1,7 @@
 #include "ui/root/DesktopSleepEvents.h"
 
 #include "core/async/EventBoundary.h"
+#include "core/async/FinishesWithin.h"
 #include "core/logging/Logger.h"
 #include "core/platform/DesktopEventChannel.h"
 
@@ -17,6 +18,17 @@ QCoro::Task<> runLogged(QCoro::Task<> step, QString failure) {
     } catch (...) {
         eventLogger().warning(failure, describeCurrentException());
     }
+}
+
+// Every step runs, whatever the one before it did.
+QCoro::Task<> cleanUpBeforeTermination(std::shared_ptr<DesktopSleepEventsSteps> steps) {
+    co_await runLogged(steps->endOutgoingSession(false),
+                       QStringLiteral("Failed to end the outgoing session while terminating"));
+    co_await runLogged(steps->endIncomingSession(false),
+                       QStringLiteral("Failed to end the incoming session while terminating"));
+    co_await runLogged(steps->endLocalSession(),
+                       QStringLiteral("Failed to end the local session while terminating"));
+    co_await runLogged(steps->announceExit(), QStringLiteral("Failed to announce exit while terminating"));
 }
 
 } // namespace
@@ -64,39 +76,13 @@ QCoro::Task<> DesktopSleepEvents::afterWake() {
 
 QCoro::Task<> DesktopSleepEvents::terminate() {
     // A quit already under way keeps its own bound.
-    if (terminateDeadline_)
+    if (terminating_)
         co_return;
-    terminateDeadline_ = clock_->createTimer();
-    QObject::connect(terminateDeadline_.get(), &ClockTimer::timeout, terminateDeadline_.get(), [this] {
-        eventLogger().warning(QStringLiteral("Termination cleanup did not complete"));
-        terminateOnce();
-    });
-    terminateDeadline_->start(terminateBound);
-
+    terminating_ = true;
     const Lifetime::Guard alive = lifetime_.guard();
     const std::shared_ptr<DesktopSleepEventsSteps> steps = steps_;
-    co_await runLogged(steps->endOutgoingSession(false),
-                       QStringLiteral("Failed to end the outgoing session while terminating"));
-    if (!alive.alive())
-        co_return;
-    co_await runLogged(steps->endIncomingSession(false),
-                       QStringLiteral("Failed to end the incoming session while terminating"));
-    if (!alive.alive())
-        co_return;
-    co_await runLogged(steps->endLocalSession(),
-                       QStringLiteral("Failed to end the local session while terminating"));
-    if (!alive.alive())
-        co_return;
-    co_await runLogged(steps->announceExit(), QStringLiteral("Failed to announce exit while terminating"));
-    if (!alive.alive())
-        co_return;
-    terminateOnce();
-}
-
-void DesktopSleepEvents::terminateOnce() {
-    if (terminated_)
-        return;
-    terminated_ = true;
-    terminateDeadline_->stop();
-    steps_->terminateWindow();
+    if (!co_await finishesWithin(clock_, terminateBound, cleanUpBeforeTermination(steps)))
+        eventLogger().warning(QStringLiteral("Termination cleanup did not complete"));
+    if (alive.alive())
+        steps->terminateWindow();
 }

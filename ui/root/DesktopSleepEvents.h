@@ -37,12 +37,10 @@ private:
     QCoro::Task<> beforeSleep();
     QCoro::Task<> afterWake();
     QCoro::Task<> terminate();
-    void terminateOnce();
 
     std::shared_ptr<DesktopSleepEventsSteps> steps_;
     std::shared_ptr<Clock> clock_;
-    std::unique_ptr<ClockTimer> terminateDeadline_;
-    bool terminated_ = false;
+    bool terminating_ = false;
     bool registered_ = false;
     Lifetime lifetime_;
 };
