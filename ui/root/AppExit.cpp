@@ -6,6 +6,7 @@
 #include "core/platform/AppWindow.h"
 #include "core/platform/PlatformServices.h"
 #include "i18n/CurrentTexts.h"
+#include "ui/root/OutgoingShowEnd.h"
 
 #include <stdexcept>
 
@@ -16,21 +17,13 @@ const Logger& trayLogger() {
     return logger;
 }
 
-QCoro::Task<> keepOutcome(QCoro::Task<bool> end, std::shared_ptr<bool> ended) {
-    *ended = co_await std::move(end);
-}
-
 // A display that cannot be told, fails or stays silent past the bound: the show is not known to be over.
 QCoro::Task<bool> outgoingSessionEnded(AppExitServices services) {
-    const auto ended = std::make_shared<bool>(false);
-    bool finished = false;
     try {
-        QCoro::Task<> end = keepOutcome(services.sessions->endOutgoingSessionOnce(), ended);
-        finished = co_await finishesWithin(services.clock, AppExit::outgoingEndBound, std::move(end));
+        co_return co_await outgoingShowEndedInTime(services.sessions, services.clock);
     } catch (...) {
-        finished = false;
     }
-    co_return finished&&* ended;
+    co_return false;
 }
 
 QCoro::Task<> giveBackWindow(AppExitServices services, QString displayAlias) {

@@ -2,6 +2,7 @@
 
 #include "core/state/ProviderContainer.h"
 #include "ui/root/AppExitServices.h"
+#include "ui/root/OutgoingShowEnd.h"
 
 #include <chrono>
 #include <memory>
@@ -14,7 +15,7 @@
 class AppExit : public std::enable_shared_from_this<AppExit> {
 public:
     // A display that does not confirm the end of the show within this counts as not reached.
-    static constexpr std::chrono::milliseconds outgoingEndBound{5'000};
+    static constexpr std::chrono::milliseconds outgoingEndBound = outgoingShowEndBound;
     // Removing the tray icon and the exit announcement are not waited for longer than this.
     static constexpr std::chrono::milliseconds cleanupBound{400};
 

@@ -14,6 +14,7 @@
 #include "core/window/WindowProviders.h"
 #include "gallery/session/GallerySessionEndsProvider.h"
 #include "i18n/CurrentTexts.h"
+#include "ui/root/OutgoingShowEnd.h"
 
 #include <stdexcept>
 
@@ -34,20 +35,6 @@ AppWindow& requireWindow() {
 bool canComeBackThroughTray() {
     const TrayIconHost* tray = PlatformServices::instance().trayIcon();
     return tray && tray->isSystemTrayAvailable();
-}
-
-QCoro::Task<> endOutgoingInto(std::shared_ptr<GallerySessionEnds> sessions, std::shared_ptr<bool> ended) {
-    *ended = co_await sessions->endOutgoingSessionOnce();
-}
-
-// False when the display did not confirm the end within the bound.
-QCoro::Task<bool> endOutgoingWithinBound(std::shared_ptr<GallerySessionEnds> sessions,
-                                         std::shared_ptr<Clock> clock) {
-    auto ended = std::make_shared<bool>(false);
-    const bool finished = co_await finishesWithin(clock, WindowCloseHandler::outgoingEndBound,
-                                                  endOutgoingInto(sessions, ended));
-    const bool confirmed = finished && *ended;
-    co_return confirmed;
 }
 
 QCoro::Task<> persistGeometryWithinBound(std::shared_ptr<RootWindowState> windowState,
@@ -88,7 +75,7 @@ QCoro::Task<bool> runClose(CloseInputs in) {
     }
 
     if (sessions.outgoing()) {
-        if (!co_await endOutgoingWithinBound(in.sessions, in.clock)) {
+        if (!co_await outgoingShowEndedInTime(in.sessions, in.clock)) {
             in.navigator->showErrorSnackBar(
                 currentTexts().slideshow().endUnconfirmed(*sessions.outgoingDisplayAlias));
             co_return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/ProviderContainer.h"
+#include "ui/root/OutgoingShowEnd.h"
 
 #include <chrono>
 #include <functional>
@@ -16,7 +17,7 @@ public:
     using ExitApp = std::function<QCoro::Task<>(bool windowAlreadyHidden)>;
 
     // A display that does not answer must not hold the window open for minutes.
-    static constexpr std::chrono::milliseconds outgoingEndBound{5000};
+    static constexpr std::chrono::milliseconds outgoingEndBound = outgoingShowEndBound;
     static constexpr std::chrono::milliseconds geometrySaveBound{250};
 
     // Reads the window state, settings, sessions, navigator and clock from the container, which must
