@@ -1,3 +1,4 @@
+#include "core/async/DeferredDeletions.h"
 #include "core/async/EventBoundary.h"
 #include "core/channel/MethodChannel.h"
 #include "core/logging/Logger.h"
@@ -72,6 +73,7 @@ int main(int argc, char* argv[]) {
 
     const int status = QApplication::exec();
     shutDownApp();
+    deleteDeferredObjects();
     MethodChannel::named(MethodChannel::hostChannelName).setHandler({});
     PlatformServices::instance().registerTrayIcon(nullptr);
     PlatformServices::instance().registerAppWindow(nullptr);

@@ -1,11 +1,15 @@
 #include "core/tls/PinnedHttpClient.h"
 #include "PinnedStallingServer.h"
-#include "support/PinnedTestIdentity.h"
 #include "PinnedTestServer.h"
 #include "PinnedTestSupport.h"
+#include "core/async/DeferredDeletions.h"
 #include "support/FakeClock.h"
+#include "support/PinnedTestIdentity.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTcpServer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,6 +18,26 @@ using namespace std::chrono_literals;
 
 // Every time-out is a day unless a test says otherwise, so only the one a test steps can fire.
 constexpr HttpTimeouts patient{24h, 24h, 24h};
+
+// The threads of this process that Qt's network managers run their connections on.
+int networkWorkerThreads() {
+    int count = 0;
+    for (const QFileInfo& task :
+         QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(task.filePath() + QStringLiteral("/comm"));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("QNetworkAccessM"))
+            ++count;
+    }
+    return count;
+}
+
+// A finished thread leaves the process list a moment after it stops running, without the event loop.
+bool networkWorkerThreadsEnd() {
+    const QDeadlineTimer deadline(2000);
+    while (networkWorkerThreads() > 0 && !deadline.hasExpired())
+        QThread::msleep(5);
+    return networkWorkerThreads() == 0;
+}
 
 class PinnedHttpClientTest : public ::testing::Test {
 protected:
@@ -290,9 +314,15 @@ TEST_F(PinnedHttpClientTest, destroyingTheClientCancelsItsRequests) {
     auto outcome =
         startPinned(client->send(HttpRequest::get(urlOf(server.port()), PeerPin::expect(fingerprintA))));
     ASSERT_TRUE(pumpUntil([&] { return server.requestsReceived() == 1; }));
+    EXPECT_EQ(networkWorkerThreads(), 1);
     client.reset();
     EXPECT_TRUE(outcome->done);
     EXPECT_EQ(outcome->kind(), HttpClientErrorKind::Cancelled);
+
+    // The manager's worker thread must be gone before the application object is, or it runs on
+    // into the application's teardown.
+    deleteDeferredObjects();
+    EXPECT_TRUE(networkWorkerThreadsEnd());
 }
 
 TEST_F(PinnedHttpClientTest, sendsOnlyToHttpsAndNeverWithoutAFingerprintToExpect) {

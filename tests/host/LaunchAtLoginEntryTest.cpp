@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -161,8 +162,11 @@ TEST_F(LaunchAtLoginEntryTest, aFolderThatCannotBeMadeIsAnError) {
 
 TEST(LaunchAtLoginEntryForThisProgram, livesInTheUsersAutostartFolder) {
     const LaunchAtLoginEntry entry = LaunchAtLoginEntry::forThisProgram();
-    EXPECT_EQ(entry.entryPath(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                                     QStringLiteral("/autostart/vistrela.desktop"));
+    // The file is named after the application's id, which the host shell sets up at start.
+    const QFileInfo file(entry.entryPath());
+    EXPECT_EQ(file.absolutePath(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                       QStringLiteral("/autostart"));
+    EXPECT_EQ(file.suffix(), QStringLiteral("desktop"));
 }
 
 class NoDialog : public FileSelectionDialog {

@@ -1,7 +1,19 @@
+#include "core/async/DeferredDeletions.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+
+// A test's objects queued for deletion go when it ends, so none outlives it into the next test or
+// into the application's teardown.
+class DeferredDeletionsAfterEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { deleteDeferredObjects(); }
+};
+
+} // namespace
 
 // Every test process gets its own HOME and XDG folders, so no test sees another's settings or caches.
 int main(int argc, char** argv) {
@@ -20,5 +32,8 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("vorelt"));
     QApplication::setApplicationName(QStringLiteral("vistrela"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DeferredDeletionsAfterEachTest);
+    const int status = RUN_ALL_TESTS();
+    deleteDeferredObjects();
+    return status;
 }
