@@ -4,6 +4,7 @@
 #include "core/async/EventBoundary.h"
 #include "core/netlog/NetworkLogNotifier.h"
 #include "network/discovery/TaskPool.h"
+#include "network/registry/RecordWhileDiscoverable.h"
 
 #include <QPointer>
 
@@ -99,17 +100,10 @@ QCoro::Task<> Heartbeat::heartbeatPass() {
         tasks.push_back([self, device, start] { return probeDevice(self, device, start); });
     std::shared_ptr<TaskPool<HeartbeatResult>> pool =
         TaskPool<HeartbeatResult>::start(concurrency_, std::move(tasks));
-    const Lifetime::Guard alive = lifetime_.guard();
-    while (true) {
-        std::optional<HeartbeatResult> result = co_await pool->next();
-        if (!result || !alive.alive())
-            break;
-        if (!registry_.state().discoverable) {
-            pool->cancel();
-            break;
-        }
-        onHeartbeatResult(result->probed, result->check);
-    }
+    QCoro::Task<> recording = recordWhileDiscoverable(
+        std::move(pool), lifetime_.guard(), registry_,
+        [this](const HeartbeatResult& result) { onHeartbeatResult(result.probed, result.check); });
+    co_await std::move(recording);
 }
 
 QCoro::Task<Heartbeat::HeartbeatResult> Heartbeat::probeDevice(QPointer<Heartbeat> self, Device device,

@@ -66,12 +66,7 @@ AvahiBrowser::~AvahiBrowser() {
 }
 
 QCoro::Task<> AvahiBrowser::start() {
-    AvahiClient* client = connection_ ? connection_->usableClient() : nullptr;
-    if (client == nullptr) {
-        const QString reason =
-            connection_ ? connection_->unavailableReason() : QStringLiteral("No DNS-SD daemon");
-        throw DnsSdError(DnsSdError::Kind::StreamFailure, reason);
-    }
+    AvahiClient* client = AvahiClientConnection::requireUsableClient(connection_);
     // Both protocols: a peer may be reachable over IPv6 multicast DNS only, and still resolve to IPv4.
     AvahiServiceBrowser* browser = avahi_service_browser_new(
         client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, type_.toUtf8().constData(), nullptr,

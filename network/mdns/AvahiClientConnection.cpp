@@ -1,6 +1,7 @@
 #include "network/mdns/AvahiClientConnection.h"
 
 #include "network/mdns/AvahiText.h"
+#include "network/mdns/DnsSdError.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -26,6 +27,16 @@ AvahiClient* AvahiClientConnection::usableClient() {
     if (client_ == nullptr && !replacing_)
         createClient();
     return usable_ ? client_ : nullptr;
+}
+
+AvahiClient* AvahiClientConnection::requireUsableClient(AvahiClientConnection* connection) {
+    AvahiClient* client = connection ? connection->usableClient() : nullptr;
+    if (client == nullptr) {
+        const QString reason =
+            connection ? connection->unavailableReason() : QStringLiteral("No DNS-SD daemon");
+        throw DnsSdError(DnsSdError::Kind::StreamFailure, reason);
+    }
+    return client;
 }
 
 bool AvahiClientConnection::isUsable() const {

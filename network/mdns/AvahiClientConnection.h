@@ -18,6 +18,9 @@ public:
 
     // The client while the daemon serves it, else none; a missing client is made again first.
     AvahiClient* usableClient();
+    // The usable client of `connection`, else a DnsSdError stream failure saying why; no connection at
+    // all counts as no daemon.
+    static AvahiClient* requireUsableClient(AvahiClientConnection* connection);
     bool isUsable() const;
     QString unavailableReason() const { return reason_; }
 

@@ -60,12 +60,7 @@ AvahiRegistration::~AvahiRegistration() {
 }
 
 QCoro::Task<> AvahiRegistration::start() {
-    AvahiClient* client = connection_ ? connection_->usableClient() : nullptr;
-    if (client == nullptr) {
-        const QString reason =
-            connection_ ? connection_->unavailableReason() : QStringLiteral("No DNS-SD daemon");
-        throw DnsSdError(DnsSdError::Kind::StreamFailure, reason);
-    }
+    AvahiClient* client = AvahiClientConnection::requireUsableClient(connection_);
     AvahiEntryGroup* group = avahi_entry_group_new(client, &AvahiRegistrationCallbacks::onGroupState, this);
     if (group == nullptr)
         throw streamFailure(avahi_client_errno(client));

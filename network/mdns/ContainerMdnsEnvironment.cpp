@@ -4,6 +4,7 @@
 #include "core/netlog/NetworkLogNotifier.h"
 #include "core/netstate/NetworkStateNotifier.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/state/RunOnProvided.h"
 #include "network/registry/NearbyDevicesNotifier.h"
 
 QString ContainerMdnsEnvironment::ownFingerprint() const {
@@ -24,9 +25,8 @@ void ContainerMdnsEnvironment::addLog(const QString& line) {
 
 QCoro::Task<std::optional<Device>>
 ContainerMdnsEnvironment::hello(QString ip, int port, std::optional<QString> expectedFingerprint) {
-    const std::shared_ptr<NearbyDevicesNotifier> registry = container_.read(nearbyDevicesProvider);
-    QCoro::Task<std::optional<Device>> introduction = registry->hello(ip, port, expectedFingerprint);
-    co_return co_await std::move(introduction);
+    return runOnProvided(container_, nearbyDevicesProvider, &NearbyDevicesNotifier::hello, ip, port,
+                         expectedFingerprint);
 }
 
 std::optional<Device> ContainerMdnsEnvironment::findByFingerprint(const QString& fingerprint) const {

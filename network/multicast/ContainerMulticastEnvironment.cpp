@@ -3,6 +3,7 @@
 #include "core/identity/SecurityProvider.h"
 #include "core/netlog/NetworkLogNotifier.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/state/RunOnProvided.h"
 #include "network/registry/NearbyDevicesNotifier.h"
 #include "network/scan/DiscoveryProviders.h"
 #include "network/server/ServerService.h"
@@ -17,10 +18,7 @@ MulticastEnvironment::Settings ContainerMulticastEnvironment::settings() const {
 }
 
 std::optional<int> ContainerMulticastEnvironment::serverPort() const {
-    const std::optional<ServerState>& server = container_.get(serverProvider).state();
-    if (!server)
-        return std::nullopt;
-    return server->port;
+    return container_.get(serverProvider).runningPort();
 }
 
 bool ContainerMulticastEnvironment::discoverable() const {
@@ -41,13 +39,10 @@ void ContainerMulticastEnvironment::markUdpPresence(const QString& fingerprint) 
 
 QCoro::Task<std::optional<Device>> ContainerMulticastEnvironment::hello(QString ip, int port,
                                                                         QString expectedFingerprint) {
-    const std::shared_ptr<NearbyDevicesNotifier> registry = container_.read(nearbyDevicesProvider);
-    QCoro::Task<std::optional<Device>> introduction = registry->hello(ip, port, expectedFingerprint);
-    co_return co_await std::move(introduction);
+    return runOnProvided(container_, nearbyDevicesProvider, &NearbyDevicesNotifier::hello, ip, port,
+                         expectedFingerprint);
 }
 
 QCoro::Task<> ContainerMulticastEnvironment::refreshKnownEndpoints() {
-    const std::shared_ptr<EndpointRefresh> refresh = container_.read(endpointRefreshProvider);
-    QCoro::Task<> running = refresh->refreshKnownEndpoints(true);
-    co_await std::move(running);
+    return runOnProvided(container_, endpointRefreshProvider, &EndpointRefresh::refreshKnownEndpoints, true);
 }

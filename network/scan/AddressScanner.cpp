@@ -1,6 +1,7 @@
 #include "network/scan/AddressScanner.h"
 
 #include "network/discovery/Ipv4Address.h"
+#include "network/registry/RecordWhileDiscoverable.h"
 
 #include <QPointer>
 #include <stdexcept>
@@ -39,17 +40,8 @@ QCoro::Task<Device> AddressScanner::probeOrFail(QPointer<AddressScanner> self, Q
 }
 
 QCoro::Task<> AddressScanner::recordAll(std::shared_ptr<DevicePool> pool) {
-    const Lifetime::Guard alive = lifetime_.guard();
-    while (true) {
-        std::optional<Device> device = co_await pool->next();
-        if (!device || !alive.alive())
-            co_return;
-        if (!registry_.state().discoverable) {
-            pool->cancel();
-            co_return;
-        }
-        registry_.upsertDevice(*device);
-    }
+    return recordWhileDiscoverable(std::move(pool), lifetime_.guard(), registry_,
+                                   [this](const Device& device) { registry_.upsertDevice(device); });
 }
 
 std::shared_ptr<AddressScanner::DevicePool> AddressScanner::runFavoriteProbes(const FavoriteList& favorites) {

@@ -1,6 +1,7 @@
 #include "network/scan/ContainerNetworkServicesEnvironment.h"
 
 #include "core/settings/SettingsNotifier.h"
+#include "core/state/RunOnProvided.h"
 #include "network/mdns/MdnsProvider.h"
 #include "network/multicast/MulticastProvider.h"
 #include "network/registry/NearbyDevicesNotifier.h"
@@ -10,21 +11,15 @@
 // Each operation holds its service while it waits, so that the service outlives the wait.
 
 QCoro::Task<> ContainerNetworkServicesEnvironment::stopAdvertising() {
-    const std::shared_ptr<MdnsService> mdns = container_.read(mdnsProvider);
-    QCoro::Task<> stop = mdns->stopAdvertising();
-    co_await std::move(stop);
+    return runOnProvided(container_, mdnsProvider, &MdnsService::stopAdvertising);
 }
 
 QCoro::Task<> ContainerNetworkServicesEnvironment::stopBrowse() {
-    const std::shared_ptr<MdnsService> mdns = container_.read(mdnsProvider);
-    QCoro::Task<> stop = mdns->stopBrowse();
-    co_await std::move(stop);
+    return runOnProvided(container_, mdnsProvider, &MdnsService::stopBrowse);
 }
 
 QCoro::Task<bool> ContainerNetworkServicesEnvironment::applyMulticastSettings() {
-    const std::shared_ptr<MulticastService> multicast = container_.read(multicastProvider);
-    QCoro::Task<bool> apply = multicast->applyMulticastSettings();
-    co_return co_await std::move(apply);
+    return runOnProvided(container_, multicastProvider, &MulticastService::applyMulticastSettings);
 }
 
 QCoro::Task<> ContainerNetworkServicesEnvironment::refreshKnownEndpoints() {
@@ -33,22 +28,15 @@ QCoro::Task<> ContainerNetworkServicesEnvironment::refreshKnownEndpoints() {
 }
 
 QCoro::Task<> ContainerNetworkServicesEnvironment::advertise(int port) {
-    const std::shared_ptr<MdnsService> mdns = container_.read(mdnsProvider);
-    QCoro::Task<> start = mdns->advertise(port);
-    co_await std::move(start);
+    return runOnProvided(container_, mdnsProvider, &MdnsService::advertise, port);
 }
 
 QCoro::Task<> ContainerNetworkServicesEnvironment::startBrowse() {
-    const std::shared_ptr<MdnsService> mdns = container_.read(mdnsProvider);
-    QCoro::Task<> start = mdns->startBrowse();
-    co_await std::move(start);
+    return runOnProvided(container_, mdnsProvider, &MdnsService::startBrowse);
 }
 
 std::optional<int> ContainerNetworkServicesEnvironment::serverPort() const {
-    const std::optional<ServerState>& server = container_.get(serverProvider).state();
-    if (!server)
-        return std::nullopt;
-    return server->port;
+    return container_.get(serverProvider).runningPort();
 }
 
 bool ContainerNetworkServicesEnvironment::discoverable() const {

@@ -4,6 +4,7 @@
 #include "core/netstate/NetworkStateNotifier.h"
 #include "core/platform/Platform.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/state/RunOnProvided.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
 #include "network/mdns/MdnsProvider.h"
 #include "network/multicast/MulticastProvider.h"
@@ -36,9 +37,7 @@ void ContainerScanEnvironment::addLog(const QString& line) {
 }
 
 QCoro::Task<> ContainerScanEnvironment::startBrowse() {
-    const std::shared_ptr<MdnsService> mdns = container_.read(mdnsProvider);
-    QCoro::Task<> start = mdns->startBrowse();
-    co_await std::move(start);
+    return runOnProvided(container_, mdnsProvider, &MdnsService::startBrowse);
 }
 
 void ContainerScanEnvironment::announce(bool force, bool burst) {

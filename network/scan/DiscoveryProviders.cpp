@@ -1,5 +1,6 @@
 #include "network/scan/DiscoveryProviders.h"
 
+#include "core/state/RunOnProvided.h"
 #include "network/server/ServerService.h"
 
 bool heartbeatPassAllowed(ProviderContainer& container) {
@@ -8,7 +9,5 @@ bool heartbeatPassAllowed(ProviderContainer& container) {
 }
 
 QCoro::Task<> refreshKnownEndpoints(ProviderContainer& container, bool force) {
-    const std::shared_ptr<EndpointRefresh> refresh = container.read(endpointRefreshProvider);
-    QCoro::Task<> running = refresh->refreshKnownEndpoints(force);
-    co_await std::move(running);
+    return runOnProvided(container, endpointRefreshProvider, &EndpointRefresh::refreshKnownEndpoints, force);
 }

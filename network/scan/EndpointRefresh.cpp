@@ -2,6 +2,7 @@
 
 #include "core/async/Completion.h"
 #include "network/discovery/TaskPool.h"
+#include "network/registry/RecordWhileDiscoverable.h"
 
 #include <QPointer>
 
@@ -83,18 +84,12 @@ QCoro::Task<> EndpointRefresh::refreshKnownEndpointsOnce() {
     }
     std::shared_ptr<TaskPool<EndpointCheck>> pool =
         TaskPool<EndpointCheck>::start(concurrency_, std::move(tasks));
-    const Lifetime::Guard alive = lifetime_.guard();
-    while (true) {
-        std::optional<EndpointCheck> check = co_await pool->next();
-        if (!check || !alive.alive())
-            break;
-        if (!registry_.state().discoverable) {
-            pool->cancel();
-            break;
-        }
-        if (check->device)
-            registry_.upsertDevice(*check->device);
-        else
-            registry_.removeDevice(check->ip);
-    }
+    QCoro::Task<> recording = recordWhileDiscoverable(std::move(pool), lifetime_.guard(), registry_,
+                                                      [this](const EndpointCheck& check) {
+                                                          if (check.device)
+                                                              registry_.upsertDevice(*check.device);
+                                                          else
+                                                              registry_.removeDevice(check.ip);
+                                                      });
+    co_await std::move(recording);
 }

@@ -1,5 +1,6 @@
 #include "network/scan/NetworkServicesRestart.h"
 
+#include "core/state/RunOnProvided.h"
 NetworkServicesRestart::NetworkServicesRestart(std::unique_ptr<NetworkServicesEnvironment> environment)
     : environment_(std::move(environment))
     , restarts_([this] { return restartNetworkServicesOnce(); }) {}
@@ -32,7 +33,6 @@ QCoro::Task<> NetworkServicesRestart::restartNetworkServicesOnce() {
 }
 
 QCoro::Task<> restartNetworkServices(ProviderContainer& container) {
-    const std::shared_ptr<NetworkServicesRestart> restart = container.read(networkServicesRestartProvider);
-    QCoro::Task<> running = restart->restartNetworkServices();
-    co_await std::move(running);
+    return runOnProvided(container, networkServicesRestartProvider,
+                         &NetworkServicesRestart::restartNetworkServices);
 }

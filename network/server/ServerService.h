@@ -57,6 +57,10 @@ public:
 
     // The port a start uses: `port` when it lies in 1..65535, else 41287.
     static int effectivePort(int port);
+    // The port the server listens on, or none while it is stopped.
+    std::optional<int> runningPort() const {
+        return state() ? std::optional<int>(state()->port) : std::nullopt;
+    }
 
     const ServerContext& context() const { return context_; }
     // Used through the context: replaces the running state by a function of it. While stopped nothing

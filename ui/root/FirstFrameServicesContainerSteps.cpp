@@ -2,6 +2,7 @@
 
 #include "core/autostart/AutoStart.h"
 #include "core/netstate/NetworkStateNotifier.h"
+#include "core/state/RunOnProvided.h"
 #include "network/scan/DiscoveryProviders.h"
 #include "network/server/ServerService.h"
 
@@ -20,9 +21,7 @@ QCoro::Task<> FirstFrameServicesContainerSteps::startServerFromSettings() {
 }
 
 QCoro::Task<> FirstFrameServicesContainerSteps::smartScan(bool light) {
-    const std::shared_ptr<ScanService> scans = container_.read(scanServiceProvider);
-    QCoro::Task<> scan = scans->smartScan(light);
-    co_await std::move(scan);
+    return runOnProvided(container_, scanServiceProvider, &ScanService::smartScan, light, false);
 }
 
 QCoro::Task<> FirstFrameServicesContainerSteps::applyAutostart(bool enable) {
