@@ -2,9 +2,9 @@
 
 #include "core/platform/PlatformServices.h"
 #include "core/startup/StartApp.h"
-#include "core/tray/InitTray.h"
 #include "network/instance/RunningInstanceProbe.h"
 #include "ui/root/RootApp.h"
+#include "ui/tray/InitTray.h"
 
 namespace {
 

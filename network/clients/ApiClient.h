@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "core/tls/PinnedHttpClient.h"
+#include "network/tls/PinnedHttpClient.h"
 
 #include <chrono>
 #include <memory>

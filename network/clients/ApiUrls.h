@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/tls/EndpointFingerprintCache.h"
 #include "network/records/ApiRoute.h"
 #include "network/records/Device.h"
+#include "network/tls/EndpointFingerprintCache.h"
 
 #include <QByteArray>
 #include <QList>

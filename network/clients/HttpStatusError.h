@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tls/HttpResponse.h"
+#include "network/tls/HttpResponse.h"
 
 #include <stdexcept>
 

@@ -3,13 +3,13 @@
 #include "core/identity/SecurityProvider.h"
 #include "core/netlog/NetworkLogNotifier.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/tls/EndpointFingerprintCache.h"
 #include "network/clients/ApiClients.h"
 #include "network/clients/ApiUrls.h"
 #include "network/records/ApiRoute.h"
 #include "network/records/DeviceInfoProvider.h"
 #include "network/records/ProtocolVersion.h"
 #include "network/server/ServerService.h"
+#include "network/tls/EndpointFingerprintCache.h"
 
 #include <QUrlQuery>
 

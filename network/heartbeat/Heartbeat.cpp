@@ -2,8 +2,8 @@
 
 #include "core/async/Completion.h"
 #include "core/async/EventBoundary.h"
+#include "core/async/TaskPool.h"
 #include "core/netlog/NetworkLogNotifier.h"
-#include "network/discovery/TaskPool.h"
 #include "network/registry/RecordWhileDiscoverable.h"
 
 #include <QPointer>

@@ -4,9 +4,9 @@
 #include <QObject>
 
 #include "core/async/Clock.h"
+#include "core/async/Lifetime.h"
 #include "core/logging/Logger.h"
 #include "network/discovery/DiscoveryProbes.h"
-#include "network/discovery/Lifetime.h"
 #include "network/discovery/SessionPeerFingerprints.h"
 #include "network/heartbeat/EndpointCheck.h"
 #include "network/registry/NearbyDevicesNotifier.h"

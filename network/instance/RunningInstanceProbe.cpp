@@ -3,11 +3,11 @@
 #include "core/async/SystemClock.h"
 #include "core/identity/StoredSecurityContext.h"
 #include "core/settings/PersistenceService.h"
-#include "core/startup/LoopbackAccessToken.h"
-#include "core/tls/HttpCancellation.h"
-#include "core/tls/TlsIdentity.h"
 #include "network/clients/ApiClient.h"
 #include "network/clients/ApiUrls.h"
+#include "network/instance/LoopbackAccessToken.h"
+#include "network/tls/HttpCancellation.h"
+#include "network/tls/TlsIdentity.h"
 
 #include <QUrlQuery>
 

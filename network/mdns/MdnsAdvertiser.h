@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/async/Lifetime.h"
+#include "core/async/SignalSubscription.h"
 #include "core/logging/Logger.h"
-#include "network/discovery/Lifetime.h"
-#include "network/discovery/SignalSubscription.h"
 #include "network/mdns/DnsSdBackend.h"
 #include "network/mdns/MdnsEnvironment.h"
 

@@ -2,10 +2,10 @@
 
 #include "core/async/Clock.h"
 #include "core/async/Completion.h"
+#include "core/async/Lifetime.h"
 #include "core/async/SerialChain.h"
+#include "core/async/SignalSubscription.h"
 #include "core/logging/Logger.h"
-#include "network/discovery/Lifetime.h"
-#include "network/discovery/SignalSubscription.h"
 #include "network/mdns/DnsSdBackend.h"
 #include "network/mdns/MdnsEnvironment.h"
 #include "network/mdns/ResolvedServiceRecord.h"

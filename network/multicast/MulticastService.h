@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/async/Clock.h"
+#include "core/async/Lifetime.h"
 #include "core/async/SerialChain.h"
+#include "core/async/SignalSubscription.h"
 #include "core/logging/Logger.h"
-#include "network/discovery/Lifetime.h"
-#include "network/discovery/SignalSubscription.h"
 #include "network/multicast/MulticastEnvironment.h"
 #include "network/multicast/MulticastInterface.h"
 #include "network/multicast/MulticastSockets.h"

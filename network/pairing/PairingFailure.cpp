@@ -1,8 +1,8 @@
 #include "network/pairing/PairingFailure.h"
 
 #include "core/json/Json.h"
-#include "core/tls/HttpClientError.h"
 #include "network/clients/HttpStatusError.h"
+#include "network/tls/HttpClientError.h"
 
 PairingFailure PairingFailure::of(const std::exception_ptr& error) {
     try {

@@ -1,7 +1,6 @@
 #include "network/pairing/PairingService.h"
 
 #include "core/settings/SettingsNotifier.h"
-#include "core/tls/EndpointFingerprintCache.h"
 #include "i18n/CurrentTexts.h"
 #include "network/clients/ApiClients.h"
 #include "network/clients/ApiUrls.h"
@@ -13,6 +12,7 @@
 #include "network/records/PortText.h"
 #include "network/records/ProtocolVersion.h"
 #include "network/registry/NearbyDevicesNotifier.h"
+#include "network/tls/EndpointFingerprintCache.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "network/discovery/Lifetime.h"
-#include "network/discovery/TaskPool.h"
+#include "core/async/Lifetime.h"
+#include "core/async/TaskPool.h"
 #include "network/registry/NearbyDevicesNotifier.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "network/routes/ShowRoute.h"
 
 #include "core/platform/Platform.h"
-#include "core/startup/LoopbackAccessToken.h"
 #include "core/window/AppWindowActions.h"
+#include "network/instance/LoopbackAccessToken.h"
 #include "network/routes/RouteBody.h"
 
 #include <QHostAddress>

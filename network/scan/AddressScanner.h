@@ -3,9 +3,9 @@
 // First, so that moc has read a Qt header before the coroutine headers (it cannot parse them otherwise).
 #include <QObject>
 
+#include "core/async/Lifetime.h"
+#include "core/async/TaskPool.h"
 #include "network/discovery/DiscoveryProbes.h"
-#include "network/discovery/Lifetime.h"
-#include "network/discovery/TaskPool.h"
 #include "network/favorites/FavoriteList.h"
 #include "network/registry/NearbyDevicesNotifier.h"
 

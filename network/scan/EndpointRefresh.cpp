@@ -1,7 +1,7 @@
 #include "network/scan/EndpointRefresh.h"
 
 #include "core/async/Completion.h"
-#include "network/discovery/TaskPool.h"
+#include "core/async/TaskPool.h"
 #include "network/registry/RecordWhileDiscoverable.h"
 
 #include <QPointer>

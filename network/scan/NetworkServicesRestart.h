@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/async/Coalescer.h"
+#include "core/async/Lifetime.h"
 #include "core/state/ProviderContainer.h"
-#include "network/discovery/Lifetime.h"
 #include "network/scan/ContainerNetworkServicesEnvironment.h"
 #include "network/scan/NetworkServicesEnvironment.h"
 

@@ -4,7 +4,7 @@
 #include <QObject>
 
 #include "core/async/Clock.h"
-#include "network/discovery/Lifetime.h"
+#include "core/async/Lifetime.h"
 #include "network/registry/NearbyDevicesNotifier.h"
 #include "network/scan/AddressScanner.h"
 #include "network/scan/EndpointRefresh.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/async/Clock.h"
-#include "core/tls/TlsIdentity.h"
 #include "network/server/HttpRouter.h"
 #include "network/server/HttpServerLimits.h"
+#include "network/tls/TlsIdentity.h"
 
 #include <QHostAddress>
 #include <QObject>

@@ -2,6 +2,8 @@
 #include "core/platform/DeviceInfo.h"
 #include "core/settings/PersistenceProvider.h"
 #include "core/startup/StartupProviders.h"
+#include "core/state/Lazy.h"
+#include "core/state/ProviderCycleError.h"
 #include "core/state/StateNotifier.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +103,37 @@ TEST(StateNotifier, publishesOnlyWhenTheRecordDiffers) {
     notifier.set(3);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(notifier.state().value, 3);
+}
+
+extern const Provider<int> cycleStartProvider;
+const Provider<int> cycleMiddleProvider{"cycleMiddleProvider", [](ProviderContainer& container) {
+                                            return std::make_shared<int>(container.get(cycleStartProvider));
+                                        }};
+const Provider<int> cycleStartProvider{"cycleStartProvider", [](ProviderContainer& container) {
+                                           return std::make_shared<int>(container.get(cycleMiddleProvider));
+                                       }};
+
+TEST(ProviderContainer, aReadCycleFailsNamingItsProviders) {
+    ProviderContainer container;
+    try {
+        container.read(cycleStartProvider);
+        FAIL() << "the cycle was not detected";
+    } catch (const ProviderCycleError& error) {
+        EXPECT_STREQ(error.what(),
+                     "Provider read cycle: cycleStartProvider -> cycleMiddleProvider -> cycleStartProvider");
+    }
+    // The failed build leaves nothing half made: the container still serves other providers.
+    EXPECT_FALSE(container.has(cycleStartProvider));
+    EXPECT_TRUE(container.get(startupArgumentsProvider).isEmpty());
+}
+
+TEST(Lazy, resolvesOnEveryUseAndRefusesWhenUnset) {
+    ProviderContainer container;
+    const Lazy<QStringList> arguments = Lazy<QStringList>::fromProvider(container, startupArgumentsProvider);
+    EXPECT_FALSE(container.has(startupArgumentsProvider));
+    EXPECT_TRUE(arguments.get()->isEmpty());
+    EXPECT_EQ(arguments.get(), container.read(startupArgumentsProvider));
+    EXPECT_THROW(Lazy<int>().get(), std::logic_error);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "PinnedTestSupport.h"
 #include "core/netstate/NetworkStateNotifier.h"
 #include "core/netstate/RtnetlinkEvent.h"
 #include "core/netstate/RtnetlinkWatcher.h"
+#include "network/tls/PinnedTestSupport.h"
 #include "support/FakeClock.h"
 
 #include <QCoreApplication>

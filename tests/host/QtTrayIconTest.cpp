@@ -1,8 +1,8 @@
 #include "host/QtTrayIcon.h"
 #include "core/platform/PlatformServices.h"
-#include "core/tray/InitTray.h"
 #include "i18n/CurrentTexts.h"
 #include "support/WaitFor.h"
+#include "ui/tray/InitTray.h"
 
 #include <QAction>
 #include <gtest/gtest.h>

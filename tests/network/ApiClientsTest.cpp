@@ -1,14 +1,14 @@
 #include "network/clients/ApiClients.h"
 #include "core/netstate/NetworkStateNotifier.h"
-#include "core/tls/HttpClientError.h"
 #include "network/clients/ApiUrls.h"
 #include "network/clients/HttpStatusError.h"
-#include "support/NetworkTestContainer.h"
 #include "network/fixtures/TestIdentity.h"
 #include "network/records/DeviceInfoProvider.h"
 #include "network/records/OwnDeviceNotifier.h"
 #include "network/server/HttpServer.h"
 #include "network/server/JsonResponse.h"
+#include "network/tls/HttpClientError.h"
+#include "support/NetworkTestContainer.h"
 #include "support/WaitFor.h"
 
 #include <QSignalSpy>

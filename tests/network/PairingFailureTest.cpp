@@ -1,8 +1,8 @@
 #include "network/pairing/PairingFailure.h"
 #include "core/json/Json.h"
-#include "core/tls/HttpClientError.h"
 #include "network/clients/HttpStatusError.h"
 #include "network/pairing/PairingResponseError.h"
+#include "network/tls/HttpClientError.h"
 
 #include <gtest/gtest.h>
 

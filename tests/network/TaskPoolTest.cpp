@@ -1,4 +1,4 @@
-#include "network/discovery/TaskPool.h"
+#include "core/async/TaskPool.h"
 #include "support/FakeClock.h"
 
 #include <gtest/gtest.h>

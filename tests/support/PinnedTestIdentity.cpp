@@ -1,6 +1,6 @@
 #include "support/PinnedTestIdentity.h"
 
-#include "core/tls/CertificateFingerprint.h"
+#include "network/tls/CertificateFingerprint.h"
 
 #include <memory>
 #include <openssl/bio.h>

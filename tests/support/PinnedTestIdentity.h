@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tls/TlsIdentity.h"
+#include "network/tls/TlsIdentity.h"
 
 #include <QByteArray>
 #include <QString>

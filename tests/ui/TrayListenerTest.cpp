@@ -1,6 +1,5 @@
 #include "AppExitFakes.h"
 #include "core/platform/PlatformServices.h"
-#include "core/tray/InitTray.h"
 #include "i18n/LocaleSettings.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeClock.h"
@@ -9,6 +8,7 @@
 #include "support/WaitFor.h"
 #include "ui/root/AppExit.h"
 #include "ui/root/TrayListenerState.h"
+#include "ui/tray/InitTray.h"
 
 #include <gtest/gtest.h>
 

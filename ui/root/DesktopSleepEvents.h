@@ -2,8 +2,8 @@
 
 #include "core/async/Clock.h"
 #include "core/async/ClockProvider.h"
+#include "core/async/Lifetime.h"
 #include "core/state/ProviderContainer.h"
-#include "network/discovery/Lifetime.h"
 #include "ui/root/DesktopSleepEventsContainerSteps.h"
 #include "ui/root/DesktopSleepEventsSteps.h"
 

@@ -2,11 +2,11 @@
 
 #include "core/async/Clock.h"
 #include "core/async/ClockProvider.h"
+#include "core/async/Lifetime.h"
 #include "core/logging/Logger.h"
 #include "core/navigator/AppNavigator.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/ProviderContainer.h"
-#include "network/discovery/Lifetime.h"
 #include "ui/root/FirstFrameServicesContainerSteps.h"
 #include "ui/root/FirstFrameServicesSteps.h"
 

@@ -3,10 +3,10 @@
 #include "core/async/EventBoundary.h"
 #include "core/logging/Logger.h"
 #include "core/platform/PlatformServices.h"
-#include "core/tray/InitTray.h"
 #include "core/tray/TrayIconHost.h"
 #include "i18n/LocaleSettings.h"
 #include "ui/root/TrayEvents.h"
+#include "ui/tray/InitTray.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/async/Completion.h"
-#include "core/tls/HttpCancellation.h"
+#include "network/tls/HttpCancellation.h"
 
 #include <QHash>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "core/tls/HttpCancellation.h"
-#include "core/tls/HttpTimeouts.h"
-#include "core/tls/PeerPin.h"
+#include "network/tls/HttpCancellation.h"
+#include "network/tls/HttpTimeouts.h"
+#include "network/tls/PeerPin.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "core/tls/PinnedHttpClient.h"
+#include "network/tls/PinnedHttpClient.h"
 
-#include "core/tls/EndpointConnectionLimiter.h"
-#include "core/tls/PinnedExchange.h"
+#include "network/tls/EndpointConnectionLimiter.h"
+#include "network/tls/PinnedExchange.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>

@@ -1,4 +1,4 @@
-#include "core/tls/PeerPinCheck.h"
+#include "network/tls/PeerPinCheck.h"
 
 bool peerPinAccepts(const PeerPin& pin, const QString& presentedFingerprint, const QString& host, int port,
                     EndpointFingerprintCache& cache) {

@@ -1,6 +1,6 @@
-#include "core/tls/EndpointFingerprintCache.h"
-#include "support/PinnedTestIdentity.h"
+#include "network/tls/EndpointFingerprintCache.h"
 #include "support/FakeClock.h"
+#include "support/PinnedTestIdentity.h"
 
 #include <gtest/gtest.h>
 

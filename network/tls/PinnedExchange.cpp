@@ -1,7 +1,7 @@
-#include "core/tls/PinnedExchange.h"
+#include "network/tls/PinnedExchange.h"
 
-#include "core/tls/CertificateFingerprint.h"
-#include "core/tls/PeerPinCheck.h"
+#include "network/tls/CertificateFingerprint.h"
+#include "network/tls/PeerPinCheck.h"
 
 namespace {
 

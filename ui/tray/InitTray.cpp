@@ -1,4 +1,4 @@
-#include "core/tray/InitTray.h"
+#include "ui/tray/InitTray.h"
 
 #include "core/async/EventBoundary.h"
 #include "core/logging/Logger.h"

@@ -1,4 +1,4 @@
-#include "core/startup/LoopbackAccessToken.h"
+#include "network/instance/LoopbackAccessToken.h"
 
 QString loopbackAccessToken() {
     return QStringLiteral(VISTRELA_LOOPBACK_ACCESS_TOKEN);

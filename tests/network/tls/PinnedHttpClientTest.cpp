@@ -1,4 +1,4 @@
-#include "core/tls/PinnedHttpClient.h"
+#include "network/tls/PinnedHttpClient.h"
 #include "PinnedStallingServer.h"
 #include "PinnedTestServer.h"
 #include "PinnedTestSupport.h"

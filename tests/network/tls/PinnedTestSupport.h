@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/tls/HttpClientError.h"
-#include "core/tls/HttpResponse.h"
+#include "network/tls/HttpClientError.h"
+#include "network/tls/HttpResponse.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

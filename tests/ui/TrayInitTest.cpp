@@ -1,11 +1,11 @@
 #include "core/platform/PlatformServices.h"
-#include "core/tray/InitTray.h"
 #include "core/tray/TrayEntry.h"
 #include "i18n/CurrentTexts.h"
 #include "i18n/LocaleSettings.h"
 #include "support/FakeTrayIcon.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
+#include "ui/tray/InitTray.h"
 
 #include <QPixmap>
 #include <gtest/gtest.h>

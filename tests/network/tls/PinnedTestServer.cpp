@@ -1,6 +1,6 @@
 #include "PinnedTestServer.h"
 
-#include "core/tls/CertificateFingerprint.h"
+#include "network/tls/CertificateFingerprint.h"
 
 #include <QRegularExpression>
 #include <stdexcept>

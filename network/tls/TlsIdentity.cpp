@@ -1,4 +1,4 @@
-#include "core/tls/TlsIdentity.h"
+#include "network/tls/TlsIdentity.h"
 
 #include <stdexcept>
 

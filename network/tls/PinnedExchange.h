@@ -2,10 +2,10 @@
 
 #include "core/async/Clock.h"
 #include "core/async/Completion.h"
-#include "core/tls/EndpointFingerprintCache.h"
-#include "core/tls/HttpClientError.h"
-#include "core/tls/HttpRequest.h"
-#include "core/tls/HttpResponse.h"
+#include "network/tls/EndpointFingerprintCache.h"
+#include "network/tls/HttpClientError.h"
+#include "network/tls/HttpRequest.h"
+#include "network/tls/HttpResponse.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,4 +1,4 @@
-#include "core/tls/CertificateFingerprint.h"
+#include "network/tls/CertificateFingerprint.h"
 
 QString certificateFingerprint(const QSslCertificate& certificate) {
     if (certificate.isNull())

@@ -1,4 +1,4 @@
-#include "core/tls/HttpClientError.h"
+#include "network/tls/HttpClientError.h"
 
 QString httpClientErrorKindName(HttpClientErrorKind kind) {
     switch (kind) {

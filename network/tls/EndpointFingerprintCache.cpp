@@ -1,6 +1,6 @@
-#include "core/tls/EndpointFingerprintCache.h"
+#include "network/tls/EndpointFingerprintCache.h"
 
-#include "core/tls/CertificateFingerprint.h"
+#include "network/tls/CertificateFingerprint.h"
 
 EndpointFingerprintCache::EndpointFingerprintCache(std::shared_ptr<Clock> clock)
     : clock_(std::move(clock)) {}

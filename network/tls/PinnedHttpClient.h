@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/async/Clock.h"
-#include "core/tls/EndpointFingerprintCache.h"
-#include "core/tls/HttpClientError.h"
-#include "core/tls/HttpRequest.h"
-#include "core/tls/HttpResponse.h"
-#include "core/tls/HttpTimeouts.h"
-#include "core/tls/TlsIdentity.h"
+#include "network/tls/EndpointFingerprintCache.h"
+#include "network/tls/HttpClientError.h"
+#include "network/tls/HttpRequest.h"
+#include "network/tls/HttpResponse.h"
+#include "network/tls/HttpTimeouts.h"
+#include "network/tls/TlsIdentity.h"
 
 #include <chrono>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "core/tls/HttpResponse.h"
+#include "network/tls/HttpResponse.h"
 
 QByteArray HttpResponse::header(QByteArrayView name) const {
     for (const auto& [headerName, value] : headers) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/tls/EndpointFingerprintCache.h"
-#include "core/tls/PeerPin.h"
+#include "network/tls/EndpointFingerprintCache.h"
+#include "network/tls/PeerPin.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "core/tls/EndpointConnectionLimiter.h"
+#include "network/tls/EndpointConnectionLimiter.h"
 
 #include <algorithm>
 
