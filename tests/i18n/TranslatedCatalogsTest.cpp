@@ -229,7 +229,8 @@ TEST_P(TranslatedCatalog, insertsADeviceNameUnchangedInEveryTextThatCarriesIt) {
         const QString pattern = key.read(t, slot);
         ASSERT_EQ(pattern.count(slot), 1) << key.key;
         if (key.nameFirst) {
-            EXPECT_TRUE(pattern.startsWith(slot)) << key.key;
+            // The isolate that opens a name in a right-to-left text belongs to the name.
+            EXPECT_TRUE(pattern.startsWith(slot) || pattern.startsWith(u"\u2068"_s + slot)) << key.key;
         }
         for (const QString& name : names) {
             QString expected = pattern;
@@ -239,6 +240,23 @@ TEST_P(TranslatedCatalog, insertsADeviceNameUnchangedInEveryTextThatCarriesIt) {
         }
     }
     EXPECT_TRUE(t.pairing().errorCode(u"Dev%2"_s, 41).endsWith(u"#41)"_s));
+}
+
+// Arabic, the one right-to-left language, sets every device or album name apart from its text with isolates;
+// every other language inserts it bare.
+TEST_P(TranslatedCatalog, setsNamesApartWithIsolatesOnlyInARightToLeftLanguage) {
+    const TextCatalog t = texts();
+    const bool rightToLeft = locale() == AppLocale::Ar;
+    const QString slot = u"\uE000"_s;
+    QStringList withName;
+    for (const NameKey& key : deviceNameKeys)
+        withName << key.read(t, slot);
+    withName << t.recent().deleteAlbumText(slot) << t.recent().titleNumbered(slot, 2)
+             << t.recent().titleWithMore(slot, 3);
+    for (const QString& text : withName) {
+        EXPECT_EQ(text.contains(u"\u2068\uE000\u2069"_s), rightToLeft) << text.toStdString();
+        EXPECT_EQ(text.count(u'\u2068') + text.count(u'\u2069'), rightToLeft ? 2 : 0) << text.toStdString();
+    }
 }
 
 struct SharedEnglishText {
