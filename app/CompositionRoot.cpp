@@ -126,15 +126,18 @@ void CompositionRoot::showRootView(AppWindow* window) {
     keepWindowGeometry(window);
     listenToTray();
     quitOnControlQ(window);
+    handleWindowClose(window);
     restartDiscoveryOnNetworkChanges();
-    FirstFrameWait::run(view, [this, alive = lifetime_.guard(), window] {
+    FirstFrameWait::run(view, [this, alive = lifetime_.guard()] {
         if (alive.alive())
-            onFirstFrame(window);
+            onFirstFrame();
     });
 }
 
-void CompositionRoot::onFirstFrame(AppWindow* window) {
-    handleWindowClose(window);
+void CompositionRoot::onFirstFrame() {
+    // From the first frame on, the system's close button asks the program what a close means.
+    if (closeHandler_)
+        closeHandler_->enablePreventClose();
     runGuarded(runFirstFrameServices(), initLogger(), QStringLiteral("Starting the services failed"));
 }
 
@@ -189,7 +192,6 @@ void CompositionRoot::restartDiscoveryOnNetworkChanges() {
     });
 }
 
-// From the first frame on, the system's close button asks the program what a close means.
 void CompositionRoot::handleWindowClose(AppWindow* window) {
     if (!window || !window->qtWindow())
         return;
@@ -201,7 +203,6 @@ void CompositionRoot::handleWindowClose(AppWindow* window) {
         .clock = container_->read(clockProvider),
         .exit = container_->read(appExitProvider),
     });
-    closeHandler_->enablePreventClose();
 }
 
 void CompositionRoot::refreshNetworkState() {

@@ -42,9 +42,10 @@ public:
     CompositionRoot(const CompositionRoot&) = delete;
     CompositionRoot& operator=(const CompositionRoot&) = delete;
 
-    // Puts the root view into the window (none in tests) and hands the tray, Ctrl+Q and the network's
-    // changes to their handlers; after the first frame, the close button and the services follow. A
-    // window that stays hidden (started at login) draws no frame: the services then start at once.
+    // Puts the root view into the window (none in tests) and hands the tray, Ctrl+Q, the close button and
+    // the network's changes to their handlers. After the first frame the close button goes to its
+    // handler and the services start; a window that stays hidden (started at login) draws no frame, and
+    // they start at once.
     void showRootView(AppWindow* window);
 
     // The services of the first frame, one after another; completes with the started flag set.
@@ -58,9 +59,9 @@ private:
     void keepWindowGeometry(AppWindow* window);
     void listenToTray();
     void quitOnControlQ(AppWindow* window);
-    void restartDiscoveryOnNetworkChanges();
-    void onFirstFrame(AppWindow* window);
     void handleWindowClose(AppWindow* window);
+    void restartDiscoveryOnNetworkChanges();
+    void onFirstFrame();
 
     void refreshNetworkState();
     QCoro::Task<> startServerFromSettings();
