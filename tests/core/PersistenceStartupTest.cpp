@@ -2,7 +2,6 @@
 #include "core/settings/ComputerName.h"
 #include "core/settings/PersistenceService.h"
 #include "core/settings/PreferenceKeys.h"
-#include "core/startup/StartupStepFunctions.h"
 #include "i18n/LocaleSettings.h"
 #include "support/WaitFor.h"
 
@@ -65,7 +64,7 @@ TEST(PersistenceStartupTest, FirstStartMakesAPrivateStoreAndALaterStartKeepsItsI
     const QString folder = QFileInfo(file).absolutePath();
     ASSERT_TRUE(QDir(folder).removeRecursively());
 
-    std::shared_ptr<PersistenceService> first = test::waitFor(initializeSettingsStoreStep());
+    std::shared_ptr<PersistenceService> first = test::waitFor(PersistenceService::initialize());
     ASSERT_TRUE(first);
     EXPECT_EQ(modeOf(folder), 0700u);
     EXPECT_EQ(modeOf(file), 0600u);
@@ -78,7 +77,7 @@ TEST(PersistenceStartupTest, FirstStartMakesAPrivateStoreAndALaterStartKeepsItsI
     const StoredSecurityContext identity = first->getSecurityContext();
     first.reset();
 
-    const std::shared_ptr<PersistenceService> second = test::waitFor(initializeSettingsStoreStep());
+    const std::shared_ptr<PersistenceService> second = test::waitFor(PersistenceService::initialize());
     EXPECT_EQ(second->getSecurityContext(), identity);
     EXPECT_FALSE(second->getWelcomeCompleted());
 
@@ -107,7 +106,7 @@ TEST(PersistenceStartupTest, TheStoredLanguageIsTheInterfaceLanguageFromTheStart
         seeded.setValue(PreferenceKey::locale, QStringLiteral("de-AT"));
     }
 
-    const std::shared_ptr<PersistenceService> service = test::waitFor(initializeSettingsStoreStep());
+    const std::shared_ptr<PersistenceService> service = test::waitFor(PersistenceService::initialize());
     EXPECT_EQ(localeSettings().currentLocale(), AppLocale::De);
     EXPECT_FALSE(localeSettings().followsSystemLocale());
     EXPECT_EQ(service->getLocale(), AppLocale::De);

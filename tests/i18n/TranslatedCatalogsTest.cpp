@@ -1,8 +1,8 @@
 #include "GoldenText.h"
 #include "core/platform/DeviceType.h"
-#include "core/startup/StartupStepFunctions.h"
 #include "i18n/CurrentTexts.h"
 #include "i18n/DeviceTypeNames.h"
+#include "i18n/GenericPluralRules.h"
 #include "i18n/LocaleSettings.h"
 #include "support/WaitFor.h"
 
@@ -51,7 +51,7 @@ std::string testNameOf(AppLocale locale) {
 // The program's registry as start-up leaves it (the generic plural rule where it applies), with every
 // language loaded, as the language picker loads them.
 void loadTheProgramsCatalogs() {
-    test::waitFor(registerPluralRulesStep());
+    test::waitFor(installGenericPluralRules(localeSettings()));
     test::waitFor(loadAllTextCatalogs());
 }
 

@@ -7,9 +7,12 @@
 #include "core/platform/DeviceInfo.h"
 #include "core/settings/PersistenceProvider.h"
 #include "core/settings/PreferenceKeys.h"
+#include "core/settings/SettingsNotifier.h"
 #include "core/startup/StartupProviders.h"
 #include "gallery/library/RecentAlbumsProvider.h"
 #include "network/multicast/MulticastProvider.h"
+#include "network/registry/NearbyDevicesNotifier.h"
+#include "network/scan/DiscoveryProviders.h"
 #include "network/server/ReadinessProbe.h"
 #include "network/server/ServerService.h"
 #include "support/FakeUiLanguage.h"
@@ -80,6 +83,21 @@ SettingsTestWorld::~SettingsTestWorld() {
     container->get(appNavigatorProvider).attach(nullptr);
     if (container->has(serverProvider))
         test::waitFor(container->get(serverProvider).stop());
+}
+
+SettingsPageController::Dependencies SettingsTestWorld::settingsPage() {
+    return {container->read(settingsProvider),      container->read(serverProvider),
+            container->read(nearbyDevicesProvider), container->read(multicastProvider),
+            container->read(scanServiceProvider),   container->read(appNavigatorProvider),
+            container->read(recentAlbumsProvider)};
+}
+
+NetworkSettingsDialogController::Dependencies SettingsTestWorld::networkDialog() {
+    return {container->read(settingsProvider), container->read(appNavigatorProvider)};
+}
+
+AccentColorPageController::Dependencies SettingsTestWorld::accentColorPage() {
+    return {container->read(settingsProvider), container->get(dynamicColorProvider)};
 }
 
 void SettingsTestWorld::holdServerStarts(std::shared_ptr<Completion> gate) {

@@ -7,5 +7,5 @@
 // Returns false when another instance took over and this process should end.
 QCoro::Task<bool> runApp(QStringList arguments);
 
-// Releases the state container; the host calls it once the event loop has ended.
+// Releases the root view and the state container; the host calls it once the event loop has ended.
 void shutDownApp();
