@@ -2,6 +2,7 @@
 
 #include "core/platform/PlatformServices.h"
 #include "core/startup/StartApp.h"
+#include "i18n/AppUiLanguage.h"
 #include "network/instance/RunningInstanceProbe.h"
 #include "ui/root/RootApp.h"
 #include "ui/tray/InitTray.h"
@@ -26,8 +27,8 @@ QCoro::Task<bool> runApp(QStringList arguments) {
         return askRunningInstanceToShow(std::move(store));
     };
     hooks.initTray = &initTray;
-    std::unique_ptr<ProviderContainer> container =
-        co_await startApp(std::move(arguments), defaultStartupSteps(std::move(hooks)));
+    std::unique_ptr<ProviderContainer> container = co_await startApp(
+        std::move(arguments), defaultStartupSteps(std::make_shared<AppUiLanguage>(), std::move(hooks)));
     if (!container)
         co_return false;
     RunningApp& app = runningApp();

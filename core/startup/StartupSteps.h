@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 class PersistenceService;
+class UiLanguage;
 
 // What the desktop start needs from beyond the core; an empty member is skipped.
 struct DesktopStartHooks {
@@ -26,5 +27,5 @@ struct StartupSteps {
     std::function<void(qint64 bytes)> setImageCacheLimit;
 };
 
-// The steps of the running program.
-StartupSteps defaultStartupSteps(DesktopStartHooks hooks = {});
+// The steps of the running program, with the interface language that the settings store drives.
+StartupSteps defaultStartupSteps(std::shared_ptr<UiLanguage> language, DesktopStartHooks hooks = {});
