@@ -22,6 +22,7 @@
 #include "core/window/MainWindowSetup.h"
 #include "core/window/WindowProviders.h"
 #include "gallery/session/GallerySessionEndsProvider.h"
+#include "i18n/AppUiLanguage.h"
 #include "i18n/GenericPluralRules.h"
 #include "i18n/LocaleSettings.h"
 #include "network/instance/RunningInstanceProbe.h"
@@ -99,7 +100,8 @@ QCoro::Task<> applyAutostartSetting(bool enabled) {
 QCoro::Task<std::unique_ptr<CompositionRoot>> CompositionRoot::start(QStringList arguments) {
     // The binding to the platform is the QApplication that the host made before calling here.
     printLogsFrom(logThresholdFor(arguments));
-    const std::shared_ptr<PersistenceService> store = co_await PersistenceService::initialize();
+    const std::shared_ptr<PersistenceService> store =
+        co_await PersistenceService::initialize(std::make_shared<AppUiLanguage>());
     co_await installGenericPluralRules(localeSettings());
     if (co_await anotherInstanceCameForward(store))
         co_return std::unique_ptr<CompositionRoot>();

@@ -12,6 +12,7 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/startup/StartupProviders.h"
 #include "core/window/AppWindowActions.h"
+#include "i18n/AppUiLanguage.h"
 #include "network/fakes/FakeMulticast.h"
 #include "network/multicast/MulticastProvider.h"
 #include "network/registry/NearbyDevicesNotifier.h"
@@ -105,9 +106,10 @@ TEST_F(StartUp, aFirstInstanceBuildsTheContainerWithItsFourOverrides) {
 // An instance of the program already serves on the stored port, with the same identity: this start asks
 // it to come forward and ends there.
 TEST_F(StartUp, anInstanceThatAnswersEndsTheStartBeforeTrayCacheAndContainer) {
-    const std::shared_ptr<PersistenceService> store = test::waitFor(PersistenceService::initialize());
+    const std::shared_ptr<PersistenceService> store =
+        test::waitFor(PersistenceService::initialize(std::make_shared<AppUiLanguage>()));
     const quint16 port = freePort();
-    test::waitFor(store->setPort(port));
+    test::waitFor(store->set<&SettingsState::port>(port));
     ProviderContainer running(
         {overrideProvider(persistenceProvider, store),
          overrideProvider(deviceRawInfoProvider, std::make_shared<DeviceInfo>(platformName())),

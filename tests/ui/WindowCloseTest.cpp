@@ -136,7 +136,7 @@ protected:
     }
 
     void setCloseToTray(bool enabled) {
-        test::waitFor(container_.get(settingsProvider).setCloseToTray(enabled));
+        test::waitFor(container_.get(settingsProvider).set<&SettingsState::closeToTray>(enabled));
     }
 
     // The window calls of an exit that found the window hidden by the close already.

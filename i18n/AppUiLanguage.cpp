@@ -1,4 +1,4 @@
-#include "core/settings/AppUiLanguage.h"
+#include "i18n/AppUiLanguage.h"
 
 #include "i18n/CurrentTexts.h"
 #include "i18n/LocaleSettings.h"
