@@ -193,18 +193,16 @@ private:
 TEST(DesktopEventsThroughTheProgram, aQuitEndsTheRealSessionsAndSendsTheExitAnnouncement) {
     QStringList log;
     auto network = std::make_shared<FakeNetwork>();
-    auto clock = std::make_shared<FakeClock>();
-    network->now = [clock] { return clock->monotonicNow(); };
-    auto interfaces = std::make_unique<FakeInterfaceSource>();
+    auto interfaces = std::make_shared<FakeInterfaceSource>();
     interfaces->list->append(
         fakeInterface(QStringLiteral("eth0"), {QHostAddress(QStringLiteral("10.0.0.2"))}));
-    auto multicast = std::make_shared<MulticastService>(std::make_unique<FakeMulticastEnvironment>(),
-                                                        std::move(interfaces),
-                                                        std::make_unique<FakeSocketFactory>(network), clock);
     NetworkTestContainer program(
-        {overrideProvider(multicastProvider, multicast),
+        {overrideProvider<NetworkInterfaceSource>(networkInterfaceSourceProvider, interfaces),
+         overrideProvider<MulticastSocketFactory>(multicastSocketFactoryProvider,
+                                                  std::make_shared<FakeSocketFactory>(network)),
          overrideProvider<GallerySessionEnds>(gallerySessionEndsProvider,
                                               std::make_shared<RecordingSessionEnds>(log))});
+    network->now = [clock = program.clock] { return clock->monotonicNow(); };
     DesktopSleepEvents events(std::make_shared<RecordedTermination>(*program.container, log), program.clock);
 
     test::waitFor(events.onDesktopSleepEvent(QStringLiteral("terminate_app")));

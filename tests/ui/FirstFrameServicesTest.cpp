@@ -3,6 +3,9 @@
 #include "core/platform/DesktopEventChannel.h"
 #include "core/settings/SettingsNotifier.h"
 #include "network/registry/NearbyDevicesNotifier.h"
+#include "network/registry/NearbyDevicesProvider.h"
+#include "network/server/ServerOptions.h"
+#include "network/server/ServerProvider.h"
 #include "network/server/ServerService.h"
 #include "support/LogCapture.h"
 #include "support/NetworkTestContainer.h"
@@ -20,17 +23,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QCoro::Task<> nothing() {
-    co_return;
-}
-
 // The running program's server, bound to the loopback address, without the session routes.
 std::vector<ProviderOverride> loopbackServer() {
-    auto options = std::make_shared<ServerService::Options>(
-        ServerService::Options{ServerHooks{&nothing, &nothing, [](int) {}, &nothing},
-                               {},
-                               QHostAddress(QHostAddress::LocalHost),
-                               {}});
+    auto options = std::make_shared<ServerOptions>();
+    options->bindAddress = QHostAddress(QHostAddress::LocalHost);
     std::vector<ProviderOverride> overrides;
     overrides.push_back(overrideProvider(serverOptionsProvider, options));
     return overrides;

@@ -5,6 +5,7 @@
 #include "core/tray/TrayIconHost.h"
 #include "gallery/session/GallerySessionEndsProvider.h"
 #include "network/multicast/MulticastProvider.h"
+#include "network/multicast/MulticastService.h"
 
 #include <QCoreApplication>
 

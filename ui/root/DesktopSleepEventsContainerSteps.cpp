@@ -5,8 +5,10 @@
 #include "core/state/RunOnProvided.h"
 #include "gallery/session/GallerySessionEndsProvider.h"
 #include "network/multicast/MulticastProvider.h"
+#include "network/multicast/MulticastService.h"
 #include "network/scan/DiscoveryProviders.h"
 #include "network/scan/NetworkServicesRestart.h"
+#include "network/scan/ScanService.h"
 
 QCoro::Task<> DesktopSleepEventsContainerSteps::announceExit() {
     return runOnProvided(container_, multicastProvider, &MulticastService::announceExit);
@@ -21,7 +23,8 @@ void DesktopSleepEventsContainerSteps::refreshNetworkState() {
 }
 
 QCoro::Task<> DesktopSleepEventsContainerSteps::restartNetworkServices() {
-    QCoro::Task<> restart = ::restartNetworkServices(container_);
+    QCoro::Task<> restart = runOnProvided(container_, networkServicesRestartProvider,
+                                          &NetworkServicesRestart::restartNetworkServices);
     co_await std::move(restart);
 }
 

@@ -4,6 +4,8 @@
 #include "core/netstate/NetworkStateNotifier.h"
 #include "core/state/RunOnProvided.h"
 #include "network/scan/DiscoveryProviders.h"
+#include "network/scan/ScanService.h"
+#include "network/server/ServerProvider.h"
 #include "network/server/ServerService.h"
 
 QCoro::Task<> FirstFrameServicesContainerSteps::applySystemUiOverlay() {

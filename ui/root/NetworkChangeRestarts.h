@@ -2,6 +2,8 @@
 
 #include "core/netstate/NetworkStateNotifier.h"
 #include "core/state/ProviderContainer.h"
+#include "core/state/RunOnProvided.h"
+#include "network/scan/DiscoveryProviders.h"
 #include "network/scan/NetworkServicesRestart.h"
 
 #include <QMetaObject>
@@ -29,6 +31,8 @@ private:
 // Listens from its first read for as long as the container lives.
 inline const Provider<NetworkChangeRestarts> networkChangeRestartsProvider{
     "networkChangeRestartsProvider", [](ProviderContainer& container) {
-        return std::make_shared<NetworkChangeRestarts>(
-            container.get(networkStateProvider), [&container] { return restartNetworkServices(container); });
+        return std::make_shared<NetworkChangeRestarts>(container.get(networkStateProvider), [&container] {
+            return runOnProvided(container, networkServicesRestartProvider,
+                                 &NetworkServicesRestart::restartNetworkServices);
+        });
     }};

@@ -8,8 +8,12 @@
 #include "gallery/library/RecentAlbumsProvider.h"
 #include "i18n/CurrentTexts.h"
 #include "network/multicast/MulticastProvider.h"
+#include "network/multicast/MulticastService.h"
 #include "network/registry/NearbyDevicesNotifier.h"
+#include "network/registry/NearbyDevicesProvider.h"
 #include "network/scan/DiscoveryProviders.h"
+#include "network/scan/ScanService.h"
+#include "network/server/ServerProvider.h"
 #include "ui/settings/RestartServerWithSettings.h"
 
 #include <algorithm>
