@@ -37,6 +37,7 @@ public:
         std::shared_ptr<EndpointFingerprintCache> fingerprints;
         // The probe client, which sends both requests.
         std::shared_ptr<ApiClients> clients;
+        // Where a hello and a refused answer are told.
         std::shared_ptr<NetworkLogNotifier> networkLog;
     };
 

@@ -41,13 +41,16 @@ public:
         std::shared_ptr<NearbyDevicesNotifier> registry;
         // The light probe; the registry's, in the program.
         Lazy<DiscoveryProbes> probes;
+        // Where a device removed after failed checks is told.
         std::shared_ptr<NetworkLogNotifier> networkLog;
         // The peers of the running sessions, which are left to the sessions' own polls.
         SessionPeerFingerprints sessionPeers;
-        // A pass runs only while the server runs, and while no endpoint refresh runs; the refresh
-        // is made with this heartbeat and waits for its passes.
+        // A pass runs only while the server runs,
         Lazy<ServerService> server;
+        // ... and while no endpoint refresh runs; the refresh is made with this heartbeat and waits
+        // for its passes.
         Lazy<EndpointRefresh> endpointRefresh;
+        // The period, the re-check delay and every age of contact.
         std::shared_ptr<Clock> clock;
         // Probes of one pass at a time.
         int concurrency;

@@ -29,6 +29,7 @@ public:
         std::shared_ptr<SettingsNotifier> settings;
         // This computer's private IPv4 addresses, best first; the first is the "ip4" attribute.
         std::shared_ptr<NetworkStateNotifier> networkState;
+        // Where the registration, its conflicts and its failures are told.
         std::shared_ptr<NetworkLogNotifier> networkLog;
     };
 

@@ -42,6 +42,7 @@ public:
         QString ownFingerprint;
         // This computer's private IPv4 addresses, best first: they order the endpoints that are tried.
         std::shared_ptr<NetworkStateNotifier> networkState;
+        // Where browsing, verifying and losing a service are told.
         std::shared_ptr<NetworkLogNotifier> networkLog;
         // The devices known already, whose endpoints need no introduction, and where a service's
         // presence and loss are noted.

@@ -30,12 +30,14 @@ public:
         std::shared_ptr<SettingsNotifier> settings;
         // This computer's private IPv4 addresses, best first.
         std::shared_ptr<NetworkStateNotifier> networkState;
+        // Where DNS-SD says what it did, and that it is off.
         std::shared_ptr<NetworkLogNotifier> networkLog;
         // The devices found so far; a verified service's presence and loss are noted there. It reaches
         // the server, which starts and stops DNS-SD.
         Lazy<NearbyDevicesNotifier> registry;
         // The introduction that confirms a browsed service's endpoint; the registry's, in the program.
         Lazy<DiscoveryProbes> probes;
+        // The delays of a failed browse's retries.
         std::shared_ptr<Clock> clock;
     };
 

@@ -53,6 +53,7 @@ public:
         std::shared_ptr<SettingsNotifier> settings;
         // The running server, whose port announcements name; nothing is announced while it is stopped.
         Lazy<ServerService> server;
+        // Where announcements, the listener and received announcements are told.
         std::shared_ptr<NetworkLogNotifier> networkLog;
         // Whether discovery is active, and where a peer's presence and exit are noted.
         Lazy<NearbyDevicesNotifier> registry;
@@ -61,6 +62,7 @@ public:
         // Asked for the known endpoints when the listener starts with the server running; it comes
         // with the heartbeat, which is not to run for a mere exit announcement.
         Lazy<EndpointRefresh> endpointRefresh;
+        // The gap between announcements, the spacing of a burst and the age of the interface list.
         std::shared_ptr<Clock> clock;
     };
 

@@ -44,6 +44,7 @@ public:
     struct Dependencies {
         // Every time of contact and presence is taken on its monotonic clock.
         std::shared_ptr<Clock> clock;
+        // Where devices found, moved and refused are told.
         std::shared_ptr<NetworkLogNotifier> networkLog;
         // Sends the introductions and probes; it reaches the server, whose routes reach this registry.
         Lazy<DiscoveryHttpClient> client;

@@ -42,6 +42,7 @@ public:
         std::shared_ptr<NetworkStateNotifier> networkState;
         // Probed first, on their stored endpoints, and kept out of the range and the sweeps.
         std::shared_ptr<FavoriteDevicesNotifier> favorites;
+        // Where a failed scan is told.
         std::shared_ptr<NetworkLogNotifier> networkLog;
         // Browsed for by the smart scan; made only once DNS-SD is asked for.
         Lazy<MdnsService> mdns;
@@ -49,7 +50,9 @@ public:
         Lazy<MulticastService> multicast;
         // Whether a smart scan runs (`scanningNow`).
         std::shared_ptr<NearbyDevicesNotifier> registry;
+        // The probes of the favourites, the IP range and the subnets.
         std::shared_ptr<AddressScanner> scanner;
+        // The first step of a full smart scan and of a quick scan.
         std::shared_ptr<EndpointRefresh> endpointRefresh;
         // The settle pause.
         std::shared_ptr<Clock> clock;

@@ -9,6 +9,7 @@
 #include "network/pairing/DeviceNetworkUiProvider.h"
 #include "network/pairing/PairingIdGeneratorProvider.h"
 #include "network/records/DeviceInfoProvider.h"
+#include "network/registry/AnnouncedDeviceRegistrar.h"
 #include "network/registry/NearbyDevicesProvider.h"
 #include "network/server/ServerService.h"
 #include "network/server/ServerSessionsProvider.h"

@@ -45,6 +45,7 @@ public:
         Lazy<ServerSessions> sessions;
         // What the device routes answer with and act on.
         DeviceRoutes::Dependencies routes;
+        // Where it binds, its limits, and how its readiness is checked.
         ServerOptions options;
     };
 
