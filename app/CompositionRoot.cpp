@@ -29,6 +29,8 @@
 #include "network/multicast/MulticastProvider.h"
 #include "network/scan/DiscoveryProviders.h"
 #include "network/scan/NetworkServicesRestart.h"
+#include "network/scan/ScanService.h"
+#include "network/server/ServerProvider.h"
 #include "network/server/ServerService.h"
 #include "ui/root/AppExit.h"
 #include "ui/root/DesktopSleepEvents.h"

@@ -5,6 +5,7 @@
 #include "core/navigator/NavigatorView.h"
 #include "gallery/session/GallerySessionEnds.h"
 #include "network/fakes/FakeMulticast.h"
+#include "network/fakes/RecordingMulticast.h"
 #include "network/multicast/MulticastService.h"
 #include "support/FakeAppWindow.h"
 #include "support/FakeTrayIcon.h"
@@ -123,13 +124,11 @@ private:
 
 // The multicast service on sockets that only record. Each datagram is journalled as "announceExit" when
 // it goes out: the exit announcement is the only one an exit sends.
-inline std::shared_ptr<MulticastService> journalMulticast(Journal& journal, std::shared_ptr<Clock> clock) {
+inline std::shared_ptr<MulticastService> journalMulticast(Journal& journal) {
     auto network = std::make_shared<FakeNetwork>();
     network->now = [&journal] {
         journal << QStringLiteral("announceExit");
         return std::chrono::milliseconds(0);
     };
-    return std::make_shared<MulticastService>(std::make_unique<FakeMulticastEnvironment>(),
-                                              std::make_unique<FakeInterfaceSource>(),
-                                              std::make_unique<FakeSocketFactory>(network), std::move(clock));
+    return recordingMulticast(std::move(network));
 }

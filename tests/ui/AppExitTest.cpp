@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ostream>
 #include <string>
 
@@ -74,7 +76,7 @@ protected:
     std::shared_ptr<AppWindowActions> windowActions_ = std::make_shared<AppWindowActions>();
     std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
     QList<int> endedWith_;
-    std::shared_ptr<AppExit> exit_ = makeExit(Lazy<MulticastService>::of(journalMulticast(journal_, clock_)));
+    std::shared_ptr<AppExit> exit_ = makeExit(Lazy<MulticastService>::of(journalMulticast(journal_)));
 };
 
 const QStringList endsAndCleanUp = {
@@ -110,7 +112,9 @@ TEST_P(AppExitSequenceTest, endsTheSessionsRemovesTheTrayAnnouncesAndDestroysThe
     EXPECT_TRUE(window_.destroyed);
     EXPECT_FALSE(window_.preventClose);
     EXPECT_TRUE(endedWith_.isEmpty());
-    EXPECT_TRUE(log.records().isEmpty());
+    // The announcement itself is noted at INFO; nothing went wrong.
+    EXPECT_TRUE(std::none_of(log.records().begin(), log.records().end(),
+                             [](const LogRecord& record) { return record.level >= LogLevel::Warning; }));
     EXPECT_TRUE(view_.errors.isEmpty());
 }
 

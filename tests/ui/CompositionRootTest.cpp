@@ -14,8 +14,14 @@
 #include "core/window/AppWindowActions.h"
 #include "i18n/AppUiLanguage.h"
 #include "network/fakes/FakeMulticast.h"
+#include "network/fakes/RecordingMulticast.h"
 #include "network/multicast/MulticastProvider.h"
 #include "network/registry/NearbyDevicesNotifier.h"
+#include "network/registry/NearbyDevicesProvider.h"
+#include "network/scan/DiscoveryProviders.h"
+#include "network/scan/NetworkServicesRestart.h"
+#include "network/server/ServerOptions.h"
+#include "network/server/ServerProvider.h"
 #include "network/server/ServerService.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAppWindow.h"
@@ -41,22 +47,16 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<> nothing() {
-    co_return;
-}
-
 quint16 freePort() {
     QTcpServer probe;
     EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     return probe.serverPort();
 }
 
-std::shared_ptr<ServerService::Options> loopbackServerOptions() {
-    return std::make_shared<ServerService::Options>(
-        ServerService::Options{ServerHooks{&nothing, &nothing, [](int) {}, &nothing},
-                               {},
-                               QHostAddress(QHostAddress::LocalHost),
-                               {}});
+std::shared_ptr<ServerOptions> loopbackServerOptions() {
+    auto options = std::make_shared<ServerOptions>();
+    options->bindAddress = QHostAddress(QHostAddress::LocalHost);
+    return options;
 }
 
 // The host's tray and window as start-up finds them, registered for the length of a test.
@@ -192,11 +192,8 @@ protected:
         overrideProvider(serverOptionsProvider, loopbackServerOptions()),
         // Start-up puts the desktop's colours here; there are none.
         overrideProvider(dynamicColorProvider, std::make_shared<std::optional<SystemColors>>()),
-        overrideProvider(multicastProvider,
-                         std::make_shared<MulticastService>(std::make_unique<FakeMulticastEnvironment>(),
-                                                            std::make_unique<FakeInterfaceSource>(),
-                                                            std::make_unique<FakeSocketFactory>(network_),
-                                                            std::make_shared<FakeClock>())),
+        recordingMulticastOverrides(network_)[0],
+        recordingMulticastOverrides(network_)[1],
     }};
     std::shared_ptr<FakeClock> clock_ = program_.clock;
     CompositionRoot root_{std::move(program_.container)};
@@ -290,6 +287,8 @@ TEST_F(FirstFrame, aShowWithRescanLooksAroundWithAForcedQuickScan) {
     ProviderContainer& container = root_.container();
     test::waitFor(container.get(settingsProvider).setMulticastScan(true));
     ASSERT_TRUE(test::waitFor(container.get(serverProvider).start(u"Desk"_s, freePort())));
+    // The discovery restart marks the registry discoverable after a start; this test starts the server alone.
+    container.get(nearbyDevicesProvider).setDiscoverable(true);
     AppWindowActions& windowActions = container.get(appWindowActionsProvider);
 
     test::waitFor(windowActions.showAppWindow(false));

@@ -3,9 +3,12 @@
 #include "core/netstate/NetworkStateNotifier.h"
 #include "core/platform/DesktopEventChannel.h"
 #include "core/settings/SettingsNotifier.h"
+#include "network/fakes/RecordingMulticast.h"
 #include "network/multicast/MulticastProvider.h"
 #include "network/scan/DiscoveryProviders.h"
 #include "network/scan/NetworkServicesRestart.h"
+#include "network/server/ServerOptions.h"
+#include "network/server/ServerProvider.h"
 #include "network/server/ServerService.h"
 #include "support/FakeClock.h"
 #include "support/LogCapture.h"
@@ -29,10 +32,6 @@ public:
         return {{u"eth0"_s, u"192.168.1.20"_s, false}};
     }
 };
-
-QCoro::Task<> nothing() {
-    co_return;
-}
 
 // The reactions over the program's own network services, with multicast on sockets that only record
 // and the HTTPS server on the loopback address; the gallery's sessions, the suspend and the termination
@@ -60,21 +59,12 @@ protected:
     }
 
     static std::vector<ProviderOverride> services(std::shared_ptr<FakeNetwork> network,
-                                                  std::shared_ptr<NetworkStateNotifier> networkState,
-                                                  std::shared_ptr<Clock> clock) {
-        std::vector<ProviderOverride> overrides;
-        overrides.push_back(overrideProvider(
-            multicastProvider,
-            std::make_shared<MulticastService>(
-                std::make_unique<FakeMulticastEnvironment>(), std::make_unique<FakeInterfaceSource>(),
-                std::make_unique<FakeSocketFactory>(std::move(network)), clock)));
+                                                  std::shared_ptr<NetworkStateNotifier> networkState) {
+        std::vector<ProviderOverride> overrides = recordingMulticastOverrides(std::move(network));
         overrides.push_back(overrideProvider(networkStateProvider, std::move(networkState)));
-        overrides.push_back(overrideProvider(serverOptionsProvider,
-                                             std::make_shared<ServerService::Options>(ServerService::Options{
-                                                 ServerHooks{&nothing, &nothing, [](int) {}, &nothing},
-                                                 {},
-                                                 QHostAddress(QHostAddress::LocalHost),
-                                                 {}})));
+        auto server = std::make_shared<ServerOptions>();
+        server->bindAddress = QHostAddress(QHostAddress::LocalHost);
+        overrides.push_back(overrideProvider(serverOptionsProvider, std::move(server)));
         return overrides;
     }
 
@@ -87,7 +77,7 @@ protected:
     std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
     std::shared_ptr<NetworkStateNotifier> networkState_ = std::make_shared<NetworkStateNotifier>(
         std::make_shared<ListedAddresses>(), clock_, [] { return std::unique_ptr<ConnectivityWatcher>(); });
-    NetworkTestContainer program_{services(network_, networkState_, clock_)};
+    NetworkTestContainer program_{services(network_, networkState_)};
     std::shared_ptr<NetworkServicesRestart> restart_ =
         program_.container->read(networkServicesRestartProvider);
     std::unique_ptr<DesktopSleepEvents> events_ =

@@ -1,7 +1,9 @@
 #include "ui/root/NetworkChangeRestarts.h"
 #include "core/netstate/NetworkStateNotifier.h"
 #include "network/fakes/FakeMulticast.h"
+#include "network/fakes/RecordingMulticast.h"
 #include "network/multicast/MulticastProvider.h"
+#include "network/scan/DiscoveryProviders.h"
 #include "network/scan/NetworkServicesRestart.h"
 #include "support/FakeClock.h"
 #include "support/LogCapture.h"
@@ -59,11 +61,7 @@ TEST_F(NetworkChangeRestartsTest, everyChangeOfTheAddressesRestartsDiscoveryAndA
 TEST_F(NetworkChangeRestartsTest, aChangeRunsAPassOfTheProgramsRestart) {
     auto network = std::make_shared<FakeNetwork>();
     network->now = [] { return std::chrono::milliseconds(0); };
-    NetworkTestContainer program({overrideProvider(
-        multicastProvider, std::make_shared<MulticastService>(std::make_unique<FakeMulticastEnvironment>(),
-                                                              std::make_unique<FakeInterfaceSource>(),
-                                                              std::make_unique<FakeSocketFactory>(network),
-                                                              std::make_shared<FakeClock>()))});
+    NetworkTestContainer program(recordingMulticastOverrides(network));
     const std::shared_ptr<NetworkServicesRestart> restart =
         program.container->read(networkServicesRestartProvider);
     NetworkChangeRestarts listener({networkState_, Lazy<NetworkServicesRestart>::of(restart)});

@@ -38,7 +38,7 @@ protected:
         .windowActions = std::make_shared<AppWindowActions>(),
         .navigator = std::make_shared<AppNavigator>(),
         .clock = clock_,
-        .multicast = Lazy<MulticastService>::of(journalMulticast(journal_, clock_)),
+        .multicast = Lazy<MulticastService>::of(journalMulticast(journal_)),
         .endEventLoop = [](int) {},
     });
     QWindow window_;

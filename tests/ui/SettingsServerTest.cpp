@@ -2,6 +2,8 @@
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/SettingsNotifier.h"
 #include "network/registry/NearbyDevicesNotifier.h"
+#include "network/registry/NearbyDevicesProvider.h"
+#include "network/server/ServerProvider.h"
 #include "network/server/ServerService.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
@@ -26,6 +28,8 @@ quint16 freePort() {
 class SettingsServerTest : public ::testing::Test {
 protected:
     SettingsServerTest() {
+        // Multicast scanning on, so that the fake sockets show the listener's fresh start.
+        world.store->seed(PreferenceKey::multicastScan, true);
         registry().upsertDevice(Device{QStringLiteral("127.0.0.9"), 41287, QStringLiteral("aa11"),
                                        QStringLiteral("Peer"), std::nullopt, DeviceType::Linux});
         QObject::connect(&registry(), &NearbyDevicesNotifier::changed, &registry(), [this] {

@@ -82,8 +82,6 @@ struct SettingsTestWorld {
     std::shared_ptr<FakePreferenceStore> store = std::make_shared<FakePreferenceStore>();
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     std::shared_ptr<FakeNetwork> multicastNetwork = std::make_shared<FakeNetwork>();
-    // Owned by the multicast service.
-    FakeMulticastEnvironment* multicastEnvironment = nullptr;
     std::shared_ptr<RecordingRecentAlbums> recents = std::make_shared<RecordingRecentAlbums>();
     RecordingNavigatorView navigator;
     std::unique_ptr<ProviderContainer> container;

@@ -57,7 +57,7 @@ protected:
         .windowActions = windowActions_,
         .navigator = std::make_shared<AppNavigator>(),
         .clock = clock_,
-        .multicast = Lazy<MulticastService>::of(journalMulticast(journal_, clock_)),
+        .multicast = Lazy<MulticastService>::of(journalMulticast(journal_)),
         .endEventLoop = [](int) {},
     });
 };

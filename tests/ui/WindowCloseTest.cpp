@@ -9,6 +9,7 @@
 #include "core/window/RootWindowState.h"
 #include "i18n/CurrentTexts.h"
 #include "network/fakes/FakeMulticast.h"
+#include "network/fakes/RecordingMulticast.h"
 #include "network/multicast/MulticastService.h"
 #include "support/FakeAppWindow.h"
 #include "support/FakeClock.h"
@@ -196,9 +197,7 @@ protected:
         .windowActions = std::make_shared<AppWindowActions>(),
         .navigator = container_.read(appNavigatorProvider),
         .clock = clock_,
-        .multicast = Lazy<MulticastService>::of(std::make_shared<MulticastService>(
-            std::make_unique<FakeMulticastEnvironment>(), std::make_unique<FakeInterfaceSource>(),
-            std::make_unique<FakeSocketFactory>(std::make_shared<FakeNetwork>()), clock_)),
+        .multicast = Lazy<MulticastService>::of(recordingMulticast(std::make_shared<FakeNetwork>())),
         .endEventLoop = [](int) {},
     });
     WindowCloseHandler::Dependencies closing() {
