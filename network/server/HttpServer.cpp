@@ -3,9 +3,9 @@
 #include "network/server/HttpConnection.h"
 #include "network/server/HttpServerError.h"
 #include "network/server/ServingHeap.h"
+#include "network/server/TlsListener.h"
 
 #include <QSslConfiguration>
-#include <QSslServer>
 
 HttpServer::HttpServer(std::shared_ptr<const HttpRouter> router, std::shared_ptr<Clock> clock,
                        HttpServerLimits limits, QObject* parent)
@@ -13,7 +13,7 @@ HttpServer::HttpServer(std::shared_ptr<const HttpRouter> router, std::shared_ptr
     , router_(std::move(router))
     , clock_(std::move(clock))
     , limits_(limits)
-    , listener_(new QSslServer(this)) {
+    , listener_(new TlsListener(this)) {
     listener_->setMaxPendingConnections(limits_.maxPendingHandshakes);
     listener_->setHandshakeTimeout(static_cast<int>(limits_.handshakeTimeout.count()));
     connect(listener_, &QSslServer::pendingConnectionAvailable, this, &HttpServer::acceptPending);
@@ -45,6 +45,13 @@ bool HttpServer::isListening() const {
 
 quint16 HttpServer::port() const {
     return listener_->serverPort();
+}
+
+qint64 HttpServer::queuedAnswerBytes() const {
+    qint64 total = 0;
+    for (const HttpConnection* connection : connections_)
+        total += connection->queuedAnswerBytes();
+    return total;
 }
 
 void HttpServer::close() {
