@@ -1,6 +1,7 @@
 #include "network/mdns/MdnsBrowsing.h"
 
 #include "core/async/EventBoundary.h"
+#include "core/logging/PeerTextForLog.h"
 #include "network/mdns/EndpointRanking.h"
 #include "network/mdns/MdnsGuarded.h"
 #include "network/mdns/MdnsNames.h"
@@ -213,7 +214,9 @@ QCoro::Task<> MdnsBrowsing::resolveService(QPointer<DnsSdBrowser> browser, DnsSd
         if (!alive.alive())
             co_return;
         const QString error = describeCurrentException();
-        logger_.warning(QStringLiteral("Failed to resolve mDNS service ") + service.name, error);
+        // The service name is the peer's choice.
+        logger_.warning(QStringLiteral("Failed to resolve mDNS service ") + peerTextForLog(service.name),
+                        peerTextForLog(error, peerLineLogChars));
         environment_.addLog(QStringLiteral("[mDNS] Resolve failed for %1: %2").arg(service.name, error));
     }
 }
