@@ -2,6 +2,7 @@
 
 #include "core/async/EventBoundary.h"
 #include "core/logging/Logger.h"
+#include "core/logging/PeerTextForLog.h"
 #include "network/server/HttpResponder.h"
 
 #include <QCryptographicHash>
@@ -32,8 +33,10 @@ QCoro::Task<> answerRequest(RouteHandler handler, ServerRequest request, HttpRes
     try {
         response = co_await handler(std::move(request));
     } catch (...) {
+        // The error may quote what the peer sent.
         Logger(QStringLiteral("Server"))
-            .log(LogLevel::Info, QStringLiteral("Error thrown by handler."), describeCurrentException());
+            .log(LogLevel::Info, QStringLiteral("Error thrown by handler."),
+                 peerTextForLog(describeCurrentException(), peerLineLogChars));
     }
     responder.send(response ? *response
                             : ServerResponse::plainText(500, QStringLiteral("Internal Server Error")));
@@ -116,6 +119,10 @@ bool HttpConnection::isExchangeOpen(std::uint64_t exchange) const {
 
 qint64 HttpConnection::queuedAnswerBytes() const {
     return outputBytes_ + socket_->bytesToWrite() + socket_->encryptedBytesToWrite();
+}
+
+bool HttpConnection::heldLargeBuffers() const {
+    return mostQueuedAnswerBytes_ >= outputHighWaterBytes;
 }
 
 // The parser's callbacks only record what they see; everything that may run route code happens in
@@ -418,6 +425,7 @@ void HttpConnection::enqueue(QByteArray bytes, bool endsAnswer) {
     if (endsAnswer)
         ++outputAnswers_;
     output_.push_back(OutputPiece{std::move(bytes), endsAnswer});
+    mostQueuedAnswerBytes_ = std::max(mostQueuedAnswerBytes_, queuedAnswerBytes());
     pumpOutput();
 }
 

@@ -38,6 +38,9 @@ public:
 
     // The bytes of answers that are not yet on the wire: queued here or in the TLS socket's buffers.
     qint64 queuedAnswerBytes() const;
+    // Whether the answers queued at some time filled the socket's buffers: the heap then holds freed
+    // blocks of that size once the connection has gone.
+    bool heldLargeBuffers() const;
 
 signals:
     // The connection is closed; the server lets go of it.
@@ -108,6 +111,7 @@ private:
     qsizetype outputOffset_ = 0;
     qint64 outputBytes_ = 0;
     int outputAnswers_ = 0;
+    qint64 mostQueuedAnswerBytes_ = 0;
 
     // The request being received.
     QByteArray url_;

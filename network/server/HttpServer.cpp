@@ -7,16 +7,27 @@
 
 #include <QSslConfiguration>
 
+namespace {
+
+// Memory that large answers passed through goes back to the system at most this often: giving back a
+// heap that many such connections left behind takes milliseconds, once it grew to hundreds of megabytes
+// a good part of a second.
+constexpr std::chrono::milliseconds heapReturnDelay{1000};
+
+} // namespace
+
 HttpServer::HttpServer(std::shared_ptr<const HttpRouter> router, std::shared_ptr<Clock> clock,
                        HttpServerLimits limits, QObject* parent)
     : QObject(parent)
     , router_(std::move(router))
     , clock_(std::move(clock))
     , limits_(limits)
-    , listener_(new TlsListener(this)) {
+    , listener_(new TlsListener(this))
+    , heapReturnTimer_(clock_->createTimer(this)) {
     listener_->setMaxPendingConnections(limits_.maxPendingHandshakes);
     listener_->setHandshakeTimeout(static_cast<int>(limits_.handshakeTimeout.count()));
     connect(listener_, &QSslServer::pendingConnectionAvailable, this, &HttpServer::acceptPending);
+    connect(heapReturnTimer_.get(), &ClockTimer::timeout, this, &returnFreedHeapMemory);
 }
 
 HttpServer::~HttpServer() {
@@ -80,6 +91,8 @@ void HttpServer::acceptPending() {
         connect(connection, &HttpConnection::finished, this, [this, connection] {
             if (connections_.remove(connection))
                 emit connectionCountChanged();
+            if (connection->heldLargeBuffers() && !heapReturnTimer_->isActive())
+                heapReturnTimer_->start(heapReturnDelay);
             connection->deleteLater();
         });
         emit connectionCountChanged();

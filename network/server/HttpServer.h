@@ -59,4 +59,5 @@ private:
     HttpServerLimits limits_;
     TlsListener* listener_;
     QSet<HttpConnection*> connections_;
+    std::unique_ptr<ClockTimer> heapReturnTimer_;
 };

@@ -12,3 +12,10 @@
 //
 // Idempotent; the first call sets the thresholds for the whole process.
 void keepHeapForServing();
+
+// Hands the heap's free memory back to the system, wherever in the heap it lies. With the thresholds above
+// glibc only gives back free memory at the top of the heap, and connections that held large answers
+// leave their freed buffers spread all over it: 200 peers that left 512 KiB answers unread kept 130 MB
+// that this returns. It takes milliseconds, so it is for the moments after such connections have gone,
+// not for every answer.
+void returnFreedHeapMemory();
