@@ -14,6 +14,10 @@ struct NoAnswer : std::runtime_error {
         : std::runtime_error("No answer") {}
 };
 
+QCoro::Task<std::optional<Device>> noDevice() {
+    co_return std::nullopt;
+}
+
 } // namespace
 
 AddressScanner::AddressScanner(NearbyDevicesNotifier& registry, DiscoveryProbes& probes, int concurrency,
@@ -156,7 +160,14 @@ QCoro::Task<> AddressScanner::registerAnnouncedDevice(QString ip, int port,
         (!fingerprint || known->fingerprint.toLower() == fingerprint->toLower()))
         co_return;
     const Lifetime::Guard alive = lifetime_.guard();
-    QCoro::Task<std::optional<Device>> probe = probes_.probeAddress(ip, port, fingerprint);
+    QPointer<AddressScanner> self(this);
+    // Any caller can announce itself, at any rate: the probe waits its turn at the introduction gate.
+    QCoro::Task<std::optional<Device>> probe = registry_.introductionGate().run<Device>(
+        [self, ip, port, fingerprint]() -> QCoro::Task<std::optional<Device>> {
+            if (!self)
+                return noDevice();
+            return self->probes_.probeAddress(ip, port, fingerprint);
+        });
     std::optional<Device> device = co_await std::move(probe);
     if (device && alive.alive() && registry_.state().discoverable)
         registry_.upsertDevice(*device);
