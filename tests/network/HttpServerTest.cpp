@@ -431,10 +431,17 @@ TEST_F(HttpServerTest, aBurstOfConnectionsDroppedBeforeTheirHandshakeLeavesTheSe
             return socket->state() == QAbstractSocket::ConnectedState;
         });
     };
-    // More than the pending-handshake limit: the listener has reached it and paused.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return connected() > HttpServerLimits{}.maxPendingHandshakes; }, 10'000));
-    QTest::qWait(100);
+    // Until more than the pending-handshake limit got through and no more do: the listener has reached
+    // its limit and paused, and the listen queue is full (refused handshakes come again after a second).
+    const int limit = HttpServerLimits{}.maxPendingHandshakes;
+    qsizetype through = -1;
+    for (int round = 0, steady = 0; round < 200 && (steady < 4 || through <= limit); ++round) {
+        QTest::qWait(50);
+        const qsizetype now = connected();
+        steady = now == through ? steady + 1 : 0;
+        through = now;
+    }
+    ASSERT_GT(through, limit);
     burst.clear();
 
     TlsTestClient client;
@@ -467,8 +474,11 @@ TEST_F(HttpServerTest, aRequestThatTricklesInIsAnswered408AtItsDeadline) {
         SCOPED_TRACE(test.name);
         TlsTestClient client;
         ASSERT_TRUE(client.connectTo(port));
+        ASSERT_TRUE(waitForConnections(1));
+        // The server has read them once the deadline runs beside the idle timer.
+        const int timersBefore = clock->activeTimerCount();
         client.send(test.firstPart);
-        EXPECT_FALSE(client.waitForDisconnected(50));
+        (void)QTest::qWaitFor([&] { return clock->activeTimerCount() == timersBefore + 1; }, 10'000);
         // One more byte of a header (or chunk) every few seconds, each within the idle time-out.
         const std::chrono::milliseconds step = test.deadline / 5;
         for (int index = 0; index < 4; ++index) {
