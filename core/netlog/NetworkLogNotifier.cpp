@@ -1,11 +1,14 @@
 #include "core/netlog/NetworkLogNotifier.h"
 
+#include "core/logging/PeerTextForLog.h"
+
 NetworkLogNotifier::NetworkLogNotifier(std::shared_ptr<Clock> clock, QObject* parent)
     : StateNotifier(std::make_shared<const std::vector<LogEntry>>(), parent)
     , clock_(std::move(clock)) {}
 
 void NetworkLogNotifier::addLog(const QString& text) {
-    logger_.info(text);
+    // Lines name what peers sent (aliases, service names, their errors), at any length.
+    logger_.info(peerTextForLog(text, peerLineLogChars));
     const std::vector<LogEntry>& current = entries();
     // Copy at most the newest maxEntries - 1 lines, so the list never grows past the bound.
     const std::size_t kept = std::min(current.size(), maxEntries - 1);

@@ -13,8 +13,8 @@
 using NetworkLogEntries = std::shared_ptr<const std::vector<LogEntry>>;
 
 // The short, user-visible history of what discovery, the server and the sessions did, oldest first.
-// Every line also goes to the ordinary log on "Network". Callers put their own prefix ("[TCP] ", ...)
-// in front of the text.
+// Every line also goes to the ordinary log on "Network", as one line cut to a bound there; the entries
+// keep their text whole. Callers put their own prefix ("[TCP] ", ...) in front of the text.
 class NetworkLogNotifier : public StateNotifier<NetworkLogEntries> {
     Q_OBJECT
 public:

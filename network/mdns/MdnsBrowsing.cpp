@@ -1,6 +1,7 @@
 #include "network/mdns/MdnsBrowsing.h"
 
 #include "core/async/EventBoundary.h"
+#include "core/logging/PeerTextForLog.h"
 #include "core/netlog/NetworkLogNotifier.h"
 #include "core/netstate/NetworkStateNotifier.h"
 #include "network/discovery/DiscoveryProbes.h"
@@ -214,7 +215,9 @@ QCoro::Task<> MdnsBrowsing::resolveService(QPointer<DnsSdBrowser> browser, DnsSd
         if (!alive.alive())
             co_return;
         const QString error = describeCurrentException();
-        logger_.warning(QStringLiteral("Failed to resolve mDNS service ") + service.name, error);
+        // The service name is the peer's choice.
+        logger_.warning(QStringLiteral("Failed to resolve mDNS service ") + peerTextForLog(service.name),
+                        peerTextForLog(error, peerLineLogChars));
         dependencies_.networkLog->addLog(
             QStringLiteral("[mDNS] Resolve failed for %1: %2").arg(service.name, error));
     }

@@ -231,7 +231,9 @@ QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::hello(QString ip, int 
     std::optional<Device> result;
     std::exception_ptr failure;
     try {
-        result = co_await sendHello(ip, port, expectedFingerprint);
+        QCoro::Task<std::optional<Device>> sending = introductions_.run<Device>(
+            [this, ip, port, expectedFingerprint] { return sendHello(ip, port, expectedFingerprint); });
+        result = co_await std::move(sending);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,5 +1,9 @@
 #pragma once
 
+// First, so that moc has read a Qt header before the coroutine headers (it cannot parse them otherwise).
+#include <QObject>
+
+#include "core/async/AdmissionGate.h"
 #include "core/async/Clock.h"
 #include "core/async/Completion.h"
 #include "core/logging/Logger.h"
@@ -40,6 +44,11 @@ public:
     static constexpr std::chrono::milliseconds presencePruneInterval{30'000};
     // An endpoint introduced this recently is not introduced again.
     static constexpr std::chrono::milliseconds helloReuseAge{5'000};
+    // Introductions that peers set off (hello after a multicast announcement or a DNS-SD service, the
+    // probe of a caller that announced itself on the info route) run at most this many at once, with at
+    // most this many more waiting; a flood of fake announcements then opens no more connections than that.
+    static constexpr int introductionsAtOnce = 16;
+    static constexpr int introductionsWaiting = 64;
 
     struct Dependencies {
         // Every time of contact and presence is taken on its monotonic clock.
@@ -91,7 +100,8 @@ public:
 
     // Introduces this device to the peer at ip:port (POST hello) and records the answer. At most one
     // introduction per "<ip>:<port>" runs at a time; callers that come meanwhile, or within 5 s of the
-    // last one while the registry holds the device there, get what the registry holds at that ip.
+    // last one while the registry holds the device there, get what the registry holds at that ip. The
+    // introduction itself passes the introduction gate; turned away, it finds nothing.
     QCoro::Task<std::optional<Device>>
     hello(QString ip, int port, std::optional<QString> expectedFingerprint = std::nullopt) override;
     // The light probe (GET info) of one address; a found favourite gets the endpoint it answered on.
@@ -101,6 +111,8 @@ public:
     // The light probe alone, through the discovery client.
     QCoro::Task<std::optional<Device>> getInfo(QString ip, int port,
                                                std::optional<QString> expectedFingerprint) override;
+    // The gate of the introductions that peers set off (see introductionsAtOnce).
+    AdmissionGate& introductionGate() { return introductions_; }
     // Probes a device again after a connection error: records it when it answers, removes it when not.
     // Whether it still answers.
     QCoro::Task<bool> recheckDevice(Device device);
@@ -136,4 +148,5 @@ private:
     QHash<QString, DevicePresence> presenceByFingerprint_;
     QSet<QString> pendingFingerprints_;
     std::optional<Instant> lastPresencePruneAt_;
+    AdmissionGate introductions_{introductionsAtOnce, introductionsWaiting};
 };

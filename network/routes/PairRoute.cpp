@@ -1,5 +1,6 @@
 #include "network/routes/PairRoute.h"
 
+#include "core/async/EventBoundary.h"
 #include "core/platform/DeviceInfo.h"
 #include "core/platform/Platform.h"
 #include "core/settings/SettingsNotifier.h"
@@ -29,14 +30,26 @@ std::optional<FavoriteDevice> favoriteWithFingerprint(const FavoriteList& list, 
     return *found;
 }
 
-// Ends the wait of one pending pairing: after the time-out, or as soon as the server no longer holds
-// this request (it stopped). Whatever ends it closes the channel, which the route awaits.
+// A requester that has gone can be told nothing: its pairing ends at once and frees the slot.
+QCoro::Task<> closeWhenPeerLeaves(std::shared_ptr<Completion> peerGone,
+                                  std::weak_ptr<PairResponseChannel> channel) {
+    co_await peerGone->wait();
+    if (auto open = channel.lock())
+        open->close();
+}
+
+// Ends the wait of one pending pairing: after the time-out, as soon as the requester's connection
+// closes, or as soon as the server no longer holds this request (it stopped). Whatever ends it closes
+// the channel, which the route awaits.
 class PairingWaitGuard {
 public:
     PairingWaitGuard(std::shared_ptr<PairResponseChannel> channel, Clock& clock, ServerService& server,
-                     std::chrono::milliseconds timeout)
+                     std::chrono::milliseconds timeout, std::shared_ptr<Completion> peerGone)
         : timer_(clock.createTimer()) {
         std::weak_ptr<PairResponseChannel> weak = channel;
+        if (peerGone)
+            runGuarded(closeWhenPeerLeaves(std::move(peerGone), weak), Logger(QStringLiteral("Server")),
+                       QStringLiteral("Could not watch a pairing requester"));
         QObject::connect(timer_.get(), &ClockTimer::timeout, [weak] {
             if (auto open = weak.lock())
                 open->close();
@@ -142,7 +155,7 @@ QCoro::Task<ServerResponse> PairRoute::answer(RouteIdentity identity, ServerRequ
 
     std::optional<bool> accepted;
     {
-        PairingWaitGuard guard(channel, *clock, *server, answerTimeout);
+        PairingWaitGuard guard(channel, *clock, *server, answerTimeout, request.disconnected);
         accepted = co_await channel->answer();
     }
     channel->close();

@@ -29,7 +29,8 @@ struct DeviceInfo;
 //
 // The requester must present the certificate whose fingerprint its record claims: the candidate, the
 // block-unpaired gate and the stored favourite all rest on that fingerprint. The wait ends early when
-// the server stops; an answer after the wait has ended reaches nobody.
+// the server stops or the requester's connection closes, which frees the slot for the next request; an
+// answer after the wait has ended reaches nobody.
 class PairRoute {
 public:
     static constexpr std::chrono::milliseconds answerTimeout{300'000};

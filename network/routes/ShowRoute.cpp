@@ -1,5 +1,6 @@
 #include "network/routes/ShowRoute.h"
 
+#include "core/logging/Logger.h"
 #include "core/platform/Platform.h"
 #include "core/window/AppWindowActions.h"
 #include "network/instance/LoopbackAccessToken.h"
@@ -16,6 +17,8 @@ QCoro::Task<ServerResponse> ShowRoute::answer(QString ownFingerprint, ServerRequ
                          presentsFingerprint(request, ownFingerprint);
     if (!allowed)
         co_return jsonResponse(403, QStringLiteral("Not allowed"));
+    Logger(QStringLiteral("Server"))
+        .info(QStringLiteral("A second start asked this instance to come forward."));
     const std::shared_ptr<AppWindowActions> window = dependencies_.window;
     co_await window->showAppWindow();
     co_return jsonResponse(200, QStringLiteral("OK"));

@@ -14,6 +14,10 @@ struct NoAnswer : std::runtime_error {
         : std::runtime_error("No answer") {}
 };
 
+QCoro::Task<std::optional<Device>> noDevice() {
+    co_return std::nullopt;
+}
+
 } // namespace
 
 AddressScanner::AddressScanner(Dependencies dependencies, QObject* parent)
@@ -156,8 +160,15 @@ QCoro::Task<> AddressScanner::registerAnnouncedDevice(QString ip, int port,
         (!fingerprint || known->fingerprint.toLower() == fingerprint->toLower()))
         co_return;
     const Lifetime::Guard alive = lifetime_.guard();
-    const std::shared_ptr<DiscoveryProbes> probes = probes_.get();
-    QCoro::Task<std::optional<Device>> probe = probes->probeAddress(ip, port, fingerprint);
+    QPointer<AddressScanner> self(this);
+    // Any caller can announce itself, at any rate: the probe waits its turn at the introduction gate.
+    QCoro::Task<std::optional<Device>> probe = registry_->introductionGate().run<Device>(
+        [self, ip, port, fingerprint]() -> QCoro::Task<std::optional<Device>> {
+            if (!self)
+                return noDevice();
+            const std::shared_ptr<DiscoveryProbes> probes = self->probes_.get();
+            return probes->probeAddress(ip, port, fingerprint);
+        });
     std::optional<Device> device = co_await std::move(probe);
     if (device && alive.alive() && registry_->state().discoverable)
         registry_->upsertDevice(*device);

@@ -2,6 +2,7 @@
 
 #include "core/async/EventBoundary.h"
 #include "core/logging/Logger.h"
+#include "core/logging/PeerTextForLog.h"
 #include "network/server/HttpResponder.h"
 
 #include <QCryptographicHash>
@@ -32,8 +33,10 @@ QCoro::Task<> answerRequest(RouteHandler handler, ServerRequest request, HttpRes
     try {
         response = co_await handler(std::move(request));
     } catch (...) {
+        // The error may quote what the peer sent.
         Logger(QStringLiteral("Server"))
-            .log(LogLevel::Info, QStringLiteral("Error thrown by handler."), describeCurrentException());
+            .log(LogLevel::Info, QStringLiteral("Error thrown by handler."),
+                 peerTextForLog(describeCurrentException(), peerLineLogChars));
     }
     responder.send(response ? *response
                             : ServerResponse::plainText(500, QStringLiteral("Internal Server Error")));
@@ -54,7 +57,8 @@ HttpConnection::HttpConnection(QSslSocket* socket, std::shared_ptr<const HttpRou
     , socket_(socket)
     , router_(std::move(router))
     , limits_(limits)
-    , idleTimer_(clock.createTimer(this)) {
+    , idleTimer_(clock.createTimer(this))
+    , requestTimer_(clock.createTimer(this)) {
     socket_->setParent(this);
     socket_->setReadBufferSize(socketReadBufferBytes);
     // Answers are written whole; the last segment of one must not wait for the peer's delayed ACK.
@@ -69,6 +73,7 @@ HttpConnection::HttpConnection(QSslSocket* socket, std::shared_ptr<const HttpRou
     connect(socket_, &QSslSocket::disconnected, this, &HttpConnection::onDisconnected);
     connect(socket_, &QSslSocket::encryptedBytesWritten, this, &HttpConnection::onOutputProgress);
     connect(idleTimer_.get(), &ClockTimer::timeout, this, &HttpConnection::onIdleTimeout);
+    connect(requestTimer_.get(), &ClockTimer::timeout, this, &HttpConnection::onRequestDeadline);
 }
 
 HttpConnection::~HttpConnection() {
@@ -110,6 +115,14 @@ void HttpConnection::abort() {
 bool HttpConnection::isExchangeOpen(std::uint64_t exchange) const {
     return exchange == exchange_ && !answered_ && phase_ != Phase::Closing && phase_ != Phase::Closed &&
            phase_ != Phase::Draining;
+}
+
+qint64 HttpConnection::queuedAnswerBytes() const {
+    return outputBytes_ + socket_->bytesToWrite() + socket_->encryptedBytesToWrite();
+}
+
+bool HttpConnection::heldLargeBuffers() const {
+    return mostQueuedAnswerBytes_ >= outputHighWaterBytes;
 }
 
 // The parser's callbacks only record what they see; everything that may run route code happens in
@@ -171,6 +184,13 @@ int HttpConnection::onHeadersComplete(http_parser* parser) {
     self->lastWasValue_ = false;
     if (self->phase_ == Phase::Draining)
         return 0;
+    // http-parser reads a request line without a version as HTTP/0.9 and takes any other digits.
+    const bool speaksHttp1 = parser->http_major == 1 && (parser->http_minor == 0 || parser->http_minor == 1);
+    if (!speaksHttp1) {
+        self->versionRefusal_ = parser->http_major == 0 && parser->http_minor == 9 ? 400 : 505;
+        http_parser_pause(parser, 1);
+        return 0;
+    }
     self->keepAlive_ = http_should_keep_alive(parser) != 0;
     self->http10_ = parser->http_major == 1 && parser->http_minor == 0;
     std::optional<std::uint64_t> declared;
@@ -179,8 +199,10 @@ int HttpConnection::onHeadersComplete(http_parser* parser) {
     self->body_ = std::make_shared<RequestBody>(declared, maxRequestBodyBytes);
     self->requestReady_ = true;
     // With a body to come, the route starts now and reads the body as it streams in.
-    if ((parser->flags & F_CHUNKED) || (declared && *declared > 0))
+    if ((parser->flags & F_CHUNKED) || (declared && *declared > 0)) {
+        self->requestTimer_->start(self->limits_.requestBodyTimeout);
         http_parser_pause(parser, 1);
+    }
     return 0;
 }
 
@@ -204,6 +226,7 @@ int HttpConnection::onMessageComplete(http_parser* parser) {
             self->body_->finish();
         self->phase_ = Phase::Received;
         self->idleTimer_->stop();
+        self->requestTimer_->stop();
     }
     // Whatever follows belongs to the next request, which waits until this one is answered.
     http_parser_pause(parser, 1);
@@ -223,6 +246,11 @@ void HttpConnection::feed() {
         return;
     feeding_ = true;
     while (phase_ == Phase::Idle || phase_ == Phase::Receiving || phase_ == Phase::Draining) {
+        // Between requests, the next one waits while the peer leaves too many answers unread.
+        if (phase_ == Phase::Idle && isOutputBacklogFull()) {
+            heldBackByOutput_ = true;
+            break;
+        }
         if (pendingOffset_ >= pending_.size()) {
             // Only what is there: a read of a whole chunk for a request of a few hundred bytes would
             // allocate and free a fresh chunk each time, and the heap would be trimmed and grown again.
@@ -235,6 +263,9 @@ void HttpConnection::feed() {
                 break;
             idleTimer_->start(limits_.idleTimeout);
         }
+        // A request's head has its deadline from its first byte on (blank lines before it included).
+        if (phase_ == Phase::Idle && !requestTimer_->isActive())
+            requestTimer_->start(limits_.requestHeadTimeout);
         http_parser_pause(&parser_, 0);
         const auto available = static_cast<size_t>(pending_.size() - pendingOffset_);
         const size_t parsed = http_parser_execute(&parser_, &parserSettings(),
@@ -243,6 +274,11 @@ void HttpConnection::feed() {
         const auto error = static_cast<http_errno>(HTTP_PARSER_ERRNO(&parser_));
         if (error != HPE_OK && error != HPE_PAUSED) {
             answerMalformed(error);
+            break;
+        }
+        if (versionRefusal_ != 0) {
+            refuse(versionRefusal_, versionRefusal_ == 505 ? QStringLiteral("HTTP Version Not Supported")
+                                                           : QStringLiteral("Bad Request"));
             break;
         }
         if (phase_ == Phase::Draining) {
@@ -258,6 +294,9 @@ void HttpConnection::feed() {
             body_->publish();
     }
     feeding_ = false;
+    // A refusal may have failed the body of a route that reads it.
+    if (body_)
+        body_->publish();
 }
 
 void HttpConnection::dispatch() {
@@ -301,22 +340,22 @@ void HttpConnection::answerMalformed(http_errno error) {
     if (body_)
         body_->fail(QStringLiteral("malformed request: ") +
                     QString::fromLatin1(http_errno_description(error)));
-    if (!answered_ || phase_ == Phase::Draining) {
-        // A route already has this request, or its answer is out: there is nothing left to say.
-        if (phase_ == Phase::Draining) {
-            closeGracefully();
-        } else {
-            finish(QStringLiteral("malformed request"));
-            socket_->abort();
-        }
+    // Answered early, the rest of the body was being dropped: that answer was the last word.
+    if (phase_ == Phase::Draining) {
+        closeGracefully();
         return;
     }
+    // A malformed chunk comes while a route reads the body; the server answers for it.
+    if (headerTooLarge_)
+        refuse(431, QStringLiteral("Request Header Fields Too Large"));
+    else
+        refuse(400, QStringLiteral("Bad Request"));
+}
+
+void HttpConnection::refuse(int status, const QString& text) {
     answered_ = true;
-    const ServerResponse response =
-        headerTooLarge_ ? ServerResponse::plainText(431, QStringLiteral("Request Header Fields Too Large"))
-                        : ServerResponse::plainText(400, QStringLiteral("Bad Request"));
-    enqueue(serializeHead(response, true));
-    enqueue(response.body);
+    requestTimer_->stop();
+    enqueueAnswer(ServerResponse::plainText(status, text), true);
     closeGracefully();
 }
 
@@ -327,8 +366,7 @@ void HttpConnection::respond(std::uint64_t exchange, const ServerResponse& respo
     const bool requestComplete = phase_ == Phase::Received;
     // A refused body may have been cut short on the client's side as well; start afresh.
     const bool closeAfter = !requestComplete || !keepAlive_ || response.status == 413;
-    enqueue(serializeHead(response, closeAfter));
-    enqueue(response.body);
+    enqueueAnswer(response, closeAfter);
     if (!requestComplete) {
         // The rest of the body is read and dropped; the connection closes once it is in.
         phase_ = Phase::Draining;
@@ -375,11 +413,24 @@ void HttpConnection::closeGracefully() {
         socket_->disconnectFromHost();
 }
 
-void HttpConnection::enqueue(QByteArray bytes) {
+void HttpConnection::enqueueAnswer(const ServerResponse& response, bool closeAfter) {
+    enqueue(serializeHead(response, closeAfter), response.body.isEmpty());
+    enqueue(response.body, true);
+}
+
+void HttpConnection::enqueue(QByteArray bytes, bool endsAnswer) {
     if (bytes.isEmpty())
         return;
-    output_.push_back(std::move(bytes));
+    outputBytes_ += bytes.size();
+    if (endsAnswer)
+        ++outputAnswers_;
+    output_.push_back(OutputPiece{std::move(bytes), endsAnswer});
+    mostQueuedAnswerBytes_ = std::max(mostQueuedAnswerBytes_, queuedAnswerBytes());
     pumpOutput();
+}
+
+bool HttpConnection::isOutputBacklogFull() const {
+    return outputAnswers_ >= limits_.maxQueuedAnswers || queuedAnswerBytes() >= limits_.maxQueuedAnswerBytes;
 }
 
 void HttpConnection::pumpOutput() {
@@ -391,15 +442,18 @@ void HttpConnection::pumpOutput() {
         // one TLS record.
         QByteArray piece;
         while (!output_.empty() && piece.size() < outputChunkBytes) {
-            const QByteArray& front = output_.front();
+            const OutputPiece& front = output_.front();
             const qsizetype length =
-                std::min<qsizetype>(outputChunkBytes - piece.size(), front.size() - outputOffset_);
-            if (piece.isEmpty() && length == front.size())
-                piece = front;
+                std::min<qsizetype>(outputChunkBytes - piece.size(), front.bytes.size() - outputOffset_);
+            if (piece.isEmpty() && length == front.bytes.size())
+                piece = front.bytes;
             else
-                piece.append(front.constData() + outputOffset_, length);
+                piece.append(front.bytes.constData() + outputOffset_, length);
             outputOffset_ += length;
-            if (outputOffset_ == front.size()) {
+            outputBytes_ -= length;
+            if (outputOffset_ == front.bytes.size()) {
+                if (front.endsAnswer)
+                    --outputAnswers_;
                 output_.pop_front();
                 outputOffset_ = 0;
             }
@@ -415,6 +469,10 @@ void HttpConnection::onOutputProgress() {
     if (!output_.empty() && idleTimer_->isActive())
         idleTimer_->start(limits_.idleTimeout);
     pumpOutput();
+    if (heldBackByOutput_ && !isOutputBacklogFull()) {
+        heldBackByOutput_ = false;
+        scheduleFeed();
+    }
 }
 
 void HttpConnection::onIdleTimeout() {
@@ -434,6 +492,30 @@ void HttpConnection::onIdleTimeout() {
     }
 }
 
+void HttpConnection::onRequestDeadline() {
+    switch (phase_) {
+    case Phase::Idle:
+        // Only blank lines came: there is no request to answer.
+        closeGracefully();
+        break;
+    case Phase::Receiving:
+        refuse(408, QStringLiteral("Request Timeout"));
+        if (body_) {
+            body_->fail(QStringLiteral("the request timed out"));
+            body_->publish();
+        }
+        break;
+    case Phase::Draining:
+        // The answer is out already; the rest of the body is not waited for.
+        closeGracefully();
+        break;
+    case Phase::Received:
+    case Phase::Closing:
+    case Phase::Closed:
+        break;
+    }
+}
+
 void HttpConnection::onDisconnected() {
     finish(QStringLiteral("the peer closed the connection"));
 }
@@ -443,6 +525,7 @@ void HttpConnection::finish(const QString& reason) {
         return;
     phase_ = Phase::Closed;
     idleTimer_->stop();
+    requestTimer_->stop();
     if (body_)
         body_->fail(reason);
     // Waiters run their own code; they start on the next turn of the event loop, never inside ours.

@@ -3,9 +3,18 @@
 #include "network/server/HttpConnection.h"
 #include "network/server/HttpServerError.h"
 #include "network/server/ServingHeap.h"
+#include "network/server/TlsListener.h"
 
 #include <QSslConfiguration>
-#include <QSslServer>
+
+namespace {
+
+// Memory that large answers passed through goes back to the system at most this often: giving back a
+// heap that many such connections left behind takes milliseconds, once it grew to hundreds of megabytes
+// a good part of a second.
+constexpr std::chrono::milliseconds heapReturnDelay{1000};
+
+} // namespace
 
 HttpServer::HttpServer(std::shared_ptr<const HttpRouter> router, std::shared_ptr<Clock> clock,
                        HttpServerLimits limits, QObject* parent)
@@ -13,10 +22,12 @@ HttpServer::HttpServer(std::shared_ptr<const HttpRouter> router, std::shared_ptr
     , router_(std::move(router))
     , clock_(std::move(clock))
     , limits_(limits)
-    , listener_(new QSslServer(this)) {
+    , listener_(new TlsListener(this))
+    , heapReturnTimer_(clock_->createTimer(this)) {
     listener_->setMaxPendingConnections(limits_.maxPendingHandshakes);
     listener_->setHandshakeTimeout(static_cast<int>(limits_.handshakeTimeout.count()));
     connect(listener_, &QSslServer::pendingConnectionAvailable, this, &HttpServer::acceptPending);
+    connect(heapReturnTimer_.get(), &ClockTimer::timeout, this, &returnFreedHeapMemory);
 }
 
 HttpServer::~HttpServer() {
@@ -47,6 +58,13 @@ quint16 HttpServer::port() const {
     return listener_->serverPort();
 }
 
+qint64 HttpServer::queuedAnswerBytes() const {
+    qint64 total = 0;
+    for (const HttpConnection* connection : connections_)
+        total += connection->queuedAnswerBytes();
+    return total;
+}
+
 void HttpServer::close() {
     listener_->close();
     const QSet<HttpConnection*> open = std::exchange(connections_, {});
@@ -73,6 +91,8 @@ void HttpServer::acceptPending() {
         connect(connection, &HttpConnection::finished, this, [this, connection] {
             if (connections_.remove(connection))
                 emit connectionCountChanged();
+            if (connection->heldLargeBuffers() && !heapReturnTimer_->isActive())
+                heapReturnTimer_->start(heapReturnDelay);
             connection->deleteLater();
         });
         emit connectionCountChanged();

@@ -11,7 +11,7 @@
 #include <memory>
 
 class HttpConnection;
-class QSslServer;
+class TlsListener;
 
 // Our HTTP/1.1 server over TLS. It presents `identity`, asks every client for its certificate (without
 // requiring one) and hands each request to the router; a route answers whenever its coroutine returns:
@@ -45,6 +45,8 @@ public:
     void close();
 
     int connectionCount() const { return static_cast<int>(connections_.size()); }
+    // The bytes of answers that the connections hold and have not yet put on the wire.
+    qint64 queuedAnswerBytes() const;
 
 signals:
     void connectionCountChanged();
@@ -55,6 +57,7 @@ private:
     std::shared_ptr<const HttpRouter> router_;
     std::shared_ptr<Clock> clock_;
     HttpServerLimits limits_;
-    QSslServer* listener_;
+    TlsListener* listener_;
     QSet<HttpConnection*> connections_;
+    std::unique_ptr<ClockTimer> heapReturnTimer_;
 };

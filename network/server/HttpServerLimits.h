@@ -15,6 +15,16 @@ struct HttpServerLimits {
     // How long a connection may stay silent while the server waits for (the rest of) a request. Longer
     // than the clients' own idle time-out, so that they drop a kept-alive connection first.
     std::chrono::milliseconds idleTimeout{60'000};
+    // From the first byte of a request to the end of its head (request line and headers), however
+    // steadily the bytes come: a peer that sends one byte now and then must not hold a connection.
+    std::chrono::milliseconds requestHeadTimeout{10'000};
+    // From the end of the head to the end of the body. The routes read at most 64 KiB, which takes this
+    // long at about 2 KiB/s, far below what any device on a local network sends.
+    std::chrono::milliseconds requestBodyTimeout{30'000};
+    // While the answers a connection has not yet written reach either bound, its next request is not
+    // read: a peer that sends requests without reading the answers is held back by TCP, not by memory.
+    std::int64_t maxQueuedAnswerBytes = 1024 * 1024;
+    int maxQueuedAnswers = 16;
 
     bool operator==(const HttpServerLimits&) const = default;
 };

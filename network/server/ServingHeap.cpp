@@ -25,3 +25,9 @@ void keepHeapForServing() {
     });
 #endif
 }
+
+void returnFreedHeapMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}

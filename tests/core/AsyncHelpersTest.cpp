@@ -1,3 +1,4 @@
+#include "core/async/AdmissionGate.h"
 #include "core/async/Coalescer.h"
 #include "core/async/Debouncer.h"
 #include "core/async/EventBoundary.h"
@@ -6,6 +7,7 @@
 #include "core/logging/LogHub.h"
 #include "support/FakeClock.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <qcoro/qcorotask.h>
@@ -134,6 +136,71 @@ TEST(SingleFlight, everyJoinedCallerGetsTheWholeValue) {
     EXPECT_EQ(first.value, "a result long enough to live on the heap");
     EXPECT_EQ(second.value, first.value);
     EXPECT_EQ(third.value, first.value);
+}
+
+QCoro::Task<std::optional<int>> gatedWork(FakeClock* clock, std::vector<std::string>* trace, std::string name,
+                                          std::chrono::milliseconds delay, int result) {
+    trace->push_back("start " + name);
+    co_await clock->sleep(delay);
+    trace->push_back("end " + name);
+    if (result < 0)
+        throw std::runtime_error("broken");
+    co_return result;
+}
+
+TEST(AdmissionGate, runsUpToItsCapacityQueuesUpToItsLimitAndTurnsTheRestAway) {
+    FakeClock clock;
+    AdmissionGate gate(2, 2);
+    std::vector<std::string> trace;
+    const auto work = [&](std::string name, std::chrono::milliseconds delay, int result) {
+        return gate.run<int>(
+            [&clock, &trace, name, delay, result] { return gatedWork(&clock, &trace, name, delay, result); });
+    };
+    Outcome<std::optional<int>> a, b, c, d, e;
+    capture(work("a", 100ms, 1), &a);
+    capture(work("b", 50ms, -1), &b);
+    capture(work("c", 10ms, 3), &c);
+    capture(work("d", 10ms, 4), &d);
+    capture(work("e", 10ms, 5), &e);
+    EXPECT_EQ(trace, (std::vector<std::string>{"start a", "start b"}));
+    EXPECT_EQ(gate.runningCount(), 2);
+    EXPECT_EQ(gate.waitingCount(), 2);
+    ASSERT_TRUE(e.done) << "the queue is full: turned away at once";
+    EXPECT_EQ(e.value, std::optional<std::optional<int>>(std::optional<int>()));
+
+    // A failing piece frees its place like any other; the first waiter takes it on the next turn.
+    clock.advance(50ms);
+    EXPECT_EQ(b.error, "broken");
+    EXPECT_EQ(gate.runningCount(), 2) << "the place passed to c at once";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(trace.back(), "start c");
+    clock.advance(10ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.value, std::optional<int>(3));
+    EXPECT_EQ(trace.back(), "start d");
+    clock.advance(40ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a.value, std::optional<int>(1));
+    EXPECT_EQ(d.value, std::optional<int>(4));
+    EXPECT_EQ(gate.runningCount(), 0);
+    EXPECT_EQ(gate.waitingCount(), 0);
+}
+
+TEST(AdmissionGate, aGateThatGoesTurnsItsWaitersAway) {
+    FakeClock clock;
+    std::vector<std::string> trace;
+    Outcome<std::optional<int>> running, waiting;
+    {
+        AdmissionGate gate(1, 4);
+        capture(gate.run<int>([&] { return gatedWork(&clock, &trace, "running", 10ms, 1); }), &running);
+        capture(gate.run<int>([&] { return gatedWork(&clock, &trace, "waiting", 10ms, 2); }), &waiting);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waiting.done);
+    EXPECT_EQ(waiting.value, std::optional<std::optional<int>>(std::optional<int>()));
+    clock.advance(10ms);
+    EXPECT_EQ(running.value, std::optional<int>(1)) << "work already running finishes";
+    EXPECT_EQ(trace, (std::vector<std::string>{"start running", "end running"}));
 }
 
 TEST(Coalescer, requestsDuringAPassGiveExactlyOneMorePass) {

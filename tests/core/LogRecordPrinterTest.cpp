@@ -1,4 +1,5 @@
 #include "core/logging/LogRecordPrinter.h"
+#include "core/logging/PeerTextForLog.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,29 @@ TEST(LogRecordPrinter, controlCharactersInTheMessageAreEscapedAndOtherTextIsKept
     EXPECT_TRUE(line.endsWith(
         QStringLiteral("Eve\\n2026-01-01 00:00:00.000    [INFO] [Init] forged\\x1b[31m\\t\u202e\u00e9")))
         << line.toStdString();
+}
+
+TEST(PeerTextForLog, makesOneLineAndCutsLongTextsWithAnEllipsis) {
+    struct Case {
+        QString text;
+        qsizetype maxChars;
+        QString logged;
+    };
+    const QString pair = QString::fromUtf8("\xF0\x9F\x93\xB7"); // one character, two UTF-16 units
+    const std::vector<Case> cases = {
+        {QStringLiteral("Living room"), 120, QStringLiteral("Living room")},
+        {QStringLiteral("a\r\nb\tc\x1b[2J"), 120, QStringLiteral("a\\r\\nb\\tc\\x1b[2J")},
+        {QString(120, QLatin1Char('x')), 120, QString(120, QLatin1Char('x'))},
+        {QString(121, QLatin1Char('x')), 120, QString(117, QLatin1Char('x')) + QStringLiteral("...")},
+        {QStringLiteral("abcdefgh"), 5, QStringLiteral("ab...")},
+        {QStringLiteral("ab") + pair + QStringLiteral("cdef"), 6, QStringLiteral("ab...")},
+        {QStringLiteral("a\nb\nc\nd"), 6, QStringLiteral("a\\n...")},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(peerTextForLog(test.text, test.maxChars), test.logged) << test.text.toStdString();
+        EXPECT_LE(peerTextForLog(test.text, test.maxChars).size(), test.maxChars);
+    }
+    EXPECT_EQ(peerTextForLog(QString(500, QLatin1Char('y'))).size(), peerTextLogChars);
 }
 
 } // namespace

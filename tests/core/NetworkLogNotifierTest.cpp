@@ -1,5 +1,6 @@
 #include "core/netlog/NetworkLogNotifier.h"
 #include "core/logging/LogHub.h"
+#include "core/logging/PeerTextForLog.h"
 #include "core/netlog/LogEntryJson.h"
 #include "support/FakeClock.h"
 
@@ -47,21 +48,29 @@ TEST_F(NetworkLogNotifierTest, clearThenAppendLeavesOneEntry) {
     EXPECT_EQ(log.entries().front().log, QStringLiteral("c"));
 }
 
-TEST_F(NetworkLogNotifierTest, storesTheTextUnchangedWithTheLocalTimeAndLogsItOnNetwork) {
+TEST_F(NetworkLogNotifierTest, storesTheTextUnchangedAndLogsItOnNetworkAsOneBoundedLine) {
     std::vector<LogRecord> records;
     const int handle = LogHub::root().listen([&](const LogRecord& record) { records.push_back(record); });
     clock->advance(std::chrono::milliseconds(1234));
     const QString text = QStringLiteral("[TCP] \"Eve\"\nsecond line");
     log.addLog(text);
+    // A peer's alias of any length, as the registry logs it when the peer is found.
+    const QString longAlias(60'000, QLatin1Char('a'));
+    const QString longLine = QStringLiteral("[TCP] Discovered ") + longAlias + QStringLiteral(", 10.0.0.5");
+    log.addLog(longLine);
     LogHub::root().unlisten(handle);
 
-    ASSERT_EQ(log.entries().size(), 1u);
+    ASSERT_EQ(log.entries().size(), 2u);
     EXPECT_EQ(log.entries().front().log, text);
     EXPECT_EQ(log.entries().front().timestamp, MicrosTimestamp::fromTimePoint(clock->wallNow(), false));
-    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(log.entries().back().log, longLine) << "the in-app entry keeps the whole text";
+    ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].loggerName, QStringLiteral("Network"));
     EXPECT_EQ(records[0].level, LogLevel::Info);
-    EXPECT_EQ(records[0].message, text);
+    EXPECT_EQ(records[0].message, QStringLiteral("[TCP] \"Eve\"\\nsecond line"));
+    EXPECT_EQ(records[1].message.size(), peerLineLogChars);
+    EXPECT_TRUE(records[1].message.startsWith(QStringLiteral("[TCP] Discovered aaa")));
+    EXPECT_TRUE(records[1].message.endsWith(QStringLiteral("a...")));
 }
 
 TEST(LogEntryJson, mapFormRoundTripsWithItsTwoKeys) {

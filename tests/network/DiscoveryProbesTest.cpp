@@ -7,6 +7,8 @@
 #include "network/fixtures/QStringPrinter.h"
 #include "network/fixtures/TestInstallation.h"
 #include "network/registry/NearbyDevicesNotifier.h"
+#include "network/scan/AddressScanner.h"
+#include "network/scan/DiscoveryProviders.h"
 #include "network/server/ServerService.h"
 #include "support/FakeClock.h"
 #include "support/WaitFor.h"
@@ -218,6 +220,52 @@ TEST_F(DiscoveryProbesTest, OneIntroductionRunsPerEndpointAndTheOthersGetWhatThe
     EXPECT_EQ(second, peerDevice());
     EXPECT_EQ(peer.helloRequests.size(), 1);
     EXPECT_EQ(registry.state().devices.devices(), QList<Device>{peerDevice()});
+}
+
+// Peers set off introductions at any rate (a multicast announcement, a DNS-SD service, an info request
+// with "announce"): at most sixteen run at once, the next wait their turn, and a full queue finds nothing.
+TEST_F(DiscoveryProbesTest, AtMostSixteenIntroductionsRunAtOnceAndTheOthersWaitTheirTurn) {
+    NearbyDevicesNotifier& registry = alpha.registry();
+    auto gate = std::make_shared<Completion>();
+    std::vector<std::unique_ptr<FakePeer>> peers;
+    for (int index = 0; index <= NearbyDevicesNotifier::introductionsAtOnce; ++index) {
+        peers.push_back(std::make_unique<FakePeer>(peerIdentity(), clock));
+        peers.back()->gate = gate;
+    }
+    int answered = 0;
+    auto introduce = [&answered](QCoro::Task<std::optional<Device>> task) -> QCoro::Task<> {
+        if (co_await std::move(task))
+            ++answered;
+    };
+    auto announced = [&answered](QCoro::Task<> task) -> QCoro::Task<> {
+        co_await std::move(task);
+        ++answered;
+    };
+    const auto introductionsAtPeers = [&] {
+        return std::count_if(peers.begin(), peers.end(), [](const std::unique_ptr<FakePeer>& p) {
+            return !p->helloRequests.isEmpty() || !p->infoRequests.isEmpty();
+        });
+    };
+    for (int index = 0; index < NearbyDevicesNotifier::introductionsAtOnce; ++index)
+        introduce(registry.hello(loopback, peers[index]->port()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return introductionsAtPeers() == 16; }, 20'000));
+
+    // One more of each kind: a hello, and the probe of a caller that announced itself.
+    introduce(registry.hello(loopback, peers.back()->port()));
+    FakePeer announcing(peerIdentity(), clock);
+    announced(alpha.container()
+                  .get(addressScannerProvider)
+                  .registerAnnouncedDevice(loopback, announcing.port(), std::nullopt));
+    QTest::qWait(200);
+    EXPECT_EQ(introductionsAtPeers(), 16);
+    EXPECT_TRUE(announcing.infoRequests.isEmpty());
+    EXPECT_EQ(registry.introductionGate().waitingCount(), 2);
+
+    gate->complete();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered == 18; }, 20'000));
+    EXPECT_EQ(introductionsAtPeers(), 17);
+    EXPECT_EQ(announcing.infoRequests.size(), 1);
+    EXPECT_EQ(registry.introductionGate().runningCount(), 0);
 }
 
 TEST_F(DiscoveryProbesTest, AnEndpointIntroducedLessThanFiveSecondsAgoIsNotAskedAgain) {

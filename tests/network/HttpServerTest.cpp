@@ -417,6 +417,194 @@ TEST_F(HttpServerTest, aTakenPortFailsWithTheSystemsReasonAndCloseDropsEveryConn
     EXPECT_TRUE(reuse.listen(QHostAddress::LocalHost, port));
 }
 
+// Peers that connect and leave before their TLS handshake, many at once, must not stop the listener from
+// accepting: the slots they held at the pending-handshake limit come free as they go.
+TEST_F(HttpServerTest, aBurstOfConnectionsDroppedBeforeTheirHandshakeLeavesTheServerAccepting) {
+    const quint16 port = start();
+    std::vector<std::unique_ptr<QTcpSocket>> burst;
+    for (int index = 0; index < 1000; ++index) {
+        burst.push_back(std::make_unique<QTcpSocket>());
+        burst.back()->connectToHost(QHostAddress::LocalHost, port);
+    }
+    const auto connected = [&] {
+        return std::count_if(burst.begin(), burst.end(), [](const std::unique_ptr<QTcpSocket>& socket) {
+            return socket->state() == QAbstractSocket::ConnectedState;
+        });
+    };
+    // Until more than the pending-handshake limit got through and no more do: the listener has reached
+    // its limit and paused, and the listen queue is full (refused handshakes come again after a second).
+    const int limit = HttpServerLimits{}.maxPendingHandshakes;
+    qsizetype through = -1;
+    for (int round = 0, steady = 0; round < 200 && (steady < 4 || through <= limit); ++round) {
+        QTest::qWait(50);
+        const qsizetype now = connected();
+        steady = now == through ? steady + 1 : 0;
+        through = now;
+    }
+    ASSERT_GT(through, limit);
+    burst.clear();
+
+    TlsTestClient client;
+    ASSERT_TRUE(client.connectTo(port));
+    client.send(TlsTestClient::get("/items/after-the-burst"));
+    const std::optional<RawResponse> response = client.readResponse();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(parseJson(response->body)["id"], "after-the-burst");
+}
+
+// A request's head must be complete within its deadline from its first byte, and its body within its
+// own; bytes that trickle in keep the idle time-out from firing, but not these.
+TEST_F(HttpServerTest, aRequestThatTricklesInIsAnswered408AtItsDeadline) {
+    struct Case {
+        const char* name;
+        QByteArray firstPart;
+        // What comes every few seconds after it.
+        QByteArray trickle;
+        std::chrono::milliseconds deadline;
+    };
+    const std::vector<Case> cases = {
+        {"head", "GET /items/1 HTTP/1.1\r\nhost: 127.0.0.1\r\n", "x", 10s},
+        {"body", "POST /body HTTP/1.1\r\nhost: 127.0.0.1\r\ncontent-length: 1000\r\n\r\nsome", "x", 30s},
+        {"chunked body",
+         "POST /body HTTP/1.1\r\nhost: 127.0.0.1\r\ntransfer-encoding: chunked\r\n\r\n4\r\nsome\r\n",
+         "1\r\nx\r\n", 30s},
+    };
+    const quint16 port = start();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TlsTestClient client;
+        ASSERT_TRUE(client.connectTo(port));
+        ASSERT_TRUE(waitForConnections(1));
+        // The server has read them once the deadline runs beside the idle timer.
+        const int timersBefore = clock->activeTimerCount();
+        client.send(test.firstPart);
+        (void)QTest::qWaitFor([&] { return clock->activeTimerCount() == timersBefore + 1; }, 10'000);
+        // One more byte of a header (or chunk) every few seconds, each within the idle time-out.
+        const std::chrono::milliseconds step = test.deadline / 5;
+        for (int index = 0; index < 4; ++index) {
+            clock->advance(step);
+            client.send(test.trickle);
+            EXPECT_FALSE(client.waitForDisconnected(50));
+        }
+        clock->advance(step - 1ms);
+        EXPECT_FALSE(client.waitForDisconnected(50)) << "still within the deadline";
+        clock->advance(1ms);
+        const std::optional<RawResponse> response = client.readResponse();
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->status, 408);
+        EXPECT_EQ(response->header("connection"), "close");
+        EXPECT_TRUE(client.waitForDisconnected());
+    }
+}
+
+// The deadlines cover receiving only: a request that is in waits for its answer as long as its route
+// takes, and the keep-alive idle time-out still governs the time between requests.
+TEST_F(HttpServerTest, aReceivedRequestWaitsForItsAnswerBeyondTheRequestDeadlines) {
+    auto gate = std::make_shared<Completion>();
+    router->post(QStringLiteral("/wait"), [gate](ServerRequest request) {
+        return answerAfter(gate, QStringLiteral("late"), std::move(request));
+    });
+    const quint16 port = start();
+    TlsTestClient client;
+    ASSERT_TRUE(client.connectTo(port));
+    client.send(TlsTestClient::post("/wait", "a body"));
+    EXPECT_FALSE(client.waitForDisconnected(50));
+    clock->advance(290s);
+    EXPECT_FALSE(client.waitForDisconnected(50));
+    gate->complete();
+    const std::optional<RawResponse> response = client.readResponse();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->body, "late");
+
+    clock->advance(59s);
+    EXPECT_FALSE(client.waitForDisconnected(50)) << "idle between requests, within the idle time-out";
+    client.send(TlsTestClient::get("/items/next"));
+    EXPECT_TRUE(client.readResponse());
+}
+
+// A peer that sends requests and never reads the answers holds no more of the server's memory than the
+// bound of one connection's queued answers; once it reads, every answer arrives, in order.
+TEST_F(HttpServerTest, unreadAnswersStopTheReadingOfFurtherRequestsUntilTheyDrain) {
+    const QByteArray padding(64 * 1024, 'p');
+    router->get(QStringLiteral("/padded/:id"), [padding](ServerRequest request) {
+        QByteArray body = request.pathParameters.value(QStringLiteral("id")).toUtf8() + ':' + padding;
+        return answerBytes(std::move(body), std::move(request));
+    });
+    HttpServerLimits limits;
+    const quint16 port = start(limits);
+    TlsTestClient client;
+    ASSERT_TRUE(client.connectTo(port));
+    client.holdReading(true);
+    // Far more than the socket buffers of both sides hold.
+    constexpr int requests = 500;
+    QByteArray pipelined;
+    for (int index = 0; index < requests; ++index)
+        pipelined += TlsTestClient::get("/padded/" + QByteArray::number(index));
+    client.send(pipelined);
+
+    qint64 mostQueued = 0;
+    for (int round = 0; round < 100; ++round) {
+        QTest::qWait(10);
+        mostQueued = std::max(mostQueued, server->queuedAnswerBytes());
+    }
+    EXPECT_GT(mostQueued, 0);
+    EXPECT_LE(mostQueued, limits.maxQueuedAnswerBytes + padding.size() + 1024);
+
+    client.holdReading(false);
+    for (int index = 0; index < requests; ++index) {
+        const std::optional<RawResponse> response = client.readResponse();
+        ASSERT_TRUE(response) << index;
+        ASSERT_TRUE(response->body.startsWith(QByteArray::number(index) + ':')) << index;
+    }
+    EXPECT_EQ(server->queuedAnswerBytes(), 0);
+}
+
+TEST_F(HttpServerTest, aMalformedChunkSizeGets400FromTheServerAndTheConnectionCloses) {
+    const quint16 port = start();
+    TlsTestClient client;
+    ASSERT_TRUE(client.connectTo(port));
+    client.send("POST /body HTTP/1.1\r\nhost: 127.0.0.1\r\ntransfer-encoding: chunked\r\n\r\nzz\r\nbody\r\n");
+    const std::optional<RawResponse> response = client.readResponse();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 400);
+    EXPECT_EQ(response->body, "Bad Request");
+    EXPECT_EQ(response->header("connection"), "close");
+    EXPECT_TRUE(client.waitForDisconnected());
+}
+
+TEST_F(HttpServerTest, onlyHttp10And11AreSpokenAndAnyOtherVersionClosesTheConnection) {
+    struct Case {
+        QByteArray requestLine;
+        int status;
+        QByteArray body;
+    };
+    const std::vector<Case> cases = {
+        {"GET /items/1 HTTP/9.9", 505, "HTTP Version Not Supported"},
+        {"GET /items/1 HTTP/2.0", 505, "HTTP Version Not Supported"},
+        // No version at all, which http-parser reads as HTTP/0.9.
+        {"GET /items/1", 400, "Bad Request"},
+    };
+    const quint16 port = start();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.requestLine.toStdString());
+        TlsTestClient client;
+        ASSERT_TRUE(client.connectTo(port));
+        client.send(test.requestLine + "\r\nhost: 127.0.0.1\r\n\r\n");
+        const std::optional<RawResponse> response = client.readResponse();
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->status, test.status);
+        EXPECT_EQ(response->body, test.body);
+        EXPECT_EQ(response->header("connection"), "close");
+        EXPECT_TRUE(client.waitForDisconnected());
+    }
+    TlsTestClient http10;
+    ASSERT_TRUE(http10.connectTo(port));
+    http10.send("GET /items/1 HTTP/1.0\r\n\r\n");
+    const std::optional<RawResponse> served = http10.readResponse();
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200);
+}
+
 TEST(JsonResponse, writesTheMessageFormTheCodeAfterItOrTheBody) {
     struct Case {
         ServerResponse response;

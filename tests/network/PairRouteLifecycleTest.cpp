@@ -174,6 +174,23 @@ TEST_F(PairRouteLifecycleTest, StoppingTheServerEndsTheWaitWithoutAnAnswer) {
     EXPECT_EQ(again.answer().status, 403);
 }
 
+TEST_F(PairRouteLifecycleTest, ARequesterThatLeavesFreesTheSlotAtOnce) {
+    auto first = std::make_unique<WaitingRequest>(bravo.port(), alpha(), QStringLiteral("Alpha"));
+    waitForPage();
+    ASSERT_TRUE(bravo.server().state()->hasPendingPairing());
+
+    first.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bravo.server().state()->hasPendingPairing(); }, 10'000))
+        << "no answer can reach the requester, and the fake clock stands still";
+    EXPECT_FALSE(respondToPairingRequest(bravo.server(), true));
+
+    WaitingRequest next(bravo.port(), charlie(), QStringLiteral("Charlie"));
+    EXPECT_EQ(waitForPage(2).fingerprint, charlie().fingerprint);
+    EXPECT_EQ(bravo.server().state()->pairFingerprint, charlie().fingerprint);
+    EXPECT_TRUE(respondToPairingRequest(bravo.server(), false));
+    EXPECT_EQ(next.answer().status, 403);
+}
+
 TEST_F(PairRouteLifecycleTest, TheNavigatorMustBeMountedForThePage) {
     bravo.ui().mounted = false;
     WaitingRequest request(bravo.port(), alpha(), QStringLiteral("Alpha"));

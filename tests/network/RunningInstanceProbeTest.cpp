@@ -106,10 +106,17 @@ TEST_F(RunningInstanceProbeTest, TheRunningInstanceAnswersAndBringsItsWindowForw
     TestInstallation running(TestInstallation::Options{
         QStringLiteral("Alpha"), nullptr, IniPreferenceStore::open(settingsFile()), {}});
     running.start();
+    const LogCapture log;
 
     EXPECT_TRUE(test::waitFor(askRunningInstanceToShow(openStore(settingsFile()), clock)));
     EXPECT_EQ(window.calls, QStringList({QStringLiteral("show"), QStringLiteral("activate")}));
     EXPECT_TRUE(window.visible);
+    const QString asked = QStringLiteral("A second start asked this instance to come forward.");
+    EXPECT_EQ(log.count(QStringLiteral("Server"), asked), 1);
+    const auto record = std::find_if(log.records().begin(), log.records().end(),
+                                     [&asked](const LogRecord& entry) { return entry.message == asked; });
+    ASSERT_NE(record, log.records().end());
+    EXPECT_EQ(record->level, LogLevel::Info);
 }
 
 TEST_F(RunningInstanceProbeTest, AnythingButTheRunningInstanceCountsAsNone) {
