@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "core/json/MicrosTimestamp.h"
+#include "core/platform/DeviceType.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// A device a recent album was shown on.
+struct RecentAlbumTarget {
+    // Absent for this computer itself.
+    std::optional<QString> fingerprint;
+    // The device's name as shown.
+    QString alias;
+    DeviceType deviceType = DeviceType::Unknown;
+    MicrosTimestamp lastUsedAt;
+    std::int64_t useCount = 1;
+
+    bool operator==(const RecentAlbumTarget&) const = default;
+
+    // Another use of the same device; the fingerprint stays.
+    RecentAlbumTarget withUse(std::int64_t newUseCount, QString newAlias, DeviceType newDeviceType,
+                              MicrosTimestamp newLastUsedAt) const;
+    RecentAlbumTarget withUseCount(std::int64_t newUseCount) const;
+
+    // Keys in the order fingerprint (left out when absent), alias, deviceType (its index), lastUsedAt,
+    // useCount.
+    Json toJson() const;
+    // The device-type index is clamped to the known types; throws JsonFormatError for a missing alias,
+    // type, time or count, or a time that does not parse.
+    static RecentAlbumTarget fromJson(const Json& json);
+};
