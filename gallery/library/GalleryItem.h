@@ -5,6 +5,7 @@
 #include "gallery/library/GalleryItemKind.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <cstdint>
 #include <optional>
 
@@ -45,3 +46,6 @@ struct GalleryItem {
     // that does not parse as absent. Throws JsonFormatError for a value of the wrong JSON type.
     static GalleryItem fromJson(const Json& json);
 };
+
+// Its members may be moved in memory as they are, so lists of it grow and shift by plain copies.
+Q_DECLARE_TYPEINFO(GalleryItem, Q_RELOCATABLE_TYPE);

@@ -22,7 +22,7 @@ MicrosTimestamp RecentAlbum::lastUsedAt() const {
 std::int64_t RecentAlbum::totalUseCount() const {
     std::int64_t total = 0;
     for (const RecentAlbumTarget& target : targets)
-        total += target.useCount;
+        total = RecentAlbumTarget::addUseCounts(total, target.useCount);
     return total;
 }
 

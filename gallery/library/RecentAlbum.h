@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 // A selection that was shown, with the devices it was shown on (never none, newest use first).
@@ -46,3 +47,6 @@ struct RecentAlbum {
     // of the wrong type, createdAt does not parse, or targets is empty ("Recent album has no targets").
     static RecentAlbum fromJson(const Json& json);
 };
+
+// Its members may be moved in memory as they are, so lists of it grow and shift by plain copies.
+Q_DECLARE_TYPEINFO(RecentAlbum, Q_RELOCATABLE_TYPE);

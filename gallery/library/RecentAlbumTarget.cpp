@@ -3,6 +3,7 @@
 #include "gallery/library/LibraryJsonFields.h"
 
 #include <algorithm>
+#include <limits>
 
 RecentAlbumTarget RecentAlbumTarget::withUse(std::int64_t newUseCount, QString newAlias,
                                              DeviceType newDeviceType, MicrosTimestamp newLastUsedAt) const {
@@ -18,6 +19,13 @@ RecentAlbumTarget RecentAlbumTarget::withUseCount(std::int64_t newUseCount) cons
     RecentAlbumTarget copy = *this;
     copy.useCount = newUseCount;
     return copy;
+}
+
+std::int64_t RecentAlbumTarget::addUseCounts(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return a > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return sum;
 }
 
 Json RecentAlbumTarget::toJson() const {

@@ -5,6 +5,7 @@
 #include "core/platform/DeviceType.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <cstdint>
 #include <optional>
 
@@ -25,6 +26,9 @@ struct RecentAlbumTarget {
                               MicrosTimestamp newLastUsedAt) const;
     RecentAlbumTarget withUseCount(std::int64_t newUseCount) const;
 
+    // Use counts added without overflow: a count read from a file may be any number.
+    static std::int64_t addUseCounts(std::int64_t a, std::int64_t b);
+
     // Keys in the order fingerprint (left out when absent), alias, deviceType (its index), lastUsedAt,
     // useCount.
     Json toJson() const;
@@ -32,3 +36,6 @@ struct RecentAlbumTarget {
     // type, time or count, or a time that does not parse.
     static RecentAlbumTarget fromJson(const Json& json);
 };
+
+// Its members may be moved in memory as they are, so lists of it grow and shift by plain copies.
+Q_DECLARE_TYPEINFO(RecentAlbumTarget, Q_RELOCATABLE_TYPE);
