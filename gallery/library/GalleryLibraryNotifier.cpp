@@ -1,13 +1,16 @@
 #include "gallery/library/GalleryLibraryNotifier.h"
 
 #include "core/async/EventBoundary.h"
+#include "gallery/library/AlbumTitle.h"
 #include "gallery/library/PhotosLibraryReference.h"
 #include "gallery/library/RecentAlbumsPolicy.h"
+#include "gallery/library/SelectionHash.h"
 #include "i18n/CurrentTexts.h"
 
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QUuid>
 #include <algorithm>
 #include <sys/stat.h>
 
@@ -39,6 +42,20 @@ std::optional<FileStatus> fileStatus(const QString& path) {
     return FileStatus{static_cast<std::int64_t>(status.st_size), MicrosTimestamp(micros, false)};
 }
 
+QList<GalleryItem> withoutRepeatedKeys(const QList<GalleryItem>& items) {
+    QList<GalleryItem> kept;
+    kept.reserve(items.size());
+    QSet<QString> keys;
+    for (const GalleryItem& item : items) {
+        QString key = item.key();
+        if (!keys.contains(key)) {
+            keys.insert(std::move(key));
+            kept.append(item);
+        }
+    }
+    return kept;
+}
+
 // The items with every refreshed one in place, the first of equal keys kept.
 QList<GalleryItem> applyRefreshed(const QList<GalleryItem>& items,
                                   const QHash<QString, GalleryItem>& refreshed, bool* changed) {
@@ -63,7 +80,10 @@ QList<GalleryItem> applyRefreshed(const QList<GalleryItem>& items,
 GalleryLibraryNotifier::GalleryLibraryNotifier(Dependencies dependencies)
     : StateNotifier<GalleryLibraryState>(GalleryLibraryState{})
     , dependencies_(std::move(dependencies))
-    , saves_([this] { return writeOnce(); }) {
+    , saves_([this] { return writeOnce(); })
+    , selectionSave_(*dependencies_.clock, selectionSaveDelay, [this] {
+        runGuarded(save(), logger_, QStringLiteral("Could not save the gallery library"));
+    }) {
     runGuarded(load(), logger_, QStringLiteral("Could not load the gallery library"));
 }
 
@@ -212,4 +232,163 @@ QCoro::Task<> GalleryLibraryNotifier::refreshBookmarks() {
     setState(current.withWorkingSelection(selection, current.modifiedAt).withRecentAlbums(albums));
     QCoro::Task<> saving = save();
     co_await std::move(saving);
+}
+
+MicrosTimestamp GalleryLibraryNotifier::now() const {
+    return MicrosTimestamp::fromTimePoint(dependencies_.clock->wallNow(), false);
+}
+
+void GalleryLibraryNotifier::setWorkingSelection(QList<GalleryItem> items) {
+    setState(state().withWorkingSelection(withoutRepeatedKeys(items), now()));
+    selectionSave_.trigger();
+}
+
+void GalleryLibraryNotifier::removeFromWorkingSelection(const GalleryItem& item) {
+    const QString key = item.key();
+    QList<GalleryItem> items = state().workingSelection;
+    items.removeIf([&key](const GalleryItem& candidate) { return candidate.key() == key; });
+    setWorkingSelection(std::move(items));
+}
+
+void GalleryLibraryNotifier::removeWorkingSelectionAt(qsizetype index) {
+    QList<GalleryItem> items = state().workingSelection;
+    if (index < 0 || index >= items.size())
+        return;
+    items.removeAt(index);
+    setWorkingSelection(std::move(items));
+}
+
+void GalleryLibraryNotifier::reorderWorkingSelection(qsizetype from, qsizetype to) {
+    QList<GalleryItem> items = state().workingSelection;
+    if (from < 0 || from >= items.size())
+        return;
+    const GalleryItem moved = items.takeAt(from);
+    const qsizetype target = std::clamp<qsizetype>(from < to ? to - 1 : to, 0, items.size());
+    items.insert(target, moved);
+    setWorkingSelection(std::move(items));
+}
+
+void GalleryLibraryNotifier::mergeImported(const QList<GalleryItem>& items) {
+    const std::chrono::milliseconds started = dependencies_.clock->monotonicNow();
+    const qsizetype before = state().workingSelection.size();
+    setWorkingSelection(state().workingSelection + items);
+    const qint64 elapsed = (dependencies_.clock->monotonicNow() - started).count();
+    logger_.info(QStringLiteral("IMPORT merged=%1 selection=%2->%3 elapsedMs=%4")
+                     .arg(items.size())
+                     .arg(before)
+                     .arg(state().workingSelection.size())
+                     .arg(elapsed));
+}
+
+QCoro::Task<> GalleryLibraryNotifier::publishRecentsAndSave(QList<RecentAlbum> albums) {
+    setState(state().withRecentAlbums(std::move(albums)));
+    QCoro::Task<> saving = save();
+    co_await std::move(saving);
+}
+
+QCoro::Task<> GalleryLibraryNotifier::recordRecentAlbum(QList<GalleryItem> items, QString alias,
+                                                        DeviceType deviceType,
+                                                        std::optional<QString> fingerprint) {
+    if (items.isEmpty())
+        co_return;
+    QCoro::Task<> loading = whenLoaded();
+    co_await std::move(loading);
+    const MicrosTimestamp time = now();
+    const QString hash = selectionHash(items);
+    QList<RecentAlbum> albums = state().recentAlbums;
+    const auto found = std::find_if(albums.begin(), albums.end(), [&hash](const RecentAlbum& album) {
+        return album.selectionHash == hash;
+    });
+    RecentAlbum shown;
+    if (found == albums.end()) {
+        shown.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        shown.generatedTitle = albumTitleFor(items, albums);
+        shown = shown.withItems(std::move(items));
+        shown.createdAt = time;
+        shown.targets = {RecentAlbumTarget{fingerprint, alias, deviceType, time, 1}};
+    } else {
+        shown = *found;
+        albums.erase(found);
+        QList<RecentAlbumTarget> targets = shown.targets;
+        const auto target =
+            std::find_if(targets.begin(), targets.end(), [&fingerprint](const auto& candidate) {
+                return candidate.fingerprint == fingerprint;
+            });
+        if (target == targets.end())
+            targets.append(RecentAlbumTarget{fingerprint, alias, deviceType, time, 1});
+        else
+            *target = target->withUse(RecentAlbumTarget::addUseCounts(target->useCount, 1), alias, deviceType,
+                                      time);
+        RecentAlbumsPolicy::sortTargets(targets);
+        shown = shown.withTargets(std::move(targets));
+    }
+    albums.prepend(std::move(shown));
+    albums = RecentAlbumsPolicy::mergeDuplicateAlbums(albums);
+    albums = RecentAlbumsPolicy::trimRecents(albums, dependencies_.settings->state().recentMaxEntries);
+    QCoro::Task<> saving = publishRecentsAndSave(std::move(albums));
+    co_await std::move(saving);
+}
+
+QCoro::Task<> GalleryLibraryNotifier::removeAlbums(QSet<QString> ids) {
+    QCoro::Task<> loading = whenLoaded();
+    co_await std::move(loading);
+    QList<RecentAlbum> albums = state().recentAlbums;
+    albums.removeIf([&ids](const RecentAlbum& album) { return ids.contains(album.id); });
+    QCoro::Task<> saving = publishRecentsAndSave(std::move(albums));
+    co_await std::move(saving);
+}
+
+QCoro::Task<> GalleryLibraryNotifier::setPinned(QSet<QString> ids, bool pinned) {
+    QCoro::Task<> loading = whenLoaded();
+    co_await std::move(loading);
+    QList<RecentAlbum> albums = state().recentAlbums;
+    for (RecentAlbum& album : albums) {
+        if (ids.contains(album.id))
+            album = album.withPinned(pinned);
+    }
+    if (pinned)
+        RecentAlbumsPolicy::sortRecents(albums);
+    else
+        albums = RecentAlbumsPolicy::trimRecents(albums, dependencies_.settings->state().recentMaxEntries);
+    QCoro::Task<> saving = publishRecentsAndSave(std::move(albums));
+    co_await std::move(saving);
+}
+
+QCoro::Task<> GalleryLibraryNotifier::renameAlbum(QString id, QString title) {
+    QCoro::Task<> loading = whenLoaded();
+    co_await std::move(loading);
+    const QString trimmed = title.trimmed();
+    QList<RecentAlbum> albums = state().recentAlbums;
+    for (RecentAlbum& album : albums) {
+        if (album.id == id)
+            album = album.withCustomTitle(trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed));
+    }
+    QCoro::Task<> saving = publishRecentsAndSave(std::move(albums));
+    co_await std::move(saving);
+}
+
+QCoro::Task<> GalleryLibraryNotifier::clearRecents() {
+    QCoro::Task<> loading = whenLoaded();
+    co_await std::move(loading);
+    QList<RecentAlbum> albums = state().recentAlbums;
+    albums.removeIf([](const RecentAlbum& album) { return !album.pinned; });
+    RecentAlbumsPolicy::sortRecents(albums);
+    QCoro::Task<> saving = publishRecentsAndSave(std::move(albums));
+    co_await std::move(saving);
+}
+
+QCoro::Task<> GalleryLibraryNotifier::applyRecentLimit(int maxEntries) {
+    QCoro::Task<> loading = whenLoaded();
+    co_await std::move(loading);
+    QCoro::Task<> saving =
+        publishRecentsAndSave(RecentAlbumsPolicy::trimRecents(state().recentAlbums, maxEntries));
+    co_await std::move(saving);
+}
+
+QCoro::Task<> GalleryLibraryNotifier::trimRecents(int maxEntries) {
+    return applyRecentLimit(maxEntries);
+}
+
+QCoro::Task<> GalleryLibraryNotifier::keepPinnedRecents() {
+    return clearRecents();
 }
