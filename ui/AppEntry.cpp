@@ -2,6 +2,7 @@
 
 #include "core/platform/PlatformServices.h"
 #include "core/startup/StartApp.h"
+#include "gallery/library/GalleryLibraryProvider.h"
 #include "network/instance/RunningInstanceProbe.h"
 #include "ui/root/RootApp.h"
 #include "ui/tray/InitTray.h"
@@ -32,6 +33,8 @@ QCoro::Task<bool> runApp(QStringList arguments) {
         co_return false;
     RunningApp& app = runningApp();
     app.container = std::move(container);
+    // The gallery library is read while the window comes up, so the show tab finds the photos there.
+    app.container->read(galleryLibraryProvider);
     app.root = std::make_unique<RootApp>(*app.container);
     app.root->show(PlatformServices::instance().appWindow());
     co_return true;

@@ -5,6 +5,7 @@
 #include "core/logging/Logger.h"
 #include "core/navigator/AppNavigator.h"
 #include "core/settings/SettingsNotifier.h"
+#include "gallery/library/RecentAlbums.h"
 #include "gallery/library/RecentAlbumsProvider.h"
 #include "i18n/CurrentTexts.h"
 #include "network/multicast/MulticastProvider.h"
