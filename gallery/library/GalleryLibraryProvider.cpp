@@ -4,7 +4,7 @@
 #include "core/settings/SettingsNotifier.h"
 #include "gallery/library/GalleryLibraryFile.h"
 #include "gallery/library/GalleryLibraryNotifier.h"
-#include "gallery/media/BookmarkAccessProvider.h"
+#include "gallery/media/GalleryMediaProviders.h"
 
 #include <QStandardPaths>
 
