@@ -385,6 +385,40 @@ QCoro::Task<> GalleryLibraryNotifier::applyRecentLimit(int maxEntries) {
     co_await std::move(saving);
 }
 
+QCoro::Task<> GalleryLibraryNotifier::removeItemsFromAlbum(QString albumId, QList<GalleryItem> items) {
+    QSet<QString> keys;
+    for (const GalleryItem& item : items)
+        keys.insert(item.key());
+    if (keys.isEmpty())
+        co_return;
+    QCoro::Task<> loading = whenLoaded();
+    co_await std::move(loading);
+    const auto kept = [&keys](const QList<GalleryItem>& list) {
+        QList<GalleryItem> remaining = list;
+        remaining.removeIf([&keys](const GalleryItem& item) { return keys.contains(item.key()); });
+        return remaining;
+    };
+    QList<RecentAlbum> albums;
+    for (const RecentAlbum& album : state().recentAlbums) {
+        if (album.id != albumId) {
+            albums.append(album);
+            continue;
+        }
+        QList<GalleryItem> remaining = kept(album.orderedItems);
+        if (!remaining.isEmpty())
+            albums.append(remaining.size() == album.orderedItems.size()
+                              ? album
+                              : album.withItems(std::move(remaining)));
+    }
+    const QList<GalleryItem> selection = kept(state().workingSelection);
+    const bool selectionChanged = selection.size() != state().workingSelection.size();
+    setState(state()
+                 .withWorkingSelection(selection, selectionChanged ? now() : state().modifiedAt)
+                 .withRecentAlbums(RecentAlbumsPolicy::mergeDuplicateAlbums(albums, albumId)));
+    QCoro::Task<> saving = save();
+    co_await std::move(saving);
+}
+
 QCoro::Task<> GalleryLibraryNotifier::trimRecents(int maxEntries) {
     return applyRecentLimit(maxEntries);
 }

@@ -85,6 +85,9 @@ public:
     // Keeps only the pinned albums.
     QCoro::Task<> clearRecents();
     QCoro::Task<> applyRecentLimit(int maxEntries);
+    // Removes the items (by key) from that album, which goes when none remain, and from the working
+    // selection; albums that become equal merge into that one.
+    QCoro::Task<> removeItemsFromAlbum(QString albumId, QList<GalleryItem> items);
 
     // The settings page's changes of the recents.
     QCoro::Task<> trimRecents(int maxEntries) override;
