@@ -23,41 +23,66 @@ GalleryItem GalleryItem::withFile(QString newPath, QString newBookmarkData,
     return copy;
 }
 
-Json GalleryItem::toJson() const {
-    Json json = Json::object();
-    json["kind"] = toJsonString(galleryItemKindName(kind));
-    json["displayName"] = toJsonString(displayName);
-    if (assetId)
-        json["assetId"] = toJsonString(*assetId);
-    if (path)
-        json["path"] = toJsonString(*path);
-    if (bookmarkData)
-        json["bookmarkData"] = toJsonString(*bookmarkData);
-    if (sourceAlbumName)
-        json["sourceAlbumName"] = toJsonString(*sourceAlbumName);
-    if (takenAt)
-        json["takenAt"] = toJsonString(takenAt->toIsoText());
-    if (size)
-        json["size"] = *size;
-    if (modifiedAt)
-        json["modifiedAt"] = toJsonString(modifiedAt->toIsoText());
-    return json;
+void GalleryItem::write(JsonTextWriter& out) const {
+    out.beginObject();
+    out.key("kind");
+    out.string(galleryItemKindName(kind));
+    out.key("displayName");
+    out.string(displayName);
+    const auto text = [&out](const char* name, const std::optional<QString>& value) {
+        if (value) {
+            out.key(name);
+            out.string(*value);
+        }
+    };
+    text("assetId", assetId);
+    text("path", path);
+    text("bookmarkData", bookmarkData);
+    text("sourceAlbumName", sourceAlbumName);
+    if (takenAt) {
+        out.key("takenAt");
+        out.string(takenAt->toIsoText());
+    }
+    if (size) {
+        out.key("size");
+        out.integer(*size);
+    }
+    if (modifiedAt) {
+        out.key("modifiedAt");
+        out.string(modifiedAt->toIsoText());
+    }
+    out.endObject();
 }
 
-GalleryItem GalleryItem::fromJson(const Json& json) {
+GalleryItem GalleryItem::read(JsonTextReader& in) {
     using namespace libraryjson;
-    const Json& object = requireObject(json, "GalleryItem");
     GalleryItem item;
-    const std::optional<QString> kindName = optionalText(object, "kind");
-    item.kind = kindName ? galleryItemKindFromName(*kindName).value_or(GalleryItemKind::DesktopFile)
-                         : GalleryItemKind::DesktopFile;
-    item.displayName = optionalText(object, "displayName").value_or(defaultDisplayName);
-    item.assetId = optionalText(object, "assetId");
-    item.path = optionalText(object, "path");
-    item.bookmarkData = optionalText(object, "bookmarkData");
-    item.sourceAlbumName = optionalText(object, "sourceAlbumName");
-    item.takenAt = optionalTime(object, "takenAt");
-    item.size = optionalNumber(object, "size");
-    item.modifiedAt = optionalTime(object, "modifiedAt");
+    in.beginObject("GalleryItem");
+    std::string_view key;
+    while (in.nextKey(key)) {
+        if (key == "kind") {
+            const std::optional<QString> name = optionalText(in, "kind");
+            item.kind = name ? galleryItemKindFromName(*name).value_or(GalleryItemKind::DesktopFile)
+                             : GalleryItemKind::DesktopFile;
+        } else if (key == "displayName") {
+            item.displayName = optionalText(in, "displayName").value_or(defaultDisplayName);
+        } else if (key == "assetId") {
+            item.assetId = optionalText(in, "assetId");
+        } else if (key == "path") {
+            item.path = optionalText(in, "path");
+        } else if (key == "bookmarkData") {
+            item.bookmarkData = optionalText(in, "bookmarkData");
+        } else if (key == "sourceAlbumName") {
+            item.sourceAlbumName = optionalText(in, "sourceAlbumName");
+        } else if (key == "takenAt") {
+            item.takenAt = optionalTime(in, "takenAt");
+        } else if (key == "size") {
+            item.size = optionalNumber(in, "size");
+        } else if (key == "modifiedAt") {
+            item.modifiedAt = optionalTime(in, "modifiedAt");
+        } else {
+            in.skipValue();
+        }
+    }
     return item;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "core/json/Json.h"
 #include "core/json/MicrosTimestamp.h"
 #include "gallery/library/GalleryItemKind.h"
+#include "gallery/library/JsonTextReader.h"
+#include "gallery/library/JsonTextWriter.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -41,10 +42,10 @@ struct GalleryItem {
 
     // Keys in the order kind, displayName, assetId, path, bookmarkData, sourceAlbumName, takenAt, size,
     // modifiedAt; absent values left out.
-    Json toJson() const;
+    void write(JsonTextWriter& out) const;
     // Every key is optional; a kind that names no kind reads as a file, a missing name as "Photo", a time
     // that does not parse as absent. Throws JsonFormatError for a value of the wrong JSON type.
-    static GalleryItem fromJson(const Json& json);
+    static GalleryItem read(JsonTextReader& in);
 };
 
 // Its members may be moved in memory as they are, so lists of it grow and shift by plain copies.

@@ -2,57 +2,122 @@
 
 #include "gallery/library/LibraryJsonFields.h"
 
-Json GalleryLibrarySnapshot::toJson() const {
-    Json items = Json::array();
-    for (const GalleryItem& item : workingSelection)
-        items.push_back(item.toJson());
-    Json selection = Json::object();
-    selection["orderedItems"] = std::move(items);
-    selection["modifiedAt"] = modifiedAt ? Json(toJsonString(modifiedAt->toIsoText())) : Json(nullptr);
-    Json history = Json::array();
-    for (const RecentAlbum& album : recentAlbums)
-        history.push_back(album.toJson());
-    Json json = Json::object();
-    json["version"] = formatVersion;
-    json["workingSelection"] = std::move(selection);
-    json["history"] = std::move(history);
-    return json;
+namespace {
+
+bool isFormatVersion(JsonTextReader& in) {
+    if (in.peek() != JsonTextReader::Kind::Number) {
+        in.skipValue();
+        return false;
+    }
+    return in.readNumber().asDouble == GalleryLibrarySnapshot::formatVersion;
 }
 
-std::optional<GalleryLibrarySnapshot> GalleryLibrarySnapshot::fromJson(const Json& json) {
-    using namespace libraryjson;
-    const Json& object = requireObject(json, "gallery library");
-    const Json* version = presentValue(object, "version");
-    if (!version || !version->is_number() || *version != Json(formatVersion))
-        return std::nullopt;
-    GalleryLibrarySnapshot snapshot;
-    if (const Json* history = presentValue(object, "history")) {
-        if (!history->is_array())
-            throw JsonFormatError("\"history\" is not an array");
-        snapshot.recentAlbums.reserve(static_cast<qsizetype>(history->size()));
-        for (const Json& album : *history)
-            snapshot.recentAlbums.append(RecentAlbum::fromJson(album));
+// Whether the text's top level says it is of this format's version, read without its records.
+bool hasFormatVersion(QByteArrayView text) {
+    JsonTextReader in(text);
+    in.beginObject("gallery library");
+    bool version = false;
+    std::string_view key;
+    while (in.nextKey(key)) {
+        if (key == "version")
+            version = isFormatVersion(in);
+        else
+            in.skipValue();
     }
-    if (const Json* selection = presentValue(object, "workingSelection")) {
-        requireObject(*selection, "workingSelection");
-        if (const Json* items = presentValue(*selection, "orderedItems")) {
-            if (!items->is_array())
-                throw JsonFormatError("\"orderedItems\" is not an array");
-            snapshot.workingSelection.reserve(static_cast<qsizetype>(items->size()));
-            for (const Json& item : *items)
-                snapshot.workingSelection.append(GalleryItem::fromJson(item));
+    return version;
+}
+
+void readSelection(JsonTextReader& in, GalleryLibrarySnapshot& snapshot) {
+    in.beginObject("workingSelection");
+    std::string_view key;
+    while (in.nextKey(key)) {
+        if (key == "orderedItems" && in.peek() != JsonTextReader::Kind::Null) {
+            in.beginArray("\"orderedItems\"");
+            snapshot.workingSelection.clear();
+            while (in.nextElement())
+                snapshot.workingSelection.append(GalleryItem::read(in));
+        } else if (key == "modifiedAt" && in.peek() == JsonTextReader::Kind::String) {
+            // Any value that is not a readable time only loses the time, never the selection.
+            snapshot.modifiedAt = MicrosTimestamp::parse(in.readString());
+        } else {
+            if (key == "modifiedAt")
+                snapshot.modifiedAt.reset();
+            in.skipValue();
         }
-        // Any value that is not a readable time only loses the time, never the selection.
-        if (const Json* time = presentValue(*selection, "modifiedAt"); time && time->is_string())
-            snapshot.modifiedAt = MicrosTimestamp::parse(fromJsonString(time->get_ref<const std::string&>()));
     }
+}
+
+GalleryLibrarySnapshot readSnapshot(JsonTextReader& in, bool& version) {
+    GalleryLibrarySnapshot snapshot;
+    in.beginObject("gallery library");
+    std::string_view key;
+    while (in.nextKey(key)) {
+        if (key == "version") {
+            version = isFormatVersion(in);
+        } else if (key == "history" && in.peek() != JsonTextReader::Kind::Null) {
+            in.beginArray("\"history\"");
+            snapshot.recentAlbums.clear();
+            while (in.nextElement())
+                snapshot.recentAlbums.append(RecentAlbum::read(in));
+        } else if (key == "workingSelection" && in.peek() != JsonTextReader::Kind::Null) {
+            snapshot.workingSelection.clear();
+            snapshot.modifiedAt.reset();
+            readSelection(in, snapshot);
+        } else {
+            in.skipValue();
+        }
+    }
+    in.expectEnd();
     return snapshot;
 }
 
+} // namespace
+
 QByteArray GalleryLibrarySnapshot::encode() const {
-    return writeJson(toJson());
+    // About 500 bytes a photo: one allocation for the whole text in most libraries.
+    qsizetype photos = workingSelection.size();
+    for (const RecentAlbum& album : recentAlbums)
+        photos += album.orderedItems.size();
+    JsonTextWriter out(64 + photos * 512);
+    out.beginObject();
+    out.key("version");
+    out.integer(formatVersion);
+    out.key("workingSelection");
+    out.beginObject();
+    out.key("orderedItems");
+    out.beginArray();
+    for (const GalleryItem& item : workingSelection)
+        item.write(out);
+    out.endArray();
+    out.key("modifiedAt");
+    if (modifiedAt)
+        out.string(modifiedAt->toIsoText());
+    else
+        out.null();
+    out.endObject();
+    out.key("history");
+    out.beginArray();
+    for (const RecentAlbum& album : recentAlbums)
+        album.write(out);
+    out.endArray();
+    out.endObject();
+    return out.take();
 }
 
 std::optional<GalleryLibrarySnapshot> GalleryLibrarySnapshot::decode(QByteArrayView text) {
-    return fromJson(parseJson(text));
+    bool version = false;
+    GalleryLibrarySnapshot snapshot;
+    try {
+        JsonTextReader in(text);
+        snapshot = readSnapshot(in, version);
+    } catch (const JsonFormatError&) {
+        // A record of another version may break this version's rules: such a file is not read at all,
+        // which is no error. Text that is not JSON stays an error.
+        if (!hasFormatVersion(text))
+            return std::nullopt;
+        throw;
+    }
+    if (!version)
+        return std::nullopt;
+    return snapshot;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/json/Json.h"
 #include "core/json/MicrosTimestamp.h"
 #include "gallery/library/GalleryItem.h"
 #include "gallery/library/RecentAlbum.h"
@@ -21,14 +20,11 @@ struct GalleryLibrarySnapshot {
 
     bool operator==(const GalleryLibrarySnapshot&) const = default;
 
+    // The file's compact UTF-8 text:
     // {"version":1,"workingSelection":{"orderedItems":[...],"modifiedAt":<text or null>},"history":[...]}
-    Json toJson() const;
-    // None when "version" is not 1 (a file of another version is not read at all). A missing or null
-    // working selection or history reads as empty. Throws JsonFormatError when a record breaks its rules.
-    static std::optional<GalleryLibrarySnapshot> fromJson(const Json& json);
-
-    // The file's compact UTF-8 text.
     QByteArray encode() const;
-    // Throws JsonFormatError for text that is not JSON, as fromJson does for a record.
+    // None when "version" is not 1 (a file of another version is not read at all). A missing or null
+    // working selection or history reads as empty. Throws JsonFormatError for text that is not JSON or a
+    // record that breaks its rules.
     static std::optional<GalleryLibrarySnapshot> decode(QByteArrayView text);
 };

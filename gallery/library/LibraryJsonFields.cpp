@@ -1,7 +1,5 @@
 #include "gallery/library/LibraryJsonFields.h"
 
-#include "core/json/SaturatingNumber.h"
-
 namespace libraryjson {
 
 namespace {
@@ -10,87 +8,50 @@ namespace {
     throw JsonFormatError(std::string("\"") + key + "\" is not " + expected);
 }
 
-const Json& requirePresent(const Json& object, const char* key) {
-    const Json* value = presentValue(object, key);
-    if (!value)
-        throw JsonFormatError(std::string("missing \"") + key + "\"");
-    return *value;
-}
-
-QString textOf(const Json& value, const char* key) {
-    if (!value.is_string())
-        typeMismatch(key, "a text");
-    return fromJsonString(value.get_ref<const std::string&>());
-}
-
-std::int64_t numberOf(const Json& value, const char* key) {
-    const std::optional<std::int64_t> number = jsonToInt64(value);
-    if (!number)
-        typeMismatch(key, "a number");
-    return *number;
+// Whether a value is there; a null is read and counts as none.
+bool present(JsonTextReader& in) {
+    if (in.peek() != JsonTextReader::Kind::Null)
+        return true;
+    in.readNull();
+    return false;
 }
 
 } // namespace
 
-const Json& requireObject(const Json& value, const char* record) {
-    if (!value.is_object())
-        throw JsonFormatError(std::string(record) + " is not an object");
-    return value;
-}
-
-const Json* presentValue(const Json& object, const char* key) {
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null())
-        return nullptr;
-    return &*found;
-}
-
-QString requireText(const Json& object, const char* key) {
-    return textOf(requirePresent(object, key), key);
-}
-
-std::optional<QString> optionalText(const Json& object, const char* key) {
-    const Json* value = presentValue(object, key);
-    if (!value)
+std::optional<QString> optionalText(JsonTextReader& in, const char* key) {
+    if (!present(in))
         return std::nullopt;
-    return textOf(*value, key);
+    if (in.peek() != JsonTextReader::Kind::String)
+        typeMismatch(key, "a text");
+    return in.readString();
 }
 
-bool requireBool(const Json& object, const char* key) {
-    const Json& value = requirePresent(object, key);
-    if (!value.is_boolean())
+std::optional<bool> optionalBool(JsonTextReader& in, const char* key) {
+    if (!present(in))
+        return std::nullopt;
+    if (in.peek() != JsonTextReader::Kind::Boolean)
         typeMismatch(key, "a boolean");
-    return value.get<bool>();
+    return in.readBoolean();
 }
 
-std::int64_t requireNumber(const Json& object, const char* key) {
-    return numberOf(requirePresent(object, key), key);
-}
-
-std::optional<std::int64_t> optionalNumber(const Json& object, const char* key) {
-    const Json* value = presentValue(object, key);
-    if (!value)
+std::optional<std::int64_t> optionalNumber(JsonTextReader& in, const char* key) {
+    if (!present(in))
         return std::nullopt;
-    return numberOf(*value, key);
+    if (in.peek() != JsonTextReader::Kind::Number)
+        typeMismatch(key, "a number");
+    return in.readNumber().value;
 }
 
-MicrosTimestamp requireTime(const Json& object, const char* key) {
-    const std::optional<MicrosTimestamp> time = MicrosTimestamp::parse(requireText(object, key));
-    if (!time)
-        typeMismatch(key, "a date-time");
-    return *time;
-}
-
-std::optional<MicrosTimestamp> optionalTime(const Json& object, const char* key) {
-    const std::optional<QString> text = optionalText(object, key);
+std::optional<MicrosTimestamp> optionalTime(JsonTextReader& in, const char* key) {
+    const std::optional<QString> text = optionalText(in, key);
     return text ? MicrosTimestamp::parse(*text) : std::nullopt;
 }
 
-const Json& requireArray(const Json& object, const char* key) {
-    const Json& value = requirePresent(object, key);
-    if (!value.is_array())
-        typeMismatch(key, "an array");
-    return value;
+MicrosTimestamp requiredTime(const std::optional<QString>& text, const char* key) {
+    const std::optional<MicrosTimestamp> time = MicrosTimestamp::parse(required(text, key));
+    if (!time)
+        typeMismatch(key, "a date-time");
+    return *time;
 }
 
 } // namespace libraryjson

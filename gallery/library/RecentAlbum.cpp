@@ -65,44 +65,83 @@ RecentAlbum RecentAlbum::withTargets(QList<RecentAlbumTarget> newTargets) const 
     return copy;
 }
 
-Json RecentAlbum::toJson() const {
-    Json json = Json::object();
-    json["id"] = toJsonString(id);
-    Json items = Json::array();
+void RecentAlbum::write(JsonTextWriter& out) const {
+    out.beginObject();
+    out.key("id");
+    out.string(id);
+    out.key("orderedItems");
+    out.beginArray();
     for (const GalleryItem& item : orderedItems)
-        items.push_back(item.toJson());
-    json["orderedItems"] = std::move(items);
-    json["selectionHash"] = toJsonString(selectionHash);
-    json["generatedTitle"] = toJsonString(generatedTitle);
-    if (customTitle)
-        json["customTitle"] = toJsonString(*customTitle);
-    json["createdAt"] = toJsonString(createdAt.toIsoText());
-    json["pinned"] = pinned;
-    Json targetList = Json::array();
+        item.write(out);
+    out.endArray();
+    out.key("selectionHash");
+    out.string(selectionHash);
+    out.key("generatedTitle");
+    out.string(generatedTitle);
+    if (customTitle) {
+        out.key("customTitle");
+        out.string(*customTitle);
+    }
+    out.key("createdAt");
+    out.string(createdAt.toIsoText());
+    out.key("pinned");
+    out.boolean(pinned);
+    out.key("targets");
+    out.beginArray();
     for (const RecentAlbumTarget& target : targets)
-        targetList.push_back(target.toJson());
-    json["targets"] = std::move(targetList);
-    return json;
+        target.write(out);
+    out.endArray();
+    out.endObject();
 }
 
-RecentAlbum RecentAlbum::fromJson(const Json& json) {
+RecentAlbum RecentAlbum::read(JsonTextReader& in) {
     using namespace libraryjson;
-    const Json& object = requireObject(json, "RecentAlbum");
     RecentAlbum album;
+    std::optional<QList<RecentAlbumTarget>> targets;
+    std::optional<QList<GalleryItem>> items;
+    std::optional<QString> id;
+    std::optional<QString> hash;
+    std::optional<QString> title;
+    std::optional<QString> createdAt;
+    std::optional<bool> pinned;
+    in.beginObject("RecentAlbum");
+    std::string_view key;
+    while (in.nextKey(key)) {
+        if (key == "targets") {
+            in.beginArray("\"targets\"");
+            targets.emplace();
+            while (in.nextElement())
+                targets->append(RecentAlbumTarget::read(in));
+        } else if (key == "orderedItems") {
+            in.beginArray("\"orderedItems\"");
+            items.emplace();
+            while (in.nextElement())
+                items->append(GalleryItem::read(in));
+        } else if (key == "id") {
+            id = optionalText(in, "id");
+        } else if (key == "selectionHash") {
+            hash = optionalText(in, "selectionHash");
+        } else if (key == "generatedTitle") {
+            title = optionalText(in, "generatedTitle");
+        } else if (key == "customTitle") {
+            album.customTitle = optionalText(in, "customTitle");
+        } else if (key == "createdAt") {
+            createdAt = optionalText(in, "createdAt");
+        } else if (key == "pinned") {
+            pinned = optionalBool(in, "pinned");
+        } else {
+            in.skipValue();
+        }
+    }
     // The targets first: an album that was never shown anywhere is not an album.
-    for (const Json& target : requireArray(object, "targets"))
-        album.targets.append(RecentAlbumTarget::fromJson(target));
+    album.targets = required(std::move(targets), "targets");
     if (album.targets.isEmpty())
         throw JsonFormatError("Recent album has no targets");
-    album.id = requireText(object, "id");
-    album.selectionHash = requireText(object, "selectionHash");
-    album.generatedTitle = requireText(object, "generatedTitle");
-    album.createdAt = requireTime(object, "createdAt");
-    album.customTitle = optionalText(object, "customTitle");
-    album.pinned = requireBool(object, "pinned");
-    const Json& items = requireArray(object, "orderedItems");
-    album.orderedItems.reserve(static_cast<qsizetype>(items.size()));
-    for (const Json& item : items)
-        album.orderedItems.append(GalleryItem::fromJson(item));
+    album.id = required(std::move(id), "id");
+    album.selectionHash = required(std::move(hash), "selectionHash");
+    album.generatedTitle = required(std::move(title), "generatedTitle");
+    album.createdAt = requiredTime(createdAt, "createdAt");
+    album.pinned = required(pinned, "pinned");
+    album.orderedItems = required(std::move(items), "orderedItems");
     return album;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/json/Json.h"
 #include "core/json/MicrosTimestamp.h"
 #include "gallery/library/GalleryItem.h"
 #include "gallery/library/RecentAlbumTarget.h"
@@ -42,10 +41,10 @@ struct RecentAlbum {
 
     // Keys in the order id, orderedItems, selectionHash, generatedTitle, customTitle (left out when
     // absent), createdAt, pinned, targets.
-    Json toJson() const;
+    void write(JsonTextWriter& out) const;
     // The stored hash is taken as it stands. Throws JsonFormatError when a required field is missing or
     // of the wrong type, createdAt does not parse, or targets is empty ("Recent album has no targets").
-    static RecentAlbum fromJson(const Json& json);
+    static RecentAlbum read(JsonTextReader& in);
 };
 
 // Its members may be moved in memory as they are, so lists of it grow and shift by plain copies.

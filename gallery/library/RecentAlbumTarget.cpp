@@ -28,27 +28,50 @@ std::int64_t RecentAlbumTarget::addUseCounts(std::int64_t a, std::int64_t b) {
     return sum;
 }
 
-Json RecentAlbumTarget::toJson() const {
-    Json json = Json::object();
-    if (fingerprint)
-        json["fingerprint"] = toJsonString(*fingerprint);
-    json["alias"] = toJsonString(alias);
-    json["deviceType"] = static_cast<int>(deviceType);
-    json["lastUsedAt"] = toJsonString(lastUsedAt.toIsoText());
-    json["useCount"] = useCount;
-    return json;
+void RecentAlbumTarget::write(JsonTextWriter& out) const {
+    out.beginObject();
+    if (fingerprint) {
+        out.key("fingerprint");
+        out.string(*fingerprint);
+    }
+    out.key("alias");
+    out.string(alias);
+    out.key("deviceType");
+    out.integer(static_cast<int>(deviceType));
+    out.key("lastUsedAt");
+    out.string(lastUsedAt.toIsoText());
+    out.key("useCount");
+    out.integer(useCount);
+    out.endObject();
 }
 
-RecentAlbumTarget RecentAlbumTarget::fromJson(const Json& json) {
+RecentAlbumTarget RecentAlbumTarget::read(JsonTextReader& in) {
     using namespace libraryjson;
-    const Json& object = requireObject(json, "RecentAlbumTarget");
     RecentAlbumTarget target;
-    target.fingerprint = optionalText(object, "fingerprint");
-    target.alias = requireText(object, "alias");
-    const std::int64_t typeIndex =
-        std::clamp<std::int64_t>(requireNumber(object, "deviceType"), 0, deviceTypeCount - 1);
-    target.deviceType = static_cast<DeviceType>(typeIndex);
-    target.lastUsedAt = requireTime(object, "lastUsedAt");
-    target.useCount = requireNumber(object, "useCount");
+    std::optional<QString> alias;
+    std::optional<std::int64_t> typeIndex;
+    std::optional<QString> lastUsedAt;
+    std::optional<std::int64_t> useCount;
+    in.beginObject("RecentAlbumTarget");
+    std::string_view key;
+    while (in.nextKey(key)) {
+        if (key == "fingerprint")
+            target.fingerprint = optionalText(in, "fingerprint");
+        else if (key == "alias")
+            alias = optionalText(in, "alias");
+        else if (key == "deviceType")
+            typeIndex = optionalNumber(in, "deviceType");
+        else if (key == "lastUsedAt")
+            lastUsedAt = optionalText(in, "lastUsedAt");
+        else if (key == "useCount")
+            useCount = optionalNumber(in, "useCount");
+        else
+            in.skipValue();
+    }
+    target.alias = required(alias, "alias");
+    target.deviceType = static_cast<DeviceType>(
+        std::clamp<std::int64_t>(required(typeIndex, "deviceType"), 0, deviceTypeCount - 1));
+    target.lastUsedAt = requiredTime(lastUsedAt, "lastUsedAt");
+    target.useCount = required(useCount, "useCount");
     return target;
 }

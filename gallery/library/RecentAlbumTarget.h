@@ -1,8 +1,9 @@
 #pragma once
 
-#include "core/json/Json.h"
 #include "core/json/MicrosTimestamp.h"
 #include "core/platform/DeviceType.h"
+#include "gallery/library/JsonTextReader.h"
+#include "gallery/library/JsonTextWriter.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -31,10 +32,10 @@ struct RecentAlbumTarget {
 
     // Keys in the order fingerprint (left out when absent), alias, deviceType (its index), lastUsedAt,
     // useCount.
-    Json toJson() const;
+    void write(JsonTextWriter& out) const;
     // The device-type index is clamped to the known types; throws JsonFormatError for a missing alias,
     // type, time or count, or a time that does not parse.
-    static RecentAlbumTarget fromJson(const Json& json);
+    static RecentAlbumTarget read(JsonTextReader& in);
 };
 
 // Its members may be moved in memory as they are, so lists of it grow and shift by plain copies.

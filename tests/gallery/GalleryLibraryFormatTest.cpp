@@ -1,3 +1,4 @@
+#include "core/json/Json.h"
 #include "gallery/library/GalleryItem.h"
 #include "gallery/library/GalleryLibrarySnapshot.h"
 #include "gallery/library/RecentAlbum.h"
