@@ -24,15 +24,12 @@ public:
     QCoro::Task<> write(GalleryLibrarySnapshot snapshot) override;
     void writeFinal(const GalleryLibrarySnapshot& snapshot) override;
 
-    // None when the folder is unknown.
-    const std::optional<QString>& path() const { return path_; }
-    bool writesEnabled() const { return writesEnabled_ && !closed_; }
-
     // Writes `text` to "<path>.tmp", flushes it to the disk, renames it over `path` and flushes the
     // folder; a crash at any moment leaves the old or the new file. Throws std::runtime_error.
     static void replaceDurably(const QString& path, const QByteArray& text);
 
 private:
+    bool writesEnabled() const { return writesEnabled_ && !closed_; }
     void writeText(const QByteArray& text);
     void keepUnreadableFile();
     void restoreBackupIfMissing() const;
