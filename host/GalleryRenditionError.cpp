@@ -1,5 +1,18 @@
 #include "host/GalleryRenditionError.h"
 
+#include "core/naming/NameTable.h"
+
+namespace {
+
+constexpr NameTable<GalleryRenditionError::Case, 4> descriptions{{
+    {GalleryRenditionError::Case::sourceUnavailable, "The source image could not be opened."},
+    {GalleryRenditionError::Case::decodeFailed, "The source image could not be decoded."},
+    {GalleryRenditionError::Case::destinationUnavailable, "The JPEG destination could not be created."},
+    {GalleryRenditionError::Case::encodeFailed, "The JPEG rendition could not be finalized."},
+}};
+
+} // namespace
+
 GalleryRenditionError::GalleryRenditionError(Case which)
     : std::runtime_error(describe(which).toStdString())
     , which_(which) {}
@@ -9,15 +22,5 @@ QString GalleryRenditionError::description() const {
 }
 
 QString GalleryRenditionError::describe(Case which) {
-    switch (which) {
-    case Case::sourceUnavailable:
-        return QStringLiteral("The source image could not be opened.");
-    case Case::decodeFailed:
-        return QStringLiteral("The source image could not be decoded.");
-    case Case::destinationUnavailable:
-        return QStringLiteral("The JPEG destination could not be created.");
-    case Case::encodeFailed:
-        break;
-    }
-    return QStringLiteral("The JPEG rendition could not be finalized.");
+    return nameOf(descriptions, which).value_or(QStringLiteral("The JPEG rendition could not be finalized."));
 }

@@ -1,3 +1,4 @@
+#include "app/AppEntry.h"
 #include "core/async/DeferredDeletions.h"
 #include "core/async/EventBoundary.h"
 #include "core/channel/MethodChannel.h"
@@ -16,7 +17,6 @@
 #include "host/SignalPipe.h"
 #include "host/SystemEventSource.h"
 #include "host/WindowOnTopCheck.h"
-#include "ui/AppEntry.h"
 
 #include <QApplication>
 #include <QSessionManager>

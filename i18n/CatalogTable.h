@@ -1,6 +1,6 @@
 #pragma once
 
-#include "i18n/AppLocale.h"
+#include "core/locale/AppLocale.h"
 
 #include <array>
 #include <span>
@@ -9,10 +9,12 @@
 // The compiled form of one locale's catalog file. An empty entry means that the locale has no text of its
 // own for that key, which then shows in English.
 
-// A literal piece of a text, or the slot of one argument (slot >= 0, the argument's position).
+// A literal piece of a text, or the slot of one argument (slot >= 0, the argument's position). A slot that
+// holds a `name` takes a device's or an album's name, which may be written in any script.
 struct TextSegment {
     std::u16string_view literal;
     int slot = -1;
+    bool holdsName = false;
 };
 
 // A parameterised text, split into its pieces once, when the program is built.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "i18n/AppLocale.h"
+#include "core/locale/AppLocale.h"
 #include "i18n/TextCatalog.h"
 
 #include <qcoro/qcorotask.h>
@@ -10,6 +10,8 @@
 TextCatalog currentTexts();
 // The locale in force: the selected one, English before any selection.
 AppLocale currentLocale();
+// The locale's name in its own language, from its catalog once that is loaded, "" before.
+QString localeNativeName(AppLocale locale);
 
 // The registry operations of localeSettings(), for callers that need no more of it.
 QCoro::Task<> ensureTextCatalog(AppLocale locale);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "i18n/AppLocale.h"
+#include "core/locale/LocaleResolution.h"
 #include "i18n/PluralRule.h"
 #include "i18n/TextCatalog.h"
 #include "i18n/TextCatalogLoading.h"

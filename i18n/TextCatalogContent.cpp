@@ -1,6 +1,14 @@
 #include "i18n/TextCatalogContent.h"
 
+#include "i18n/ToolkitLocale.h"
+
 namespace {
+
+// First strong isolate and pop directional isolate: the name inside keeps its own direction without
+// deciding the direction of the text around it. A Latin name opening an Arabic "{name}: …" would otherwise
+// turn the whole line left-to-right and put the colon on the wrong side of the name.
+constexpr QChar firstStrongIsolate(0x2068);
+constexpr QChar popDirectionalIsolate(0x2069);
 
 template <typename Entry> const Entry* entryAt(std::span<const Entry> entries, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= entries.size())
@@ -13,23 +21,32 @@ QString staticText(std::u16string_view text) {
                                 static_cast<qsizetype>(text.size()));
 }
 
-QString insertArguments(std::span<const TextSegment> segments, std::initializer_list<QStringView> arguments) {
+QString insertArguments(std::span<const TextSegment> segments, std::initializer_list<QStringView> arguments,
+                        bool isolateNames) {
     const std::span<const QStringView> values(arguments.begin(), arguments.size());
+    const auto isolates = [isolateNames](const TextSegment& segment) {
+        return isolateNames && segment.holdsName;
+    };
     qsizetype length = 0;
     for (const TextSegment& segment : segments) {
         if (segment.slot < 0)
             length += static_cast<qsizetype>(segment.literal.size());
         else if (static_cast<std::size_t>(segment.slot) < values.size())
-            length += values[static_cast<std::size_t>(segment.slot)].size();
+            length += values[static_cast<std::size_t>(segment.slot)].size() + (isolates(segment) ? 2 : 0);
     }
     QString text;
     text.reserve(length);
     for (const TextSegment& segment : segments) {
-        if (segment.slot < 0)
+        if (segment.slot < 0) {
             text.append(reinterpret_cast<const QChar*>(segment.literal.data()),
                         static_cast<qsizetype>(segment.literal.size()));
-        else if (static_cast<std::size_t>(segment.slot) < values.size())
+        } else if (static_cast<std::size_t>(segment.slot) < values.size()) {
+            if (isolates(segment))
+                text.append(firstStrongIsolate);
             text.append(values[static_cast<std::size_t>(segment.slot)]);
+            if (isolates(segment))
+                text.append(popDirectionalIsolate);
+        }
     }
     return text;
 }
@@ -44,7 +61,8 @@ TextCatalogContent::TextCatalogContent(TextCatalogMetadata metadata, const Local
                                        const LocaleTable& english)
     : metadata_(std::move(metadata))
     , table_(&table)
-    , english_(&english) {}
+    , english_(&english)
+    , isolatesNames_(toolkitLocale(metadata_.locale).textDirection() == Qt::RightToLeft) {}
 
 QString TextCatalogContent::plainText(int index) const {
     const std::u16string_view* own = entryAt(table_->plainTexts, index);
@@ -58,7 +76,7 @@ QString TextCatalogContent::formattedText(int index, std::initializer_list<QStri
     const TextTemplate* own = entryAt(table_->templates, index);
     const TextTemplate* chosen =
         own != nullptr && !own->segments.empty() ? own : entryAt(english_->templates, index);
-    return chosen != nullptr ? insertArguments(chosen->segments, arguments) : QString();
+    return chosen != nullptr ? insertArguments(chosen->segments, arguments, isolatesNames_) : QString();
 }
 
 QString TextCatalogContent::countedText(int index, qint64 count) const {
@@ -75,7 +93,7 @@ QString TextCatalogContent::countedText(int index, qint64 count) const {
     const auto build = [&](std::size_t form) -> std::optional<QString> {
         if (chosen->forms[form].empty())
             return std::nullopt;
-        return insertArguments(chosen->forms[form], {digits});
+        return insertArguments(chosen->forms[form], {digits}, isolatesNames_);
     };
     const PluralForms forms{build(0), build(1), build(2), build(3), build(4), build(5)};
     return rule(count, forms);

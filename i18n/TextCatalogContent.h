@@ -19,6 +19,7 @@ public:
     // Refers to the static text: no copy, no allocation.
     QString plainText(int index) const;
     // Each argument is written once, in its slot, exactly as given: nothing inside it is read as a marker.
+    // In a right-to-left language a name stands between Unicode isolates (U+2068 … U+2069).
     QString formattedText(int index, std::initializer_list<QStringView> arguments) const;
     // The form that the plural rule picks for `count`, with the count written in decimal digits.
     QString countedText(int index, qint64 count) const;
@@ -28,4 +29,5 @@ private:
     TextCatalogMetadata metadata_;
     const LocaleTable* table_;
     const LocaleTable* english_;
+    bool isolatesNames_;
 };

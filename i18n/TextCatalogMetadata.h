@@ -1,6 +1,6 @@
 #pragma once
 
-#include "i18n/AppLocale.h"
+#include "core/locale/AppLocale.h"
 #include "i18n/PluralRule.h"
 
 #include <QMap>

@@ -1,27 +1,24 @@
 #include "core/logging/LogLevel.h"
 
+#include "core/naming/NameTable.h"
+
+namespace {
+
+constexpr NameTable<LogLevel, 10> logLevelNames{{
+    {LogLevel::All, "ALL"},
+    {LogLevel::Finest, "FINEST"},
+    {LogLevel::Finer, "FINER"},
+    {LogLevel::Fine, "FINE"},
+    {LogLevel::Config, "CONFIG"},
+    {LogLevel::Info, "INFO"},
+    {LogLevel::Warning, "WARNING"},
+    {LogLevel::Severe, "SEVERE"},
+    {LogLevel::Shout, "SHOUT"},
+    {LogLevel::Off, "OFF"},
+}};
+
+} // namespace
+
 QString logLevelName(LogLevel level) {
-    switch (level) {
-    case LogLevel::All:
-        return QStringLiteral("ALL");
-    case LogLevel::Finest:
-        return QStringLiteral("FINEST");
-    case LogLevel::Finer:
-        return QStringLiteral("FINER");
-    case LogLevel::Fine:
-        return QStringLiteral("FINE");
-    case LogLevel::Config:
-        return QStringLiteral("CONFIG");
-    case LogLevel::Info:
-        return QStringLiteral("INFO");
-    case LogLevel::Warning:
-        return QStringLiteral("WARNING");
-    case LogLevel::Severe:
-        return QStringLiteral("SEVERE");
-    case LogLevel::Shout:
-        return QStringLiteral("SHOUT");
-    case LogLevel::Off:
-        return QStringLiteral("OFF");
-    }
-    return QString::number(static_cast<int>(level));
+    return nameOf(logLevelNames, level).value_or(QString::number(static_cast<int>(level)));
 }

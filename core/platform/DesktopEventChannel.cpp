@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 
 DesktopEventChannel& DesktopEventChannel::instance() {
-    static DesktopEventChannel channel;
+    static DesktopEventChannel channel(&QCoreApplication::quit);
     return channel;
 }
+
+DesktopEventChannel::DesktopEventChannel(std::function<void()> terminate)
+    : terminate_(std::move(terminate)) {}
 
 void DesktopEventChannel::setListener(Listener listener) {
     listener_ = std::move(listener);
@@ -21,7 +24,7 @@ void DesktopEventChannel::deliver(const QString& event) {
 }
 
 void DesktopEventChannel::terminateWindow() {
-    QCoreApplication::quit();
+    terminate_();
 }
 
 void DesktopEventChannel::sleepHandled() {

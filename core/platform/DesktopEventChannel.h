@@ -9,7 +9,11 @@ class DesktopEventChannel {
 public:
     using Listener = std::function<void(const QString& event)>;
 
+    // The program's channel, which quits the application when the termination goes ahead.
     static DesktopEventChannel& instance();
+
+    // A channel of its own, for tests: `terminate` stands for quitting the application.
+    explicit DesktopEventChannel(std::function<void()> terminate);
 
     void setListener(Listener listener);
     bool hasListener() const { return static_cast<bool>(listener_); }
@@ -24,6 +28,7 @@ public:
     void setSleepHandledListener(std::function<void()> listener);
 
 private:
+    std::function<void()> terminate_;
     Listener listener_;
     std::function<void()> sleepHandledListener_;
 };

@@ -1,28 +1,21 @@
 #include "core/settings/AppThemeMode.h"
 
-#include <array>
+#include "core/naming/NameTable.h"
 
 namespace {
 
-constexpr std::array<AppThemeMode, 3> allModes{AppThemeMode::System, AppThemeMode::Light, AppThemeMode::Dark};
+constexpr NameTable<AppThemeMode, 3> appThemeModeNames{{
+    {AppThemeMode::System, "system"},
+    {AppThemeMode::Light, "light"},
+    {AppThemeMode::Dark, "dark"},
+}};
 
 } // namespace
 
 QString appThemeModeName(AppThemeMode mode) {
-    switch (mode) {
-    case AppThemeMode::System:
-        return QStringLiteral("system");
-    case AppThemeMode::Light:
-        return QStringLiteral("light");
-    case AppThemeMode::Dark:
-        return QStringLiteral("dark");
-    }
-    return QStringLiteral("system");
+    return nameOf(appThemeModeNames, mode).value_or(QStringLiteral("system"));
 }
 
 std::optional<AppThemeMode> appThemeModeFromName(const QString& name) {
-    for (AppThemeMode mode : allModes)
-        if (appThemeModeName(mode) == name)
-            return mode;
-    return std::nullopt;
+    return fromName(appThemeModeNames, name);
 }

@@ -2,14 +2,13 @@
 
 #include "core/identity/SecurityContextCheck.h"
 #include "core/identity/SecurityContextGenerator.h"
+#include "core/locale/LocaleResolution.h"
 #include "core/logging/Logger.h"
 #include "core/settings/AppPreferenceStore.h"
-#include "core/settings/AppUiLanguage.h"
 #include "core/settings/ComputerName.h"
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/PreferenceStoreError.h"
 #include "core/settings/SettingsDefaults.h"
-#include "core/settings/SettingsLimits.h"
 
 namespace {
 
@@ -34,9 +33,11 @@ PersistenceService::PersistenceService(std::shared_ptr<PreferenceStore> store,
     : store_(std::move(store))
     , language_(std::move(language)) {}
 
-QCoro::Task<std::shared_ptr<PersistenceService>> PersistenceService::initialize() {
-    std::shared_ptr<PreferenceStore> store = openAppPreferenceStore();
-    co_return co_await initialize(std::move(store), std::make_shared<AppUiLanguage>(), &computerName);
+QCoro::Task<std::shared_ptr<PersistenceService>>
+PersistenceService::initialize(std::shared_ptr<UiLanguage> language) {
+    QCoro::Task<std::shared_ptr<PersistenceService>> initializing =
+        initialize(openAppPreferenceStore(), std::move(language), &computerName);
+    co_return co_await std::move(initializing);
 }
 
 QCoro::Task<std::shared_ptr<PersistenceService>>
@@ -117,121 +118,16 @@ QCoro::Task<> PersistenceService::ensureAlias(ComputerNameSource computerName) {
     co_await store_->write(PreferenceKey::alias, alias);
 }
 
-bool PersistenceService::readBool(const QString& key, bool fallback) const {
-    return store_->readBool(key).value_or(fallback);
-}
-
-QString PersistenceService::getAlias() const {
-    return store_->readText(PreferenceKey::alias).value_or(defaultAlias());
-}
-
-int PersistenceService::getPort() const {
-    return limitPort(store_->readInt(PreferenceKey::port).value_or(defaultServerPort));
-}
-
-bool PersistenceService::getMulticastScan() const {
-    return readBool(PreferenceKey::multicastScan, defaultMulticastScan);
-}
-
-bool PersistenceService::getMdnsScan() const {
-    return readBool(PreferenceKey::mdnsScan, defaultMdnsScan);
-}
-
-QString PersistenceService::getMulticastGroup() const {
-    return store_->readText(PreferenceKey::multicastGroup).value_or(defaultMulticastGroup());
-}
-
-std::optional<int> PersistenceService::getMulticastPort() const {
-    return limitMulticastPort(store_->readInt(PreferenceKey::multicastPort));
-}
-
-bool PersistenceService::getFullNetScan() const {
-    return readBool(PreferenceKey::fullNetScan, defaultFullNetScan);
-}
-
-std::optional<QString> PersistenceService::getScanIpRange() const {
-    return store_->readText(PreferenceKey::scanIpRange);
-}
-
-AppThemeMode PersistenceService::getThemeMode() const {
-    const std::optional<QString> name = store_->readText(PreferenceKey::themeMode);
-    return name ? appThemeModeFromName(*name).value_or(AppThemeMode::System) : AppThemeMode::System;
-}
-
-std::optional<QRgb> PersistenceService::getPrimaryColor() const {
-    const std::optional<qint64> stored = store_->readInt(PreferenceKey::primaryColor);
-    if (!stored)
-        return std::nullopt;
-    return static_cast<QRgb>(static_cast<quint64>(*stored) & 0xFFFFFFFFu);
-}
-
-std::optional<AppLocale> PersistenceService::getLocale() const {
-    const std::optional<QString> tag = store_->readText(PreferenceKey::locale);
-    return tag ? appLocaleFromTag(*tag) : std::nullopt;
-}
-
-bool PersistenceService::getAutostart() const {
-    return readBool(PreferenceKey::autostart, defaultAutostart);
-}
-
-bool PersistenceService::getCloseToTray() const {
-    return readBool(PreferenceKey::closeToTray, defaultCloseToTray);
-}
-
-bool PersistenceService::getBlockUnpaired() const {
-    return readBool(PreferenceKey::blockUnpaired, defaultBlockUnpaired);
-}
-
-bool PersistenceService::getHideUnpaired() const {
-    return readBool(PreferenceKey::hideUnpaired, defaultHideUnpaired);
-}
-
-int PersistenceService::getHideDeviceTypes() const {
-    return saturateToInt(store_->readInt(PreferenceKey::hideDeviceTypes).value_or(defaultHideDeviceTypes));
-}
-
-bool PersistenceService::getSaveToRecent() const {
-    return readBool(PreferenceKey::saveToRecent, defaultSaveToRecent);
-}
-
-int PersistenceService::getRecentZoom() const {
-    return saturateToInt(store_->readInt(PreferenceKey::recentZoom).value_or(defaultRecentZoom));
-}
-
-bool PersistenceService::getSlideshowAutoplay() const {
-    return readBool(PreferenceKey::slideshowAutoplay, defaultSlideshowAutoplay);
-}
-
-int PersistenceService::getSlideshowInterval() const {
-    return clampSlideshowInterval(
-        store_->readInt(PreferenceKey::slideshowInterval).value_or(defaultSlideshowInterval));
-}
-
-SlideshowTransitionType PersistenceService::getSlideshowTransitionType() const {
-    const std::optional<QString> name = store_->readText(PreferenceKey::slideshowTransitionType);
-    return name ? slideshowTransitionTypeFromName(*name).value_or(SlideshowTransitionType::Slide)
-                : SlideshowTransitionType::Slide;
-}
-
-bool PersistenceService::getSlideshowLoop() const {
-    return readBool(PreferenceKey::slideshowLoop, defaultSlideshowLoop);
-}
-
-bool PersistenceService::getSlideshowShuffle() const {
-    return readBool(PreferenceKey::slideshowShuffle, defaultSlideshowShuffle);
-}
-
-bool PersistenceService::getSlideshowFullscreen() const {
-    return readBool(PreferenceKey::slideshowFullscreen, defaultSlideshowFullscreen);
-}
-
-int PersistenceService::getRecentMaxEntries() const {
-    return clampRecentMaxEntries(
-        store_->readInt(PreferenceKey::recentMaxEntries).value_or(defaultRecentMaxEntries));
+SettingsState PersistenceService::getSettings() const {
+    SettingsState settings;
+    forEachSettingsField([this, &settings](const auto& field) {
+        settings.*field.member = field.rule.read(*store_, field.storeKey());
+    });
+    return settings;
 }
 
 bool PersistenceService::getWelcomeCompleted() const {
-    return readBool(PreferenceKey::welcomeCompleted, false);
+    return store_->readBool(PreferenceKey::welcomeCompleted).value_or(false);
 }
 
 StoredSecurityContext PersistenceService::getSecurityContext() const {
@@ -270,118 +166,6 @@ std::optional<double> PersistenceService::getLegacyWindowNumber(const QString& k
     return ok ? std::optional<double>(number) : std::nullopt;
 }
 
-QCoro::Task<> PersistenceService::setAlias(QString alias) {
-    return writeKey(PreferenceKey::alias, std::move(alias));
-}
-
-QCoro::Task<> PersistenceService::setPort(int port) {
-    return writeKey(PreferenceKey::port, qint64(port));
-}
-
-QCoro::Task<> PersistenceService::setMulticastScan(bool enabled) {
-    return writeKey(PreferenceKey::multicastScan, enabled);
-}
-
-QCoro::Task<> PersistenceService::setMdnsScan(bool enabled) {
-    return writeKey(PreferenceKey::mdnsScan, enabled);
-}
-
-QCoro::Task<> PersistenceService::setMulticastGroup(QString group) {
-    return writeKey(PreferenceKey::multicastGroup, std::move(group));
-}
-
-QCoro::Task<> PersistenceService::setMulticastPort(std::optional<int> port) {
-    if (!port)
-        return removeKey(PreferenceKey::multicastPort);
-    return writeKey(PreferenceKey::multicastPort, qint64(*port));
-}
-
-QCoro::Task<> PersistenceService::setFullNetScan(bool enabled) {
-    return writeKey(PreferenceKey::fullNetScan, enabled);
-}
-
-QCoro::Task<> PersistenceService::setScanIpRange(std::optional<QString> range) {
-    if (!range)
-        return removeKey(PreferenceKey::scanIpRange);
-    return writeKey(PreferenceKey::scanIpRange, std::move(*range));
-}
-
-QCoro::Task<> PersistenceService::setThemeMode(AppThemeMode mode) {
-    return writeKey(PreferenceKey::themeMode, appThemeModeName(mode));
-}
-
-QCoro::Task<> PersistenceService::setPrimaryColor(std::optional<QRgb> color) {
-    if (!color)
-        return removeKey(PreferenceKey::primaryColor);
-    return writeKey(PreferenceKey::primaryColor, qint64(*color));
-}
-
-QCoro::Task<> PersistenceService::setLocale(std::optional<AppLocale> locale) {
-    if (locale) {
-        co_await language_->setLocale(*locale);
-        co_await writeKey(PreferenceKey::locale, localeTag(*locale));
-    } else {
-        co_await language_->useDeviceLocale();
-        co_await removeKey(PreferenceKey::locale);
-    }
-}
-
-QCoro::Task<> PersistenceService::setAutostart(bool enabled) {
-    return writeKey(PreferenceKey::autostart, enabled);
-}
-
-QCoro::Task<> PersistenceService::setCloseToTray(bool enabled) {
-    return writeKey(PreferenceKey::closeToTray, enabled);
-}
-
-QCoro::Task<> PersistenceService::setBlockUnpaired(bool enabled) {
-    return writeKey(PreferenceKey::blockUnpaired, enabled);
-}
-
-QCoro::Task<> PersistenceService::setHideUnpaired(bool enabled) {
-    return writeKey(PreferenceKey::hideUnpaired, enabled);
-}
-
-QCoro::Task<> PersistenceService::setHideDeviceTypes(int bits) {
-    return writeKey(PreferenceKey::hideDeviceTypes, qint64(bits));
-}
-
-QCoro::Task<> PersistenceService::setSaveToRecent(bool enabled) {
-    return writeKey(PreferenceKey::saveToRecent, enabled);
-}
-
-QCoro::Task<> PersistenceService::setRecentZoom(int zoom) {
-    return writeKey(PreferenceKey::recentZoom, qint64(zoom));
-}
-
-QCoro::Task<> PersistenceService::setSlideshowAutoplay(bool enabled) {
-    return writeKey(PreferenceKey::slideshowAutoplay, enabled);
-}
-
-QCoro::Task<> PersistenceService::setSlideshowInterval(int seconds) {
-    return writeKey(PreferenceKey::slideshowInterval, qint64(clampSlideshowInterval(seconds)));
-}
-
-QCoro::Task<> PersistenceService::setSlideshowTransitionType(SlideshowTransitionType type) {
-    return writeKey(PreferenceKey::slideshowTransitionType, slideshowTransitionTypeName(type));
-}
-
-QCoro::Task<> PersistenceService::setSlideshowLoop(bool enabled) {
-    return writeKey(PreferenceKey::slideshowLoop, enabled);
-}
-
-QCoro::Task<> PersistenceService::setSlideshowShuffle(bool enabled) {
-    return writeKey(PreferenceKey::slideshowShuffle, enabled);
-}
-
-QCoro::Task<> PersistenceService::setSlideshowFullscreen(bool enabled) {
-    return writeKey(PreferenceKey::slideshowFullscreen, enabled);
-}
-
-QCoro::Task<> PersistenceService::setRecentMaxEntries(int count) {
-    return writeKey(PreferenceKey::recentMaxEntries, qint64(clampRecentMaxEntries(count)));
-}
-
 QCoro::Task<> PersistenceService::setWelcomeCompleted() {
     return writeKey(PreferenceKey::welcomeCompleted, true);
 }
@@ -397,6 +181,12 @@ QCoro::Task<> PersistenceService::setWindowDimensions(QString dimensionsJson) {
 QCoro::Task<> PersistenceService::clearAll() {
     cleared_ = true;
     return store_->clear();
+}
+
+QCoro::Task<> PersistenceService::storeValue(QString key, std::optional<PreferenceValue> value) {
+    if (!value)
+        return removeKey(std::move(key));
+    return writeKey(std::move(key), std::move(*value));
 }
 
 QCoro::Task<> PersistenceService::writeKey(QString key, PreferenceValue value) {

@@ -1,19 +1,19 @@
 #pragma once
 
 #include "core/identity/StoredSecurityContext.h"
-#include "core/settings/AppThemeMode.h"
 #include "core/settings/PreferenceStore.h"
-#include "core/settings/SlideshowTransitionType.h"
+#include "core/settings/SettingsFields.h"
+#include "core/settings/SettingsState.h"
 #include "core/settings/UiLanguage.h"
-#include "i18n/AppLocale.h"
 
-#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <type_traits>
+#include <utility>
 
 // The program's only configuration store: every stored value has one key, one kind, a default for when
 // the key is absent and, where it has one, a range that each read applies. It holds the settings, the
@@ -28,40 +28,20 @@ public:
     PersistenceService(std::shared_ptr<PreferenceStore> store, std::shared_ptr<UiLanguage> language);
 
     // Opens the program's store (an INI file in the application config folder) and prepares it as below,
-    // with the interface language of the texts runtime and this computer's name. Throws
-    // PreferenceStoreError when the store cannot be opened.
-    static QCoro::Task<std::shared_ptr<PersistenceService>> initialize();
+    // with this computer's name. Throws PreferenceStoreError when the store cannot be opened.
+    static QCoro::Task<std::shared_ptr<PersistenceService>> initialize(std::shared_ptr<UiLanguage> language);
     // Applies the stored language, writes the first-start entries, makes a new identity when any part of
     // it is missing or the parts do not belong together, and names the device when it has no alias.
     static QCoro::Task<std::shared_ptr<PersistenceService>> initialize(std::shared_ptr<PreferenceStore> store,
                                                                        std::shared_ptr<UiLanguage> language,
                                                                        ComputerNameSource computerName);
 
-    QString getAlias() const;
-    int getPort() const;
-    bool getMulticastScan() const;
-    bool getMdnsScan() const;
-    QString getMulticastGroup() const;
-    std::optional<int> getMulticastPort() const;
-    bool getFullNetScan() const;
-    std::optional<QString> getScanIpRange() const;
-    AppThemeMode getThemeMode() const;
-    std::optional<QRgb> getPrimaryColor() const;
-    std::optional<AppLocale> getLocale() const;
-    bool getAutostart() const;
-    bool getCloseToTray() const;
-    bool getBlockUnpaired() const;
-    bool getHideUnpaired() const;
-    int getHideDeviceTypes() const;
-    bool getSaveToRecent() const;
-    int getRecentZoom() const;
-    bool getSlideshowAutoplay() const;
-    int getSlideshowInterval() const;
-    SlideshowTransitionType getSlideshowTransitionType() const;
-    bool getSlideshowLoop() const;
-    bool getSlideshowShuffle() const;
-    bool getSlideshowFullscreen() const;
-    int getRecentMaxEntries() const;
+    // The settings as the store holds them: every row of settingsFields read through its rule, in field
+    // order.
+    SettingsState getSettings() const;
+    // One setting as the store holds it: get<&SettingsState::port>().
+    template <auto Member> SettingsValue<Member> get() const;
+    int getPort() const { return get<&SettingsState::port>(); }
     bool getWelcomeCompleted() const;
     // Throws PreferenceStoreError when "key", "cert" or "fingerprint" is missing.
     StoredSecurityContext getSecurityContext() const;
@@ -73,33 +53,9 @@ public:
     // stored as a whole or a decimal number; nothing for any other key.
     std::optional<double> getLegacyWindowNumber(const QString& key) const;
 
-    // A setter given nothing removes its key.
-    QCoro::Task<> setAlias(QString alias);
-    QCoro::Task<> setPort(int port);
-    QCoro::Task<> setMulticastScan(bool enabled);
-    QCoro::Task<> setMdnsScan(bool enabled);
-    QCoro::Task<> setMulticastGroup(QString group);
-    QCoro::Task<> setMulticastPort(std::optional<int> port);
-    QCoro::Task<> setFullNetScan(bool enabled);
-    QCoro::Task<> setScanIpRange(std::optional<QString> range);
-    QCoro::Task<> setThemeMode(AppThemeMode mode);
-    QCoro::Task<> setPrimaryColor(std::optional<QRgb> color);
-    // Switches the interface language first (or lets it follow the device), then stores the choice.
-    QCoro::Task<> setLocale(std::optional<AppLocale> locale);
-    QCoro::Task<> setAutostart(bool enabled);
-    QCoro::Task<> setCloseToTray(bool enabled);
-    QCoro::Task<> setBlockUnpaired(bool enabled);
-    QCoro::Task<> setHideUnpaired(bool enabled);
-    QCoro::Task<> setHideDeviceTypes(int bits);
-    QCoro::Task<> setSaveToRecent(bool enabled);
-    QCoro::Task<> setRecentZoom(int zoom);
-    QCoro::Task<> setSlideshowAutoplay(bool enabled);
-    QCoro::Task<> setSlideshowInterval(int seconds);
-    QCoro::Task<> setSlideshowTransitionType(SlideshowTransitionType type);
-    QCoro::Task<> setSlideshowLoop(bool enabled);
-    QCoro::Task<> setSlideshowShuffle(bool enabled);
-    QCoro::Task<> setSlideshowFullscreen(bool enabled);
-    QCoro::Task<> setRecentMaxEntries(int count);
+    // Stores one setting under its row's key, held to its row's limit; nothing removes the key. The locale
+    // first becomes the interface language (or the language follows the device again), then is stored.
+    template <auto Member> QCoro::Task<> set(SettingsValue<Member> value);
     QCoro::Task<> setWelcomeCompleted();
     QCoro::Task<> setFavoriteDevices(QStringList devices);
     QCoro::Task<> setWindowDimensions(QString dimensionsJson);
@@ -115,12 +71,29 @@ private:
     QCoro::Task<> ensureIdentity();
     QCoro::Task<> ensureAlias(ComputerNameSource computerName);
 
+    // Writes the value, or removes the key for nothing.
+    QCoro::Task<> storeValue(QString key, std::optional<PreferenceValue> value);
     QCoro::Task<> writeKey(QString key, PreferenceValue value);
     QCoro::Task<> removeKey(QString key);
     bool refusesWriteOf(const QString& key) const;
-    bool readBool(const QString& key, bool fallback) const;
 
     std::shared_ptr<PreferenceStore> store_;
     std::shared_ptr<UiLanguage> language_;
     bool cleared_ = false;
 };
+
+template <auto Member> SettingsValue<Member> PersistenceService::get() const {
+    const auto& field = settingsField<Member>();
+    return field.rule.read(*store_, field.storeKey());
+}
+
+template <auto Member> QCoro::Task<> PersistenceService::set(SettingsValue<Member> value) {
+    const auto& field = settingsField<Member>();
+    value = field.rule.limit(std::move(value));
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field.rule)>, LocaleRule>) {
+        QCoro::Task<> switching = value ? language_->setLocale(*value) : language_->useDeviceLocale();
+        co_await std::move(switching);
+    }
+    QCoro::Task<> storing = storeValue(field.storeKey(), field.rule.stored(std::move(value)));
+    co_await std::move(storing);
+}

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Every key the program keeps in the preference store.
+// Every key the program keeps in the preference store, by name. The settings are read and written through
+// their rows in settingsFields, which carry the same keys.
 namespace PreferenceKey {
 inline const QString alias = QStringLiteral("alias");
 inline const QString port = QStringLiteral("port");

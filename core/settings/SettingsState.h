@@ -1,50 +1,59 @@
 #pragma once
 
+#include "core/locale/AppLocale.h"
 #include "core/settings/AppThemeMode.h"
-#include "core/settings/SettingsDefaults.h"
-#include "core/settings/SettingsStateUpdate.h"
 #include "core/settings/SlideshowTransitionType.h"
-#include "i18n/AppLocale.h"
 
 #include <QColor>
 #include <QString>
 #include <optional>
+#include <utility>
 
-// The user's 25 settings, as every part of the program reads them. The field order is fixed: it is the
-// order of the store's getters and of the text form. A new record comes only from SettingsNotifier.
+// The user's settings, as every part of the program reads them. The field order is fixed: it is the
+// order of the store's reads and of the text form. Each field's key, default and rules are its row in
+// settingsFields (SettingsFields.h). A new record comes only from SettingsNotifier.
 struct SettingsState {
-    QString deviceName = defaultAlias();
-    int port = defaultServerPort;
-    bool multicastScan = defaultMulticastScan;
-    bool mdnsScan = defaultMdnsScan;
-    QString multicastGroup = defaultMulticastGroup();
+    // Every field at its default: what a store without the setting's key reads as.
+    SettingsState();
+
+    QString deviceName;
+    int port;
+    bool multicastScan;
+    bool mdnsScan;
+    QString multicastGroup;
     std::optional<int> multicastPort;
-    bool fullNetScan = defaultFullNetScan;
+    bool fullNetScan;
     std::optional<QString> scanIpRange;
-    AppThemeMode themeMode = AppThemeMode::System;
-    // 32-bit ARGB; none means the system's accent colour.
+    AppThemeMode themeMode;
+    // 32-bit ARGB.
     std::optional<QRgb> primaryColor;
-    // None follows the device's language.
     std::optional<AppLocale> locale;
-    bool autostart = defaultAutostart;
-    bool closeToTray = defaultCloseToTray;
-    bool blockUnpaired = defaultBlockUnpaired;
-    bool hideUnpaired = defaultHideUnpaired;
-    // Bit i stands for the DeviceType of index i.
-    int hideDeviceTypes = defaultHideDeviceTypes;
-    bool saveToRecent = defaultSaveToRecent;
-    int recentZoom = defaultRecentZoom;
-    bool slideshowAutoplay = defaultSlideshowAutoplay;
-    int slideshowInterval = defaultSlideshowInterval;
-    SlideshowTransitionType slideshowTransitionType = SlideshowTransitionType::Slide;
-    bool slideshowLoop = defaultSlideshowLoop;
-    bool slideshowShuffle = defaultSlideshowShuffle;
-    bool slideshowFullscreen = defaultSlideshowFullscreen;
-    int recentMaxEntries = defaultRecentMaxEntries;
+    bool autostart;
+    bool closeToTray;
+    bool blockUnpaired;
+    bool hideUnpaired;
+    int hideDeviceTypes;
+    bool saveToRecent;
+    int recentZoom;
+    bool slideshowAutoplay;
+    int slideshowInterval;
+    SlideshowTransitionType slideshowTransitionType;
+    bool slideshowLoop;
+    bool slideshowShuffle;
+    bool slideshowFullscreen;
+    int recentMaxEntries;
 
     bool operator==(const SettingsState&) const = default;
 
-    SettingsState copyWith(const SettingsStateUpdate& update) const;
-    // "SettingsState(deviceName: …, port: …, …)", the 25 fields in order; for diagnostics.
+    // This record with one field replaced; chain it to replace several. An optional field given
+    // std::nullopt is cleared: state.copyWith(&SettingsState::port, 8080).copyWith(&SettingsState::locale,
+    // std::nullopt).
+    template <class Field, class Value>
+    SettingsState copyWith(Field SettingsState::*field, Value&& value) const {
+        SettingsState next = *this;
+        next.*field = std::forward<Value>(value);
+        return next;
+    }
+    // "SettingsState(deviceName: …, port: …, …)", every field in order; for diagnostics.
     QString toString() const;
 };

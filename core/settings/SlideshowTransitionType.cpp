@@ -1,34 +1,23 @@
 #include "core/settings/SlideshowTransitionType.h"
 
-#include <array>
+#include "core/naming/NameTable.h"
 
 namespace {
 
-constexpr std::array<SlideshowTransitionType, 5> allTypes{
-    SlideshowTransitionType::Slide, SlideshowTransitionType::Fade, SlideshowTransitionType::Zoom,
-    SlideshowTransitionType::Wipe, SlideshowTransitionType::None};
+constexpr NameTable<SlideshowTransitionType, 5> slideshowTransitionTypeNames{{
+    {SlideshowTransitionType::Slide, "slide"},
+    {SlideshowTransitionType::Fade, "fade"},
+    {SlideshowTransitionType::Zoom, "zoom"},
+    {SlideshowTransitionType::Wipe, "wipe"},
+    {SlideshowTransitionType::None, "none"},
+}};
 
 } // namespace
 
 QString slideshowTransitionTypeName(SlideshowTransitionType type) {
-    switch (type) {
-    case SlideshowTransitionType::Slide:
-        return QStringLiteral("slide");
-    case SlideshowTransitionType::Fade:
-        return QStringLiteral("fade");
-    case SlideshowTransitionType::Zoom:
-        return QStringLiteral("zoom");
-    case SlideshowTransitionType::Wipe:
-        return QStringLiteral("wipe");
-    case SlideshowTransitionType::None:
-        return QStringLiteral("none");
-    }
-    return QStringLiteral("slide");
+    return nameOf(slideshowTransitionTypeNames, type).value_or(QStringLiteral("slide"));
 }
 
 std::optional<SlideshowTransitionType> slideshowTransitionTypeFromName(const QString& name) {
-    for (SlideshowTransitionType type : allTypes)
-        if (slideshowTransitionTypeName(type) == name)
-            return type;
-    return std::nullopt;
+    return fromName(slideshowTransitionTypeNames, name);
 }

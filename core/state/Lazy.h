@@ -14,12 +14,17 @@ public:
     using Resolve = std::function<std::shared_ptr<T>()>;
 
     Lazy() = default;
-    explicit Lazy(Resolve resolve)
-        : resolve_(std::move(resolve)) {}
+    // `existing` gives the service only when it has been made already; without it, `resolve` is asked.
+    explicit Lazy(Resolve resolve, Resolve existing = {})
+        : resolve_(std::move(resolve))
+        , existing_(existing ? std::move(existing) : resolve_) {}
 
     // The service of `provider` in `container`, read on each use. The container outlives what it built.
     static Lazy fromProvider(ProviderContainer& container, const Provider<T>& provider) {
-        return Lazy([&container, &provider] { return container.read(provider); });
+        return Lazy([&container, &provider] { return container.read(provider); },
+                    [&container, &provider] {
+                        return container.has(provider) ? container.read(provider) : std::shared_ptr<T>();
+                    });
     }
     // An already built service, for tests and for services made outside the container.
     static Lazy of(std::shared_ptr<T> service) {
@@ -32,8 +37,16 @@ public:
             throw std::logic_error("Lazy service used before it was set");
         return resolve_();
     }
+    // The service when it has been made already, else none: for a clean-up that has nothing to undo
+    // when the service never ran, and must not make it only to stop it.
+    std::shared_ptr<T> ifBuilt() const {
+        if (!existing_)
+            throw std::logic_error("Lazy service used before it was set");
+        return existing_();
+    }
     explicit operator bool() const { return static_cast<bool>(resolve_); }
 
 private:
     Resolve resolve_;
+    Resolve existing_;
 };

@@ -1,21 +1,18 @@
 #include "core/tray/TrayEntry.h"
 
-#include <array>
+#include "core/naming/NameTable.h"
 
 namespace {
 
-constexpr std::array<TrayEntry, 2> trayEntries = {TrayEntry::Open, TrayEntry::Close};
+constexpr NameTable<TrayEntry, 2> trayEntryNames{{
+    {TrayEntry::Open, "open"},
+    {TrayEntry::Close, "close"},
+}};
 
 } // namespace
 
 QString trayEntryName(TrayEntry entry) {
-    switch (entry) {
-    case TrayEntry::Open:
-        return QStringLiteral("open");
-    case TrayEntry::Close:
-        return QStringLiteral("close");
-    }
-    return {};
+    return nameOf(trayEntryNames, entry).value_or(QString());
 }
 
 QString trayEntryText(TrayEntry entry) {
@@ -23,9 +20,5 @@ QString trayEntryText(TrayEntry entry) {
 }
 
 std::optional<TrayEntry> trayEntryFromName(const QString& name) {
-    for (TrayEntry entry : trayEntries) {
-        if (trayEntryName(entry) == name)
-            return entry;
-    }
-    return std::nullopt;
+    return fromName(trayEntryNames, name);
 }

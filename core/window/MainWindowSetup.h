@@ -2,6 +2,10 @@
 
 #include "core/window/StoredWindowDimensions.h"
 
+#include <memory>
+
+class AppWindow;
+class PersistenceService;
 class ScreenLayout;
 class WindowFrame;
 class WindowGeometryStore;
@@ -13,3 +17,9 @@ void setUpMainWindow(const StoredWindowDimensions& stored, const ScreenLayout& s
 
 // The same with what the store holds, over the store's screens.
 void setUpMainWindow(const WindowGeometryStore& store, WindowFrame& frame);
+
+// The window as start-up leaves it: placed from what the settings store holds, then shown, unless the
+// program was started at login. Then it stays hidden in the tray, or is minimised where the desktop
+// shows no tray, since a hidden window could not be reached again. Nothing without a window.
+void setUpMainWindowAtStart(AppWindow* window, std::shared_ptr<PersistenceService> store,
+                            bool startedAtLogin);

@@ -686,7 +686,8 @@ def template_segments(template, arguments):
         if kind == "text":
             segments.append(f"{{{cpp_string(value)}, -1}}")
         else:
-            segments.append(f"{{{{}}, {arguments.index(value)}}}")
+            holds_name = "true" if value == "name" else "false"
+            segments.append(f"{{{{}}, {arguments.index(value)}, {holds_name}}}")
     return segments
 
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/state/ProviderContainer.h"
 #include "network/clients/ApiClient.h"
 
 #include <memory>
@@ -18,7 +17,3 @@ struct ApiClients {
     static ApiClients create(const TlsIdentity& identity, std::shared_ptr<EndpointFingerprintCache> cache,
                              std::shared_ptr<Clock> clock);
 };
-
-// Built from this device's identity, which never changes while the program runs, and the program's one
-// fingerprint cache.
-extern const Provider<ApiClients> apiClientsProvider;

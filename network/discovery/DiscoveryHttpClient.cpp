@@ -1,12 +1,11 @@
 #include "network/discovery/DiscoveryHttpClient.h"
 
-#include "core/identity/SecurityProvider.h"
 #include "core/netlog/NetworkLogNotifier.h"
+#include "core/platform/DeviceInfo.h"
 #include "core/settings/SettingsNotifier.h"
 #include "network/clients/ApiClients.h"
 #include "network/clients/ApiUrls.h"
 #include "network/records/ApiRoute.h"
-#include "network/records/DeviceInfoProvider.h"
 #include "network/records/ProtocolVersion.h"
 #include "network/server/ServerService.h"
 #include "network/tls/EndpointFingerprintCache.h"
@@ -34,37 +33,36 @@ RegisterDto recordOf(const HttpResponse& reply) {
 
 } // namespace
 
-DiscoveryHttpClient::DiscoveryHttpClient(ProviderContainer& container)
-    : container_(container) {}
-
-QString DiscoveryHttpClient::ownFingerprint() const {
-    return container_.get(securityProvider).certificateHash;
-}
+DiscoveryHttpClient::DiscoveryHttpClient(Dependencies dependencies)
+    : dependencies_(std::move(dependencies)) {}
 
 RegisterDto DiscoveryHttpClient::ownRegisterDto() const {
-    const std::optional<ServerState>& server = container_.get(serverProvider).state();
-    const SettingsState& settings = container_.get(settingsProvider).state();
-    const DeviceInfo& device = container_.get(deviceInfoProvider);
-    return RegisterDto{
-        server ? server->alias : settings.deviceName, device.deviceModel, device.deviceType, ownFingerprint(),
-        server ? server->port : settings.port,        protocolVersion()};
+    const std::optional<ServerState> server = dependencies_.server.get()->state();
+    const SettingsState& settings = dependencies_.settings->state();
+    const DeviceInfo& device = *dependencies_.device;
+    return RegisterDto{server ? server->alias : settings.deviceName,
+                       device.deviceModel,
+                       device.deviceType,
+                       dependencies_.ownFingerprint,
+                       server ? server->port : settings.port,
+                       protocolVersion()};
 }
 
 QCoro::Task<std::optional<Device>> DiscoveryHttpClient::getInfo(bool announce, QString ip, int port,
                                                                 std::optional<QString> expectedFingerprint) {
     QUrl url = apiUrl(ApiRoute::Info, ip, port);
     if (expectedFingerprint)
-        container_.get(endpointFingerprintCacheProvider).expect(*expectedFingerprint, ip, port);
+        dependencies_.fingerprints->expect(*expectedFingerprint, ip, port);
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("deviceId"), ownFingerprint());
+    query.addQueryItem(QStringLiteral("deviceId"), dependencies_.ownFingerprint);
     if (announce) {
         query.addQueryItem(QStringLiteral("announce"), QStringLiteral("true"));
-        if (const std::optional<ServerState>& server = container_.get(serverProvider).state())
-            query.addQueryItem(QStringLiteral("port"), QString::number(server->port));
+        if (const std::optional<int> port = dependencies_.server.get()->runningPort())
+            query.addQueryItem(QStringLiteral("port"), QString::number(*port));
     }
     url.setQuery(query);
-    const std::shared_ptr<ApiClients> clients = container_.read(apiClientsProvider);
-    const std::shared_ptr<NetworkLogNotifier> log = container_.read(networkLogProvider);
+    const std::shared_ptr<ApiClients> clients = dependencies_.clients;
+    const std::shared_ptr<NetworkLogNotifier> log = dependencies_.networkLog;
     const HttpRequest request = HttpRequest::get(url, pinFor(expectedFingerprint));
 
     std::optional<HttpResponse> reply;
@@ -82,10 +80,10 @@ QCoro::Task<std::optional<Device>> DiscoveryHttpClient::hello(std::optional<QStr
                                                               QString ip, int port) {
     const QUrl url = apiUrl(ApiRoute::Hello, ip, port);
     if (expectedFingerprint)
-        container_.get(endpointFingerprintCacheProvider).expect(*expectedFingerprint, ip, port);
+        dependencies_.fingerprints->expect(*expectedFingerprint, ip, port);
     addLog(QStringLiteral("[TCP] Sending /HELLO to ") + endpointText(ip, port));
-    const std::shared_ptr<ApiClients> clients = container_.read(apiClientsProvider);
-    const std::shared_ptr<NetworkLogNotifier> log = container_.read(networkLogProvider);
+    const std::shared_ptr<ApiClients> clients = dependencies_.clients;
+    const std::shared_ptr<NetworkLogNotifier> log = dependencies_.networkLog;
     const HttpRequest request =
         HttpRequest::postJson(url, ownRegisterDto().toJson(), pinFor(expectedFingerprint));
 
@@ -130,5 +128,5 @@ bool DiscoveryHttpClient::checkTlsFingerprint(NetworkLogNotifier& log, const QSt
 }
 
 void DiscoveryHttpClient::addLog(const QString& text) const {
-    container_.get(networkLogProvider).addLog(text);
+    dependencies_.networkLog->addLog(text);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/ProviderContainer.h"
+#include "core/state/Lazy.h"
 #include "network/records/Device.h"
 #include "network/records/RegisterDto.h"
 
@@ -13,12 +13,35 @@
 // address entry) and POST hello (the introduction of a peer that announced itself; it learns about this
 // device from the body). An answer counts only when it names the fingerprint the caller expected and
 // the certificate of the very connection that carried it; anything else gives nothing. Neither request
-// throws. The server state, the settings and the identity are read at call time.
+// throws. The server state and the settings are read at call time.
+class ApiClients;
+class EndpointFingerprintCache;
 class NetworkLogNotifier;
+class ServerService;
+class SettingsNotifier;
+struct DeviceInfo;
 
 class DiscoveryHttpClient {
 public:
-    explicit DiscoveryHttpClient(ProviderContainer& container);
+    struct Dependencies {
+        // This device's certificate fingerprint: the "deviceId" of every probe and the one of its record.
+        QString ownFingerprint;
+        // The running server's alias and port, for the hello body and an announcing probe; it reaches
+        // the registry, which sends through this client.
+        Lazy<ServerService> server;
+        // The alias and port of the settings while the server is stopped.
+        std::shared_ptr<SettingsNotifier> settings;
+        // This computer's kind and model, in the hello body.
+        std::shared_ptr<const DeviceInfo> device;
+        // Where an expected fingerprint is registered before a request.
+        std::shared_ptr<EndpointFingerprintCache> fingerprints;
+        // The probe client, which sends both requests.
+        std::shared_ptr<ApiClients> clients;
+        // Where a hello and a refused answer are told.
+        std::shared_ptr<NetworkLogNotifier> networkLog;
+    };
+
+    explicit DiscoveryHttpClient(Dependencies dependencies);
 
     // With `announce` the peer is asked to introduce itself back ("announce" and, while the server
     // runs, its "port").
@@ -37,7 +60,6 @@ public:
     RegisterDto ownRegisterDto() const;
 
 private:
-    QString ownFingerprint() const;
     // The peer's device when the record names the expected fingerprint and the observed certificate.
     static std::optional<Device> acceptRecord(NetworkLogNotifier& log, const QString& ip, int port,
                                               const RegisterDto& record,
@@ -45,9 +67,5 @@ private:
                                               const QString& observedFingerprint);
     void addLog(const QString& text) const;
 
-    ProviderContainer& container_;
+    Dependencies dependencies_;
 };
-
-inline const Provider<DiscoveryHttpClient> discoveryHttpClientProvider{
-    "discoveryHttpClientProvider",
-    [](ProviderContainer& container) { return std::make_shared<DiscoveryHttpClient>(container); }};

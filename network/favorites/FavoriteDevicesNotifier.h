@@ -5,7 +5,6 @@
 
 #include "core/async/SerialChain.h"
 #include "core/logging/Logger.h"
-#include "core/settings/PersistenceProvider.h"
 #include "core/state/StateNotifier.h"
 #include "network/favorites/FavoriteAction.h"
 #include "network/favorites/FavoriteList.h"
@@ -42,8 +41,3 @@ private:
     std::shared_ptr<PersistenceService> persistence_;
     SerialChain chain_;
 };
-
-inline const Provider<FavoriteDevicesNotifier> favoritesProvider{
-    "favoritesProvider", [](ProviderContainer& container) {
-        return std::make_shared<FavoriteDevicesNotifier>(container.read(persistenceProvider));
-    }};

@@ -5,20 +5,24 @@
 #include "core/async/TaskPool.h"
 #include "core/netlog/NetworkLogNotifier.h"
 #include "network/registry/RecordWhileDiscoverable.h"
+#include "network/scan/EndpointRefresh.h"
+#include "network/server/ServerService.h"
 
 #include <QPointer>
 
 Heartbeat::Heartbeat(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , registry_(dependencies.registry)
-    , probes_(dependencies.probes)
+    , registry_(std::move(dependencies.registry))
+    , probes_(std::move(dependencies.probes))
     , networkLog_(std::move(dependencies.networkLog))
     , sessionPeers_(std::move(dependencies.sessionPeers))
-    , passAllowed_(std::move(dependencies.passAllowed))
+    , server_(std::move(dependencies.server))
+    , endpointRefresh_(std::move(dependencies.endpointRefresh))
     , clock_(std::move(dependencies.clock))
     , concurrency_(dependencies.concurrency) {
-    connect(&registry_, &NearbyDevicesNotifier::heartbeatRequested, this, &Heartbeat::heartbeatTick);
-    connect(&registry_, &NearbyDevicesNotifier::changed, this, &Heartbeat::cancelRecheckWhenNothingPends);
+    connect(registry_.get(), &NearbyDevicesNotifier::heartbeatRequested, this, &Heartbeat::heartbeatTick);
+    connect(registry_.get(), &NearbyDevicesNotifier::changed, this,
+            &Heartbeat::cancelRecheckWhenNothingPends);
 }
 
 Heartbeat::~Heartbeat() = default;
@@ -31,6 +35,10 @@ void Heartbeat::startHeartbeatTimer() {
         heartbeatTick();
     });
     timer->start(period);
+}
+
+bool Heartbeat::isPassAllowed() const {
+    return server_.get()->state().has_value() && !endpointRefresh_.get()->isRunning();
 }
 
 void Heartbeat::heartbeatTick() {
@@ -65,15 +73,15 @@ QCoro::Task<> Heartbeat::waitForPass() const {
 }
 
 QCoro::Task<> Heartbeat::heartbeatPass() {
-    if (!registry_.state().discoverable || registry_.state().scanningNow || !passAllowed_())
+    if (!registry_->state().discoverable || registry_->state().scanningNow || !isPassAllowed())
         co_return;
     pruneStaleDevices();
-    if (registry_.state().devices.isEmpty())
+    if (registry_->state().devices.isEmpty())
         co_return;
     const Instant now = clock_->monotonicNow();
     const QSet<QString> peers = sessionPeers_();
     QList<Device> candidates;
-    for (const Device& device : registry_.state().devices) {
+    for (const Device& device : registry_->state().devices) {
         if (!peers.contains(device.fingerprint))
             candidates.append(device);
     }
@@ -81,7 +89,7 @@ QCoro::Task<> Heartbeat::heartbeatPass() {
     for (const Device& device : candidates) {
         if (chosen.size() >= concurrency_)
             break;
-        if (registry_.pendingFingerprints().contains(device.fingerprint))
+        if (registry_->pendingFingerprints().contains(device.fingerprint))
             chosen.append(device);
     }
     for (const Device& device : candidates) {
@@ -101,7 +109,7 @@ QCoro::Task<> Heartbeat::heartbeatPass() {
     std::shared_ptr<TaskPool<HeartbeatResult>> pool =
         TaskPool<HeartbeatResult>::start(concurrency_, std::move(tasks));
     QCoro::Task<> recording = recordWhileDiscoverable(
-        std::move(pool), lifetime_.guard(), registry_,
+        std::move(pool), lifetime_.guard(), *registry_,
         [this](const HeartbeatResult& result) { onHeartbeatResult(result.probed, result.check); });
     co_await std::move(recording);
 }
@@ -110,47 +118,48 @@ QCoro::Task<Heartbeat::HeartbeatResult> Heartbeat::probeDevice(QPointer<Heartbea
                                                                Instant start) {
     if (!self)
         co_return HeartbeatResult{device, EndpointCheck{device.ip, std::nullopt}};
-    self->registry_.noteHeartbeatCheck(device.fingerprint, start);
+    self->registry_->noteHeartbeatCheck(device.fingerprint, start);
     QCoro::Task<EndpointCheck> check = self->checkEndpoint(device.ip, device.port, device.fingerprint);
     EndpointCheck result = co_await std::move(check);
     co_return HeartbeatResult{device, result};
 }
 
 QCoro::Task<EndpointCheck> Heartbeat::checkEndpoint(QString ip, int port, QString fingerprint) {
-    if (!registry_.state().discoverable)
+    if (!registry_->state().discoverable)
         co_return EndpointCheck{ip, std::nullopt};
     logger_.fine(QStringLiteral("Checking ") + ip);
     const Lifetime::Guard alive = lifetime_.guard();
-    std::optional<Device> device = co_await probes_.getInfo(ip, port, fingerprint);
-    if (!alive.alive() || !registry_.state().discoverable)
+    const std::shared_ptr<DiscoveryProbes> probes = probes_.get();
+    std::optional<Device> device = co_await probes->getInfo(ip, port, fingerprint);
+    if (!alive.alive() || !registry_->state().discoverable)
         device.reset();
     co_return EndpointCheck{ip, device};
 }
 
 void Heartbeat::onHeartbeatResult(const Device& probed, const EndpointCheck& check) {
     if (check.device) {
-        registry_.upsertDevice(*check.device);
+        registry_->upsertDevice(*check.device);
         return;
     }
-    const int failures = registry_.noteFailedHeartbeat(probed.fingerprint);
+    const int failures = registry_->noteFailedHeartbeat(probed.fingerprint);
     const Instant now = clock_->monotonicNow();
-    const std::optional<DevicePresence> presence = registry_.presenceOf(probed.fingerprint);
+    const std::optional<DevicePresence> presence = registry_->presenceOf(probed.fingerprint);
     const bool recent = presence && NearbyDevicesNotifier::hasRecentPassivePresence(*presence, now);
     const int tolerated = recent ? 2 : 1;
     if (failures < tolerated && !isStale(probed, now))
         return;
     networkLog_->addLog(QStringLiteral("[TCP] Removed %1, %2 after %3 failed heartbeat checks")
                             .arg(probed.alias, check.ip, QString::number(failures)));
-    registry_.removeDevice(check.ip);
+    registry_->removeDevice(check.ip);
 }
 
 bool Heartbeat::isStale(const Device& device, Instant now) const {
-    const std::optional<Instant> contact = registry_.lastContactOf(device, now);
+    const std::optional<Instant> contact = registry_->lastContactOf(device, now);
     return !contact || now - *contact > contactLimit;
 }
 
 bool Heartbeat::isHeartbeatDue(const Device& device, Instant now) const {
-    const std::optional<DevicePresence> presence = registry_.presenceOf(device.fingerprint);
+    const std::optional<DevicePresence> presence = registry_->presenceOf(device.fingerprint);
     if (!presence)
         return true;
     if (isStale(device, now))
@@ -165,17 +174,17 @@ bool Heartbeat::isHeartbeatDue(const Device& device, Instant now) const {
 
 void Heartbeat::pruneStaleDevices() {
     const Instant now = clock_->monotonicNow();
-    registry_.prunePresenceRecords(now);
-    if (registry_.state().devices.isEmpty())
+    registry_->prunePresenceRecords(now);
+    if (registry_->state().devices.isEmpty())
         return;
     const QSet<QString> peers = sessionPeers_();
     QStringList stale;
-    for (const Device& device : registry_.state().devices) {
+    for (const Device& device : registry_->state().devices) {
         if (!peers.contains(device.fingerprint) && isStale(device, now))
             stale.append(device.ip);
     }
     for (const QString& ip : stale)
-        registry_.removeDevice(ip);
+        registry_->removeDevice(ip);
     cancelRecheckWhenNothingPends();
 }
 
@@ -188,7 +197,7 @@ void Heartbeat::scheduleRecheck() {
         recheckTimer_ = clock_->createTimer();
         connect(recheckTimer_.get(), &ClockTimer::timeout, this, [this] {
             // A device that stopped pending without a published change cancels the re-check here.
-            if (!registry_.pendingFingerprints().isEmpty())
+            if (!registry_->pendingFingerprints().isEmpty())
                 heartbeatTick();
         });
     }
@@ -196,11 +205,11 @@ void Heartbeat::scheduleRecheck() {
 }
 
 bool Heartbeat::hasPendingRecheck() const {
-    const QSet<QString>& pending = registry_.pendingFingerprints();
+    const QSet<QString>& pending = registry_->pendingFingerprints();
     if (pending.isEmpty())
         return false;
     const QSet<QString> peers = sessionPeers_();
-    for (const Device& device : registry_.state().devices) {
+    for (const Device& device : registry_->state().devices) {
         if (pending.contains(device.fingerprint) && !peers.contains(device.fingerprint))
             return true;
     }
@@ -212,6 +221,6 @@ bool Heartbeat::isRecheckArmed() const {
 }
 
 void Heartbeat::cancelRecheckWhenNothingPends() {
-    if (recheckTimer_ && registry_.pendingFingerprints().isEmpty())
+    if (recheckTimer_ && registry_->pendingFingerprints().isEmpty())
         recheckTimer_->stop();
 }

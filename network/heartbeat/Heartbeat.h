@@ -6,17 +6,19 @@
 #include "core/async/Clock.h"
 #include "core/async/Lifetime.h"
 #include "core/logging/Logger.h"
+#include "core/state/Lazy.h"
 #include "network/discovery/DiscoveryProbes.h"
 #include "network/discovery/SessionPeerFingerprints.h"
 #include "network/heartbeat/EndpointCheck.h"
 #include "network/registry/NearbyDevicesNotifier.h"
 
 #include <chrono>
-#include <functional>
 #include <memory>
 
 class Completion;
+class EndpointRefresh;
 class NetworkLogNotifier;
+class ServerService;
 
 // Keeps the registry honest: every 15 s it probes the devices that are due, re-checks at once those
 // that DNS-SD reported lost, and removes a device that stops answering. A device with a recent passive
@@ -35,14 +37,22 @@ public:
     static constexpr std::chrono::milliseconds checkInterval{30'000};
 
     struct Dependencies {
-        NearbyDevicesNotifier& registry;
-        DiscoveryProbes& probes;
+        // The devices it keeps honest, and whose lost ones it is asked to re-check.
+        std::shared_ptr<NearbyDevicesNotifier> registry;
+        // The light probe; the registry's, in the program.
+        Lazy<DiscoveryProbes> probes;
+        // Where a device removed after failed checks is told.
         std::shared_ptr<NetworkLogNotifier> networkLog;
+        // The peers of the running sessions, which are left to the sessions' own polls.
         SessionPeerFingerprints sessionPeers;
-        // Whether a pass may run now, beside discovery being active and no smart scan running: the
-        // server runs and no endpoint refresh runs.
-        std::function<bool()> passAllowed;
+        // A pass runs only while the server runs,
+        Lazy<ServerService> server;
+        // ... and while no endpoint refresh runs; the refresh is made with this heartbeat and waits
+        // for its passes.
+        Lazy<EndpointRefresh> endpointRefresh;
+        // The period, the re-check delay and every age of contact.
         std::shared_ptr<Clock> clock;
+        // Probes of one pass at a time.
         int concurrency;
     };
 
@@ -77,11 +87,15 @@ private:
     static QCoro::Task<HeartbeatResult> probeDevice(QPointer<Heartbeat> self, Device device, Instant start);
     static QCoro::Task<> runPass(QPointer<Heartbeat> self, std::shared_ptr<Completion> done);
 
-    NearbyDevicesNotifier& registry_;
-    DiscoveryProbes& probes_;
+    // Beside discovery being active and no smart scan running: the server runs and no refresh runs.
+    bool isPassAllowed() const;
+
+    std::shared_ptr<NearbyDevicesNotifier> registry_;
+    Lazy<DiscoveryProbes> probes_;
     std::shared_ptr<NetworkLogNotifier> networkLog_;
     SessionPeerFingerprints sessionPeers_;
-    std::function<bool()> passAllowed_;
+    Lazy<ServerService> server_;
+    Lazy<EndpointRefresh> endpointRefresh_;
     std::shared_ptr<Clock> clock_;
     int concurrency_;
     Logger logger_{QStringLiteral("NearbyDevices")};

@@ -2,6 +2,9 @@
 
 #include "core/async/Completion.h"
 #include "core/async/EventBoundary.h"
+#include "core/netlog/NetworkLogNotifier.h"
+#include "core/netstate/NetworkStateNotifier.h"
+#include "core/settings/SettingsNotifier.h"
 #include "network/mdns/EndpointRanking.h"
 #include "network/mdns/MdnsGuarded.h"
 #include "network/mdns/MdnsNames.h"
@@ -19,10 +22,9 @@ void dispose(std::unique_ptr<DnsSdRegistration> registration) {
 
 } // namespace
 
-MdnsAdvertiser::MdnsAdvertiser(DnsSdBackend& backend, MdnsEnvironment& environment, QObject* parent)
+MdnsAdvertiser::MdnsAdvertiser(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , backend_(backend)
-    , environment_(environment) {}
+    , dependencies_(std::move(dependencies)) {}
 
 MdnsAdvertiser::~MdnsAdvertiser() {
     broadcastSubscription_.cancel();
@@ -55,13 +57,13 @@ QCoro::Task<> MdnsAdvertiser::runStart(QPointer<MdnsAdvertiser> self, std::share
 }
 
 QCoro::Task<> MdnsAdvertiser::advertiseNow(int port) {
-    if (!backend_.ensureAvailable()) {
+    if (!dependencies_.backend->ensureAvailable()) {
         emit daemonUnavailable();
         co_return;
     }
-    const QString fingerprint = environment_.ownFingerprint();
-    const std::optional<QString> ip4 = ip4TxtValue(environment_.localIps());
-    const QString name = mdnsInstanceName(environment_.deviceName());
+    const QString fingerprint = dependencies_.ownFingerprint;
+    const std::optional<QString> ip4 = ip4TxtValue(dependencies_.networkState->state().localIps);
+    const QString name = mdnsInstanceName(dependencies_.settings->state().deviceName);
     TxtAttributes txt{{QStringLiteral("v"), protocolVersion()}, {QStringLiteral("fp"), fingerprint}};
     if (ip4)
         txt.emplace_back(QStringLiteral("ip4"), *ip4);
@@ -70,7 +72,7 @@ QCoro::Task<> MdnsAdvertiser::advertiseNow(int port) {
     DnsSdRegistration* registration = nullptr;
     try {
         std::unique_ptr<DnsSdRegistration> created =
-            backend_.createRegistration(name, mdnsServiceType(), port, txt);
+            dependencies_.backend->createRegistration(name, mdnsServiceType(), port, txt);
         registration = created.get();
         broadcastSubscription_.cancel();
         broadcastSubscription_.add(
@@ -81,14 +83,14 @@ QCoro::Task<> MdnsAdvertiser::advertiseNow(int port) {
         co_await registration->start();
         if (!alive.alive() || broadcast_.get() != registration)
             co_return;
-        environment_.addLog(QStringLiteral("[mDNS] Advertising \"%1\" on %2 port %3")
-                                .arg(name, mdnsServiceType(), QString::number(port)));
+        dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Advertising \"%1\" on %2 port %3")
+                                             .arg(name, mdnsServiceType(), QString::number(port)));
     } catch (...) {
         if (!alive.alive())
             co_return;
         const QString error = describeCurrentException();
         logger_.warning(QStringLiteral("Failed to advertise mDNS service"), error);
-        environment_.addLog(QStringLiteral("[mDNS] Advertise failed: ") + error);
+        dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Advertise failed: ") + error);
         broadcastSubscription_.cancel();
         if (registration == nullptr || broadcast_.get() == registration)
             dispose(std::move(broadcast_));
@@ -116,7 +118,7 @@ QCoro::Task<> MdnsAdvertiser::stopNow() {
     const QString name = registration->name();
     registration->stop();
     dispose(std::move(registration));
-    environment_.addLog(QStringLiteral("[mDNS] Stopped advertising \"%1\"").arg(name));
+    dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Stopped advertising \"%1\"").arg(name));
 }
 
 void MdnsAdvertiser::resumeAfterDaemonReturn() {
@@ -126,12 +128,13 @@ void MdnsAdvertiser::resumeAfterDaemonReturn() {
 }
 
 void MdnsAdvertiser::onAdvertiseEvent(const QString& registeredName) {
-    environment_.addLog(QStringLiteral("[mDNS] Advertise name already exists: ") + registeredName);
+    dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Advertise name already exists: ") +
+                                     registeredName);
 }
 
 void MdnsAdvertiser::onAdvertiseError(const DnsSdError& error) {
     logger_.warning(QStringLiteral("mDNS advertise stream failed"), error.message());
-    environment_.addLog(QStringLiteral("[mDNS] Advertise failed: ") + error.message());
+    dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Advertise failed: ") + error.message());
     // The cleanup keeps the wish to advertise: the daemon's return registers again.
     runGuarded(guardMdns(stopNow(), QStringLiteral("advertise cleanup")), logger_,
                QStringLiteral("mDNS advertise cleanup"));

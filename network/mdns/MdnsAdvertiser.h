@@ -4,7 +4,6 @@
 #include "core/async/SignalSubscription.h"
 #include "core/logging/Logger.h"
 #include "network/mdns/DnsSdBackend.h"
-#include "network/mdns/MdnsEnvironment.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,13 +11,29 @@
 #include <optional>
 
 class Completion;
+class NetworkLogNotifier;
+class NetworkStateNotifier;
+class SettingsNotifier;
 
 // This device's DNS-SD registration: "_vorelt-vistrela._tcp" on the server's port with the TXT
 // attributes "v", "fp" and "ip4". Nothing here fails to its callers.
 class MdnsAdvertiser : public QObject {
     Q_OBJECT
 public:
-    MdnsAdvertiser(DnsSdBackend& backend, MdnsEnvironment& environment, QObject* parent = nullptr);
+    struct Dependencies {
+        // The daemon the registration goes to.
+        std::shared_ptr<DnsSdBackend> backend;
+        // The "fp" attribute.
+        QString ownFingerprint;
+        // The device name the service instance is named after.
+        std::shared_ptr<SettingsNotifier> settings;
+        // This computer's private IPv4 addresses, best first; the first is the "ip4" attribute.
+        std::shared_ptr<NetworkStateNotifier> networkState;
+        // Where the registration, its conflicts and its failures are told.
+        std::shared_ptr<NetworkLogNotifier> networkLog;
+    };
+
+    explicit MdnsAdvertiser(Dependencies dependencies, QObject* parent = nullptr);
     ~MdnsAdvertiser() override;
 
     // Registers unless a registration runs or is starting (then waits for that start).
@@ -41,8 +56,7 @@ private:
     void onAdvertiseError(const DnsSdError& error);
     static QCoro::Task<> runStart(QPointer<MdnsAdvertiser> self, std::shared_ptr<Completion> done, int port);
 
-    DnsSdBackend& backend_;
-    MdnsEnvironment& environment_;
+    Dependencies dependencies_;
     Logger logger_{QStringLiteral("Mdns")};
     std::unique_ptr<DnsSdRegistration> broadcast_;
     SignalSubscription broadcastSubscription_;

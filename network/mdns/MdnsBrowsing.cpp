@@ -1,9 +1,13 @@
 #include "network/mdns/MdnsBrowsing.h"
 
 #include "core/async/EventBoundary.h"
+#include "core/netlog/NetworkLogNotifier.h"
+#include "core/netstate/NetworkStateNotifier.h"
+#include "network/discovery/DiscoveryProbes.h"
 #include "network/mdns/EndpointRanking.h"
 #include "network/mdns/MdnsGuarded.h"
 #include "network/mdns/MdnsNames.h"
+#include "network/registry/NearbyDevicesNotifier.h"
 
 namespace {
 
@@ -19,12 +23,9 @@ void dispose(std::unique_ptr<DnsSdBrowser> browser) {
 
 } // namespace
 
-MdnsBrowsing::MdnsBrowsing(DnsSdBackend& backend, MdnsEnvironment& environment, std::shared_ptr<Clock> clock,
-                           QObject* parent)
+MdnsBrowsing::MdnsBrowsing(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , backend_(backend)
-    , environment_(environment)
-    , clock_(std::move(clock)) {}
+    , dependencies_(std::move(dependencies)) {}
 
 MdnsBrowsing::~MdnsBrowsing() {
     browseSubscription_.cancel();
@@ -80,15 +81,15 @@ QCoro::Task<> MdnsBrowsing::startIfCurrent(int generation) {
 
 QCoro::Task<> MdnsBrowsing::startBrowseNow() {
     const int generation = browseGeneration_;
-    const QString own = environment_.ownFingerprint();
+    const QString own = dependencies_.ownFingerprint;
     const int run = ++browseRun_;
-    if (!backend_.ensureAvailable()) {
+    if (!dependencies_.backend->ensureAvailable()) {
         emit daemonUnavailable();
         co_return;
     }
     const Lifetime::Guard alive = lifetime_.guard();
     try {
-        browser_ = backend_.createBrowser(mdnsServiceType());
+        browser_ = dependencies_.backend->createBrowser(mdnsServiceType());
         DnsSdBrowser* browser = browser_.get();
         const Run current{generation, run, own, browser};
         QPointer<DnsSdBrowser> weakBrowser(browser);
@@ -115,7 +116,7 @@ QCoro::Task<> MdnsBrowsing::startBrowseNow() {
         browseSubscription_.add(
             connect(browser, &DnsSdBrowser::resolveFailed, this, [this, current](const QString& name) {
                 if (isCurrent(current))
-                    environment_.addLog(QStringLiteral("[mDNS] Resolve failed for ") + name);
+                    dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Resolve failed for ") + name);
             }));
         browseSubscription_.add(
             connect(browser, &DnsSdBrowser::failed, this,
@@ -123,14 +124,14 @@ QCoro::Task<> MdnsBrowsing::startBrowseNow() {
         co_await browser->start();
         if (!alive.alive() || browser_.get() != browser)
             co_return;
-        browseStartedAt_ = clock_->monotonicNow();
-        environment_.addLog(QStringLiteral("[mDNS] Browsing ") + mdnsServiceType());
+        browseStartedAt_ = dependencies_.clock->monotonicNow();
+        dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Browsing ") + mdnsServiceType());
     } catch (...) {
         if (!alive.alive())
             co_return;
         const QString error = describeCurrentException();
         logger_.warning(QStringLiteral("Failed to start mDNS browse"), error);
-        environment_.addLog(QStringLiteral("[mDNS] Browse failed: ") + error);
+        dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Browse failed: ") + error);
         stopBrowseNow();
         scheduleBrowseRecovery(generation);
     }
@@ -147,20 +148,20 @@ void MdnsBrowsing::stopBrowseNow() {
         return;
     browser->stop();
     dispose(std::move(browser));
-    environment_.addLog(QStringLiteral("[mDNS] Stopped browsing ") + mdnsServiceType());
+    dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Stopped browsing ") + mdnsServiceType());
 }
 
 void MdnsBrowsing::scheduleBrowseRecovery(int generation) {
     if (browseGeneration_ != generation || retryTimer_)
         return;
     if (retryCount_ >= maxRetries) {
-        environment_.addLog(
+        dependencies_.networkLog->addLog(
             QStringLiteral("[mDNS] Browse recovery stopped after 3 retries; refresh to retry"));
         return;
     }
     const std::chrono::milliseconds delay = std::chrono::seconds(1 << retryCount_);
     ++retryCount_;
-    retryTimer_ = clock_->createTimer();
+    retryTimer_ = dependencies_.clock->createTimer();
     connect(retryTimer_.get(), &ClockTimer::timeout, this, [this, generation] {
         // The timer is freed on the next turn: this runs inside its own signal.
         retryTimer_.release()->deleteLater();
@@ -174,11 +175,11 @@ void MdnsBrowsing::onBrowseError(const DnsSdError& error, const Run& run) {
         return;
     if (error.kind() == DnsSdError::Kind::ResolveFailure) {
         logger_.warning(QStringLiteral("mDNS service resolution failed"), error.message());
-        environment_.addLog(QStringLiteral("[mDNS] Resolve failed: ") + error.message());
+        dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Resolve failed: ") + error.message());
         return;
     }
     logger_.warning(QStringLiteral("mDNS browse stream failed"), error.message());
-    environment_.addLog(QStringLiteral("[mDNS] Browse failed: ") + error.message());
+    dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Browse failed: ") + error.message());
     QPointer<MdnsBrowsing> self(this);
     const int generation = run.generation;
     DnsSdBrowser* browser = run.browser;
@@ -193,7 +194,7 @@ void MdnsBrowsing::onBrowseError(const DnsSdError& error, const Run& run) {
 void MdnsBrowsing::recoverBrowse(int generation, DnsSdBrowser* browser) {
     if (browseGeneration_ != generation || browser_.get() != browser)
         return;
-    if (browseStartedAt_ && clock_->monotonicNow() - *browseStartedAt_ >= retryResetAge)
+    if (browseStartedAt_ && dependencies_.clock->monotonicNow() - *browseStartedAt_ >= retryResetAge)
         retryCount_ = 0;
     stopBrowseNow();
     scheduleBrowseRecovery(generation);
@@ -214,7 +215,8 @@ QCoro::Task<> MdnsBrowsing::resolveService(QPointer<DnsSdBrowser> browser, DnsSd
             co_return;
         const QString error = describeCurrentException();
         logger_.warning(QStringLiteral("Failed to resolve mDNS service ") + service.name, error);
-        environment_.addLog(QStringLiteral("[mDNS] Resolve failed for %1: %2").arg(service.name, error));
+        dependencies_.networkLog->addLog(
+            QStringLiteral("[mDNS] Resolve failed for %1: %2").arg(service.name, error));
     }
 }
 
@@ -255,7 +257,7 @@ std::optional<Device> MdnsBrowsing::knownDevice(const std::optional<QString>& fi
                                                 const QStringList& candidates) const {
     if (!fingerprint || fingerprint->isEmpty())
         return std::nullopt;
-    std::optional<Device> known = environment_.findByFingerprint(*fingerprint);
+    std::optional<Device> known = dependencies_.registry.get()->findByFingerprint(*fingerprint);
     if (known && known->port == port && candidates.contains(known->ip))
         return known;
     return std::nullopt;
@@ -267,7 +269,7 @@ QCoro::Task<> MdnsBrowsing::verifyEndpoints(DnsSdService service, std::optional<
         co_return;
     const QStringList candidates =
         rankCandidateEndpoints(service.attribute(QStringLiteral("ip4")), service.hostAddresses,
-                               environment_.localIps(), knownIpFor(fingerprint));
+                               dependencies_.networkState->state().localIps, knownIpFor(fingerprint));
     if (candidates.isEmpty())
         co_return;
     if (std::optional<Device> known = knownDevice(fingerprint, service.port, candidates)) {
@@ -278,7 +280,8 @@ QCoro::Task<> MdnsBrowsing::verifyEndpoints(DnsSdService service, std::optional<
     for (const QString& ip : candidates) {
         if (browseRun_ != run)
             co_return;
-        std::optional<Device> device = co_await environment_.hello(ip, service.port, fingerprint);
+        const std::shared_ptr<DiscoveryProbes> probes = dependencies_.probes.get();
+        std::optional<Device> device = co_await probes->hello(ip, service.port, fingerprint);
         if (!alive.alive() || browseRun_ != run)
             co_return;
         if (device) {
@@ -290,24 +293,24 @@ QCoro::Task<> MdnsBrowsing::verifyEndpoints(DnsSdService service, std::optional<
             co_return;
         }
     }
-    environment_.addLog(QStringLiteral("[mDNS] Could not verify any endpoint for %1 in %2")
-                            .arg(service.name, candidates.join(QLatin1Char(','))));
+    dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Could not verify any endpoint for %1 in %2")
+                                         .arg(service.name, candidates.join(QLatin1Char(','))));
 }
 
 void MdnsBrowsing::recordVerifiedService(const DnsSdService& service, const Device& device,
                                          const std::optional<QString>& fingerprint, bool usingKnownEndpoint) {
     if (service.port != device.port)
-        environment_.addLog(
+        dependencies_.networkLog->addLog(
             QStringLiteral("[mDNS] %1 advertised port %2, but reported %3")
                 .arg(service.name, QString::number(service.port), QString::number(device.port)));
     const QString recorded = fingerprint ? *fingerprint : device.fingerprint;
     resolvedServices_[service.name] = ResolvedServiceRecord{device.ip, device.port, recorded};
     const QString endpoint = device.ip + QLatin1Char(':') + QString::number(device.port);
-    environment_.addLog(
+    dependencies_.networkLog->addLog(
         usingKnownEndpoint
             ? QStringLiteral("[mDNS] Using known endpoint %1 at %2").arg(service.name, endpoint)
             : QStringLiteral("[mDNS] Verified %1 at %2").arg(service.name, endpoint));
-    environment_.markMdnsPresence(recorded);
+    dependencies_.registry.get()->markMdnsPresence(recorded);
 }
 
 void MdnsBrowsing::onServiceLost(const DnsSdService& service, int run) {
@@ -316,14 +319,16 @@ void MdnsBrowsing::onServiceLost(const DnsSdService& service, int run) {
     auto record = resolvedServices_.find(service.name);
     if (record == resolvedServices_.end())
         return;
-    environment_.addLog(QStringLiteral("[mDNS] Lost %1 at %2").arg(service.name, record->second.host));
-    environment_.onMdnsLost(record->second.fingerprint, record->second.host, record->second.port);
+    dependencies_.networkLog->addLog(
+        QStringLiteral("[mDNS] Lost %1 at %2").arg(service.name, record->second.host));
+    dependencies_.registry.get()->onMdnsLost(record->second.fingerprint, record->second.host,
+                                             record->second.port);
 }
 
 std::optional<QString> MdnsBrowsing::knownIpFor(const std::optional<QString>& fingerprint) const {
     if (!fingerprint || fingerprint->isEmpty())
         return std::nullopt;
-    std::optional<Device> known = environment_.findByFingerprint(*fingerprint);
+    std::optional<Device> known = dependencies_.registry.get()->findByFingerprint(*fingerprint);
     if (!known)
         return std::nullopt;
     return known->ip;

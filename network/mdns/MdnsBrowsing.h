@@ -6,9 +6,10 @@
 #include "core/async/SerialChain.h"
 #include "core/async/SignalSubscription.h"
 #include "core/logging/Logger.h"
+#include "core/state/Lazy.h"
 #include "network/mdns/DnsSdBackend.h"
-#include "network/mdns/MdnsEnvironment.h"
 #include "network/mdns/ResolvedServiceRecord.h"
+#include "network/records/Device.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,6 +18,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+
+class DiscoveryProbes;
+class NearbyDevicesNotifier;
+class NetworkLogNotifier;
+class NetworkStateNotifier;
 
 // Browses for other installations' DNS-SD services and confirms each by an introduction that must
 // present the advertised fingerprint. Starts and stops are queued; every stop begins a new generation
@@ -29,8 +35,25 @@ public:
     // A browse that ran this long before it failed starts a new series of retries.
     static constexpr std::chrono::seconds retryResetAge{60};
 
-    MdnsBrowsing(DnsSdBackend& backend, MdnsEnvironment& environment, std::shared_ptr<Clock> clock,
-                 QObject* parent = nullptr);
+    struct Dependencies {
+        // The daemon that browses and resolves.
+        std::shared_ptr<DnsSdBackend> backend;
+        // A service with this "fp" is this device's own.
+        QString ownFingerprint;
+        // This computer's private IPv4 addresses, best first: they order the endpoints that are tried.
+        std::shared_ptr<NetworkStateNotifier> networkState;
+        // Where browsing, verifying and losing a service are told.
+        std::shared_ptr<NetworkLogNotifier> networkLog;
+        // The devices known already, whose endpoints need no introduction, and where a service's
+        // presence and loss are noted.
+        Lazy<NearbyDevicesNotifier> registry;
+        // The introduction that confirms an endpoint.
+        Lazy<DiscoveryProbes> probes;
+        // The retry delays.
+        std::shared_ptr<Clock> clock;
+    };
+
+    explicit MdnsBrowsing(Dependencies dependencies, QObject* parent = nullptr);
     ~MdnsBrowsing() override;
 
     // (Re)starts browsing for the current generation; completes when the queued start has run.
@@ -79,9 +102,7 @@ private:
     std::optional<Device> knownDevice(const std::optional<QString>& fingerprint, int port,
                                       const QStringList& candidates) const;
 
-    DnsSdBackend& backend_;
-    MdnsEnvironment& environment_;
-    std::shared_ptr<Clock> clock_;
+    Dependencies dependencies_;
     Logger logger_{QStringLiteral("Mdns")};
 
     int browseGeneration_ = 0;

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "core/async/ClockProvider.h"
-#include "network/mdns/AvahiDnsSdBackend.h"
-#include "network/mdns/ContainerMdnsEnvironment.h"
-#include "network/mdns/MdnsService.h"
+#include "core/state/Provider.h"
 
-// DNS-SD of the running program, on the Avahi daemon of the system bus.
-inline const Provider<MdnsService> mdnsProvider{
-    "mdnsProvider", [](ProviderContainer& container) {
-        std::shared_ptr<Clock> clock = container.read(clockProvider);
-        return std::make_shared<MdnsService>(std::make_unique<AvahiDnsSdBackend>(clock),
-                                             std::make_unique<ContainerMdnsEnvironment>(container), clock);
-    }};
+class DnsSdBackend;
+class MdnsService;
+
+// The DNS-SD daemon of the running program: Avahi on the system bus. Tests give one in memory.
+extern const Provider<DnsSdBackend> dnsSdBackendProvider;
+
+// DNS-SD advertising and browsing of the running program.
+extern const Provider<MdnsService> mdnsProvider;

@@ -1,12 +1,15 @@
 #include "network/mdns/MdnsService.h"
 
-MdnsService::MdnsService(std::unique_ptr<DnsSdBackend> backend, std::unique_ptr<MdnsEnvironment> environment,
-                         std::shared_ptr<Clock> clock, QObject* parent)
+#include "core/netlog/NetworkLogNotifier.h"
+
+MdnsService::MdnsService(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , backend_(std::move(backend))
-    , environment_(std::move(environment))
-    , advertiser_(*backend_, *environment_)
-    , browsing_(*backend_, *environment_, std::move(clock)) {
+    , backend_(dependencies.backend)
+    , networkLog_(dependencies.networkLog)
+    , advertiser_({dependencies.backend, dependencies.ownFingerprint, dependencies.settings,
+                   dependencies.networkState, dependencies.networkLog})
+    , browsing_({dependencies.backend, dependencies.ownFingerprint, dependencies.networkState,
+                 dependencies.networkLog, dependencies.registry, dependencies.probes, dependencies.clock}) {
     connect(&advertiser_, &MdnsAdvertiser::daemonUnavailable, this, &MdnsService::onDaemonUnavailable);
     connect(&browsing_, &MdnsBrowsing::daemonUnavailable, this, &MdnsService::onDaemonUnavailable);
     connect(backend_.get(), &DnsSdBackend::availabilityChanged, this, &MdnsService::onAvailabilityChanged);
@@ -18,7 +21,7 @@ void MdnsService::onDaemonUnavailable() {
     if (offLogged_)
         return;
     offLogged_ = true;
-    environment_->addLog(QStringLiteral("[mDNS] DNS-SD off: ") + backend_->unavailableReason());
+    networkLog_->addLog(QStringLiteral("[mDNS] DNS-SD off: ") + backend_->unavailableReason());
 }
 
 void MdnsService::onAvailabilityChanged(bool available) {

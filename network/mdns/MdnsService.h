@@ -4,10 +4,15 @@
 #include "network/mdns/DnsSdBackend.h"
 #include "network/mdns/MdnsAdvertiser.h"
 #include "network/mdns/MdnsBrowsing.h"
-#include "network/mdns/MdnsEnvironment.h"
 
 #include <QObject>
 #include <memory>
+
+class DiscoveryProbes;
+class NearbyDevicesNotifier;
+class NetworkLogNotifier;
+class NetworkStateNotifier;
+class SettingsNotifier;
 
 // DNS-SD for the device network: advertising this device and browsing for the others, on one daemon
 // connection. While the daemon cannot be reached DNS-SD is off, with one line in the log; when it comes
@@ -15,8 +20,28 @@
 class MdnsService : public QObject {
     Q_OBJECT
 public:
-    MdnsService(std::unique_ptr<DnsSdBackend> backend, std::unique_ptr<MdnsEnvironment> environment,
-                std::shared_ptr<Clock> clock, QObject* parent = nullptr);
+    struct Dependencies {
+        // The daemon: Avahi on the system bus in the program.
+        std::shared_ptr<DnsSdBackend> backend;
+        // This device's certificate fingerprint: the "fp" it advertises, and how its own service is
+        // recognised while browsing.
+        QString ownFingerprint;
+        // The device name the service is registered under.
+        std::shared_ptr<SettingsNotifier> settings;
+        // This computer's private IPv4 addresses, best first.
+        std::shared_ptr<NetworkStateNotifier> networkState;
+        // Where DNS-SD says what it did, and that it is off.
+        std::shared_ptr<NetworkLogNotifier> networkLog;
+        // The devices found so far; a verified service's presence and loss are noted there. It reaches
+        // the server, which starts and stops DNS-SD.
+        Lazy<NearbyDevicesNotifier> registry;
+        // The introduction that confirms a browsed service's endpoint; the registry's, in the program.
+        Lazy<DiscoveryProbes> probes;
+        // The delays of a failed browse's retries.
+        std::shared_ptr<Clock> clock;
+    };
+
+    explicit MdnsService(Dependencies dependencies, QObject* parent = nullptr);
     ~MdnsService() override;
 
     QCoro::Task<> advertise(int port) { return advertiser_.advertise(port); }
@@ -34,9 +59,9 @@ private:
     void onDaemonUnavailable();
     void onAvailabilityChanged(bool available);
 
-    // Declared first: the advertiser and the browsing refer to both, and go before them.
-    std::unique_ptr<DnsSdBackend> backend_;
-    std::unique_ptr<MdnsEnvironment> environment_;
+    // Declared first: the advertiser and the browsing work on the daemon connection and go before it.
+    std::shared_ptr<DnsSdBackend> backend_;
+    std::shared_ptr<NetworkLogNotifier> networkLog_;
     MdnsAdvertiser advertiser_;
     MdnsBrowsing browsing_;
     // The "off" line is written once per absence of the daemon.

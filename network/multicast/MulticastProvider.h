@@ -1,16 +1,15 @@
 #pragma once
 
-#include "core/async/ClockProvider.h"
-#include "network/multicast/ContainerMulticastEnvironment.h"
-#include "network/multicast/MulticastService.h"
-#include "network/multicast/SystemNetworkInterfaceSource.h"
-#include "network/multicast/UdpMulticastSockets.h"
+#include "core/state/Provider.h"
 
-// Multicast announcements and the listener of the running program, on the system's sockets.
-inline const Provider<MulticastService> multicastProvider{
-    "multicastProvider", [](ProviderContainer& container) {
-        return std::make_shared<MulticastService>(std::make_unique<ContainerMulticastEnvironment>(container),
-                                                  std::make_unique<SystemNetworkInterfaceSource>(),
-                                                  std::make_unique<UdpMulticastSocketFactory>(),
-                                                  container.read(clockProvider));
-    }};
+class MulticastService;
+class MulticastSocketFactory;
+class NetworkInterfaceSource;
+
+// The system's network interfaces and UDP sockets, which multicast works on. Tests give a list and
+// sockets that record what they would send.
+extern const Provider<NetworkInterfaceSource> networkInterfaceSourceProvider;
+extern const Provider<MulticastSocketFactory> multicastSocketFactoryProvider;
+
+// Multicast announcements and the listener of the running program.
+extern const Provider<MulticastService> multicastProvider;

@@ -1,7 +1,13 @@
 #include "network/multicast/MulticastService.h"
 
 #include "core/async/EventBoundary.h"
+#include "core/netlog/NetworkLogNotifier.h"
+#include "core/settings/SettingsNotifier.h"
+#include "network/discovery/DiscoveryProbes.h"
 #include "network/multicast/AnnouncementPayload.h"
+#include "network/registry/NearbyDevicesNotifier.h"
+#include "network/scan/EndpointRefresh.h"
+#include "network/server/ServerService.h"
 
 #include <QHostAddress>
 #include <QPointer>
@@ -34,15 +40,9 @@ QHostAddress parseGroup(const QString& text) {
 
 } // namespace
 
-MulticastService::MulticastService(std::unique_ptr<MulticastEnvironment> environment,
-                                   std::unique_ptr<NetworkInterfaceSource> interfaces,
-                                   std::unique_ptr<MulticastSocketFactory> sockets,
-                                   std::shared_ptr<Clock> clock, QObject* parent)
+MulticastService::MulticastService(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , environment_(std::move(environment))
-    , interfaceSource_(std::move(interfaces))
-    , socketFactory_(std::move(sockets))
-    , clock_(std::move(clock)) {}
+    , dependencies_(std::move(dependencies)) {}
 
 MulticastService::~MulticastService() {
     listenerSubscription_.cancel();
@@ -51,30 +51,49 @@ MulticastService::~MulticastService() {
 }
 
 int MulticastService::currentTcpPort() const {
-    return environment_->serverPort().value_or(environment_->settings().port);
+    return serverPort().value_or(settings().port);
+}
+
+std::optional<int> MulticastService::serverPort() const {
+    return dependencies_.server.get()->runningPort();
+}
+
+bool MulticastService::discoverable() const {
+    return dependencies_.registry.get()->state().discoverable;
+}
+
+const SettingsState& MulticastService::settings() const {
+    return dependencies_.settings->state();
+}
+
+int MulticastService::multicastPort() const {
+    return settings().multicastPort.value_or(settings().port);
+}
+
+void MulticastService::addLog(const QString& line) const {
+    dependencies_.networkLog->addLog(line);
 }
 
 QCoro::Task<> MulticastService::announce(AnnounceOptions options) {
-    if (!options.exit && (!environment_->discoverable() || !environment_->serverPort()))
+    if (!options.exit && (!discoverable() || !serverPort()))
         co_return;
     if (!options.exit && !options.force && lastAnnouncementAt_ &&
-        clock_->monotonicNow() - *lastAnnouncementAt_ < announcementGap)
+        dependencies_.clock->monotonicNow() - *lastAnnouncementAt_ < announcementGap)
         co_return;
     co_await sendCopies(options);
 }
 
 QCoro::Task<> MulticastService::sendCopies(AnnounceOptions options) {
-    const MulticastEnvironment::Settings settings = environment_->settings();
+    const QString groupText = settings().multicastGroup;
+    const int port = multicastPort();
     const Lifetime::Guard alive = lifetime_.guard();
     std::unique_ptr<AnnouncementSocket> socket;
     try {
-        socket = socketFactory_->createAnnouncementSocket();
+        socket = dependencies_.sockets->createAnnouncementSocket();
         socket->bind();
-        const QByteArray payload =
-            buildAnnouncementPayload(environment_->ownFingerprint(),
-                                     options.exit ? std::nullopt : std::optional<int>(currentTcpPort()));
-        const QHostAddress group = parseGroup(settings.multicastGroup);
-        const int port = settings.effectivePort();
+        const QByteArray payload = buildAnnouncementPayload(
+            dependencies_.ownFingerprint, options.exit ? std::nullopt : std::optional<int>(currentTcpPort()));
+        const QHostAddress group = parseGroup(groupText);
         const int copies = options.burst && !options.exit ? burstCopies : 1;
         const QList<MulticastInterface> interfaces = multicastInterfaces();
         QStringList sentVia;
@@ -83,7 +102,7 @@ QCoro::Task<> MulticastService::sendCopies(AnnounceOptions options) {
                 sentVia.append(via);
         };
         if (!options.exit)
-            lastAnnouncementAt_ = clock_->monotonicNow();
+            lastAnnouncementAt_ = dependencies_.clock->monotonicNow();
         for (int copy = 0; copy < copies; ++copy) {
             bool sentThisCopy = false;
             for (const MulticastInterface& interface : interfaces) {
@@ -101,31 +120,30 @@ QCoro::Task<> MulticastService::sendCopies(AnnounceOptions options) {
             if (!sentThisCopy && socket->send(payload, group, static_cast<quint16>(port)) == payload.size())
                 noteSent(QStringLiteral("default route"));
             if (copy + 1 < copies) {
-                co_await clock_->sleep(burstSpacing);
+                co_await dependencies_.clock->sleep(burstSpacing);
                 if (!alive.alive())
                     co_return;
             }
         }
         const QString via =
             sentVia.isEmpty() ? QStringLiteral("no interface") : sentVia.join(QStringLiteral(", "));
-        const QString target = settings.multicastGroup + QLatin1Char(':') + QString::number(port);
-        environment_->addLog(options.exit
-                                 ? QStringLiteral("[UDP] Exit announcement to %1 via %2").arg(target, via)
-                                 : QStringLiteral("[UDP] Announcement to %1; TCP endpoint %2 via %3")
-                                       .arg(target, QString::number(currentTcpPort()), via));
+        const QString target = groupText + QLatin1Char(':') + QString::number(port);
+        addLog(options.exit ? QStringLiteral("[UDP] Exit announcement to %1 via %2").arg(target, via)
+                            : QStringLiteral("[UDP] Announcement to %1; TCP endpoint %2 via %3")
+                                  .arg(target, QString::number(currentTcpPort()), via));
     } catch (...) {
         if (!alive.alive())
             co_return;
         const QString error = describeCurrentException();
         logger_.warning(QStringLiteral("Failed to send multicast announcement"), error);
-        environment_->addLog(QStringLiteral("[UDP] Announcement failed: ") + error);
+        addLog(QStringLiteral("[UDP] Announcement failed: ") + error);
     }
     if (socket)
         socket->close();
 }
 
 void MulticastService::announceInBackground(bool force, bool burst) {
-    if (!environment_->discoverable())
+    if (!discoverable())
         return;
     runGuarded(announce({force, burst, false}), logger_,
                QStringLiteral("Failed to send multicast announcement"));
@@ -138,12 +156,14 @@ QCoro::Task<> MulticastService::announceExit() {
 QCoro::Task<bool> MulticastService::applyMulticastSettings() {
     invalidateInterfaces();
     const Lifetime::Guard alive = lifetime_.guard();
-    if (environment_->discoverable() && environment_->settings().multicastScan) {
+    if (discoverable() && settings().multicastScan) {
         co_await restartListener();
         if (!alive.alive())
             co_return true;
-        if (environment_->serverPort()) {
-            co_await environment_->refreshKnownEndpoints();
+        if (serverPort()) {
+            const std::shared_ptr<EndpointRefresh> refresh = dependencies_.endpointRefresh.get();
+            QCoro::Task<> refreshing = refresh->refreshKnownEndpoints(true);
+            co_await std::move(refreshing);
             if (!alive.alive())
                 co_return true;
             runGuarded(announce({true, false, false}), logger_,
@@ -156,10 +176,10 @@ QCoro::Task<bool> MulticastService::applyMulticastSettings() {
 }
 
 QList<MulticastInterface> MulticastService::multicastInterfaces() {
-    const std::chrono::milliseconds now = clock_->monotonicNow();
+    const std::chrono::milliseconds now = dependencies_.clock->monotonicNow();
     if (interfaceCache_ && interfaceCacheAt_ && now - *interfaceCacheAt_ < interfaceCacheAge)
         return *interfaceCache_;
-    interfaceCache_ = usableMulticastInterfaces(interfaceSource_->interfaces());
+    interfaceCache_ = usableMulticastInterfaces(dependencies_.interfaces->interfaces());
     interfaceCacheAt_ = now;
     return *interfaceCache_;
 }
@@ -182,13 +202,12 @@ QCoro::Task<bool> MulticastService::shutdownListener() {
 }
 
 QCoro::Task<> MulticastService::startListener() {
-    if (!environment_->discoverable())
+    if (!discoverable())
         co_return;
     const bool wasRunning = stopListener();
     try {
-        const MulticastEnvironment::Settings settings = environment_->settings();
-        const int port = settings.effectivePort();
-        std::optional<BoundListener> bound = bindAndJoin(settings.multicastGroup, port);
+        const int port = multicastPort();
+        std::optional<BoundListener> bound = bindAndJoin(settings().multicastGroup, port);
         if (!bound)
             co_return;
         listenerSocket_ = std::move(bound->socket);
@@ -199,16 +218,16 @@ QCoro::Task<> MulticastService::startListener() {
         listening_ = true;
         const QString via = bound->joinedNames.isEmpty() ? QStringLiteral("no interface")
                                                          : bound->joinedNames.join(QStringLiteral(", "));
-        environment_->addLog((wasRunning ? QStringLiteral("[UDP] Restarting multicast listener on %1 via %2")
-                                         : QStringLiteral("[UDP] Starting multicast listener on %1 via %2"))
-                                 .arg(QString::number(port), via));
+        addLog((wasRunning ? QStringLiteral("[UDP] Restarting multicast listener on %1 via %2")
+                           : QStringLiteral("[UDP] Starting multicast listener on %1 via %2"))
+                   .arg(QString::number(port), via));
     } catch (...) {
         const QString error = describeCurrentException();
         listenerSubscription_.cancel();
         listening_ = false;
         dispose(std::move(listenerSocket_));
         logger_.warning(QStringLiteral("Failed to start multicast listener"), error);
-        environment_->addLog(QStringLiteral("[UDP] Listener startup failed: ") + error);
+        addLog(QStringLiteral("[UDP] Listener startup failed: ") + error);
     }
 }
 
@@ -216,7 +235,7 @@ std::optional<MulticastService::BoundListener> MulticastService::bindAndJoin(con
     std::unique_ptr<ListenerSocket> socket;
     QList<MulticastInterface> interfaces;
     try {
-        socket = socketFactory_->createListenerSocket();
+        socket = dependencies_.sockets->createListenerSocket();
         socket->bind(static_cast<quint16>(port));
         interfaces = multicastInterfaces();
     } catch (...) {
@@ -266,33 +285,35 @@ void MulticastService::onListenerEvent() {
 
 void MulticastService::onListenerError(const QString& error) {
     logger_.warning(QStringLiteral("Multicast listener failed"), error);
-    environment_->addLog(QStringLiteral("[UDP] Listener failed: ") + error);
+    addLog(QStringLiteral("[UDP] Listener failed: ") + error);
 }
 
 QCoro::Task<> MulticastService::handleDatagram(QByteArray datagram, QString senderIp) {
     try {
         const std::optional<AnnouncementFields> fields = parseAnnouncement(datagram);
-        if (!fields || fields->fingerprint == environment_->ownFingerprint())
+        if (!fields || fields->fingerprint == dependencies_.ownFingerprint)
             co_return;
-        if (!environment_->discoverable() || !environment_->serverPort())
+        if (!discoverable() || !serverPort())
             co_return;
         if (fields->isExit()) {
-            if (environment_->removeDevice(senderIp, fields->fingerprint))
-                environment_->addLog(QStringLiteral("[UDP] Exit announcement from ") + senderIp);
+            if (dependencies_.registry.get()->removeDevice(senderIp, fields->fingerprint))
+                addLog(QStringLiteral("[UDP] Exit announcement from ") + senderIp);
             co_return;
         }
         bool parsed = false;
         const int port = fields->endpoint.toInt(&parsed, 10);
         if (!parsed || port < 1 || port > 65535) {
-            environment_->addLog(QStringLiteral("[UDP] Announcement from %1 with invalid TCP port %2")
-                                     .arg(senderIp, fields->endpoint));
+            addLog(QStringLiteral("[UDP] Announcement from %1 with invalid TCP port %2")
+                       .arg(senderIp, fields->endpoint));
             co_return;
         }
-        environment_->addLog(QStringLiteral("[UDP] Announcement from %1; TCP endpoint %1:%2")
-                                 .arg(senderIp, QString::number(port)));
-        environment_->markUdpPresence(fields->fingerprint);
-        co_await environment_->hello(senderIp, port, fields->fingerprint);
+        addLog(QStringLiteral("[UDP] Announcement from %1; TCP endpoint %1:%2")
+                   .arg(senderIp, QString::number(port)));
+        dependencies_.registry.get()->markUdpPresence(fields->fingerprint);
+        const std::shared_ptr<DiscoveryProbes> probes = dependencies_.probes.get();
+        QCoro::Task<std::optional<Device>> introduction = probes->hello(senderIp, port, fields->fingerprint);
+        co_await std::move(introduction);
     } catch (...) {
-        environment_->addLog(QStringLiteral("[UDP] ") + describeCurrentException());
+        addLog(QStringLiteral("[UDP] ") + describeCurrentException());
     }
 }

@@ -5,7 +5,7 @@
 #include "core/async/SerialChain.h"
 #include "core/async/SignalSubscription.h"
 #include "core/logging/Logger.h"
-#include "network/multicast/MulticastEnvironment.h"
+#include "core/state/Lazy.h"
 #include "network/multicast/MulticastInterface.h"
 #include "network/multicast/MulticastSockets.h"
 
@@ -13,6 +13,14 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+
+class DiscoveryProbes;
+class EndpointRefresh;
+class NearbyDevicesNotifier;
+class NetworkLogNotifier;
+class ServerService;
+class SettingsNotifier;
+struct SettingsState;
 
 // UDP multicast announcements of this device and the listener for those of the others. Each
 // announcement uses a socket of its own; the listener is started and stopped one operation at a time.
@@ -34,10 +42,31 @@ public:
         bool exit = false;
     };
 
-    MulticastService(std::unique_ptr<MulticastEnvironment> environment,
-                     std::unique_ptr<NetworkInterfaceSource> interfaces,
-                     std::unique_ptr<MulticastSocketFactory> sockets, std::shared_ptr<Clock> clock,
-                     QObject* parent = nullptr);
+    struct Dependencies {
+        // The interfaces announcements go out on and the listener joins.
+        std::shared_ptr<NetworkInterfaceSource> interfaces;
+        // Opens the announcement sockets and the listener.
+        std::shared_ptr<MulticastSocketFactory> sockets;
+        // This device's certificate fingerprint, which its announcements carry; its own are ignored.
+        QString ownFingerprint;
+        // The group and multicast port, the server port setting, and whether multicast scanning is on.
+        std::shared_ptr<SettingsNotifier> settings;
+        // The running server, whose port announcements name; nothing is announced while it is stopped.
+        Lazy<ServerService> server;
+        // Where announcements, the listener and received announcements are told.
+        std::shared_ptr<NetworkLogNotifier> networkLog;
+        // Whether discovery is active, and where a peer's presence and exit are noted.
+        Lazy<NearbyDevicesNotifier> registry;
+        // The introduction of a peer that announced itself; the registry's, in the program.
+        Lazy<DiscoveryProbes> probes;
+        // Asked for the known endpoints when the listener starts with the server running; it comes
+        // with the heartbeat, which is not to run for a mere exit announcement.
+        Lazy<EndpointRefresh> endpointRefresh;
+        // The gap between announcements, the spacing of a burst and the age of the interface list.
+        std::shared_ptr<Clock> clock;
+    };
+
+    explicit MulticastService(Dependencies dependencies, QObject* parent = nullptr);
     ~MulticastService() override;
 
     QCoro::Task<> announce(AnnounceOptions options);
@@ -72,11 +101,14 @@ private:
     void onListenerEvent();
     void onListenerError(const QString& error);
     int currentTcpPort() const;
+    std::optional<int> serverPort() const;
+    bool discoverable() const;
+    const SettingsState& settings() const;
+    // The multicast port setting, or the server port setting when none is set.
+    int multicastPort() const;
+    void addLog(const QString& line) const;
 
-    std::unique_ptr<MulticastEnvironment> environment_;
-    std::unique_ptr<NetworkInterfaceSource> interfaceSource_;
-    std::unique_ptr<MulticastSocketFactory> socketFactory_;
-    std::shared_ptr<Clock> clock_;
+    Dependencies dependencies_;
     Logger logger_{QStringLiteral("Multicast")};
 
     bool listening_ = false;

@@ -5,20 +5,20 @@
 #include "network/pairing/DeviceAddressEntry.h"
 #include "network/pairing/PairingService.h"
 
-AddDeviceDialogActions::AddDeviceDialogActions(ProviderContainer& container)
-    : container_(container) {}
+AddDeviceDialogActions::AddDeviceDialogActions(Dependencies dependencies)
+    : dependencies_(std::move(dependencies)) {}
 
 QCoro::Task<> AddDeviceDialogActions::connect(std::weak_ptr<AddDeviceDialogView> dialog, QString text) {
     const std::optional<DeviceAddressEntry> address =
-        DeviceAddressEntry::parse(text, container_.get(settingsProvider).state().port);
+        DeviceAddressEntry::parse(text, dependencies_.settings->state().port);
     if (!address)
         co_return;
     if (const std::shared_ptr<AddDeviceDialogView> view = dialog.lock())
         view->setBusy(true);
     else
         co_return;
-    const std::shared_ptr<DiscoveryHttpClient> discovery = container_.read(discoveryHttpClientProvider);
-    const std::shared_ptr<PairingService> pairing = container_.read(pairingProvider);
+    const std::shared_ptr<DiscoveryHttpClient> discovery = dependencies_.client;
+    const std::shared_ptr<PairingService> pairing = dependencies_.pairing;
 
     const std::optional<Device> device = co_await discovery->getInfo(true, address->host, address->port);
     const std::shared_ptr<AddDeviceDialogView> shown = dialog.lock();

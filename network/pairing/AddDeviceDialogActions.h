@@ -1,10 +1,12 @@
 #pragma once
 
-#include "core/state/ProviderContainer.h"
-
 #include <QString>
 #include <memory>
 #include <qcoro/qcorotask.h>
+
+class DiscoveryHttpClient;
+class PairingService;
+class SettingsNotifier;
 
 // What the address entry needs of the add-device dialog.
 class AddDeviceDialogView {
@@ -22,10 +24,19 @@ public:
 // peer about this device as well, and pairs with the device that answers, after the user confirms.
 class AddDeviceDialogActions {
 public:
-    explicit AddDeviceDialogActions(ProviderContainer& container);
+    struct Dependencies {
+        // The configured server port, which an address without one is probed on.
+        std::shared_ptr<SettingsNotifier> settings;
+        // The probe that also tells the peer about this device.
+        std::shared_ptr<DiscoveryHttpClient> client;
+        // Pairs with the device that answers.
+        std::shared_ptr<PairingService> pairing;
+    };
+
+    explicit AddDeviceDialogActions(Dependencies dependencies);
 
     QCoro::Task<> connect(std::weak_ptr<AddDeviceDialogView> dialog, QString text);
 
 private:
-    ProviderContainer& container_;
+    Dependencies dependencies_;
 };

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "network/favorites/FavoriteDevice.h"
+#include "network/pairing/PairingOutcome.h"
 
 #include <QString>
 #include <qcoro/qcorotask.h>
 
 // What the device network asks of the user interface: the pairing request page, the pairing
-// confirmation and snack bars. They are only shown while the application's navigator is mounted;
-// callers test that first.
+// confirmation and the word on a pairing's outcome. They are only shown while the application's
+// navigator is mounted; callers test that first.
 class DeviceNetworkUi {
 public:
     virtual ~DeviceNetworkUi() = default;
@@ -18,6 +19,6 @@ public:
     virtual void pushPairingRequestPage(const FavoriteDevice& candidate) = 0;
     // The notice dialog titled `title`; true only when the user confirms.
     virtual QCoro::Task<bool> confirm(QString title) = 0;
-    virtual void showInfoSnackBar(const QString& message) = 0;
-    virtual void showErrorSnackBar(const QString& message) = 0;
+    // The snack bar that tells the user what became of a pairing this device asked for.
+    virtual void showPairingOutcome(const PairingOutcome& outcome) = 0;
 };

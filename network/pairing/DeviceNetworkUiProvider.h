@@ -1,11 +1,9 @@
 #pragma once
 
-#include "core/state/ProviderContainer.h"
-#include "network/pairing/DeviceNetworkUi.h"
-#include "network/pairing/UnmountedDeviceNetworkUi.h"
+#include "core/state/Provider.h"
 
-// The user interface installs its own; until then nothing is asked of the user.
-inline const Provider<DeviceNetworkUi> deviceNetworkUiProvider{
-    "deviceNetworkUiProvider", [](ProviderContainer&) -> std::shared_ptr<DeviceNetworkUi> {
-        return std::make_shared<UnmountedDeviceNetworkUi>();
-    }};
+class DeviceNetworkUi;
+
+// What the device network shows the user. The user interface defines it; until then nothing is asked
+// of the user.
+extern const Provider<DeviceNetworkUi> deviceNetworkUiProvider;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/async/Clock.h"
-#include "core/async/ClockProvider.h"
 
 #include <QString>
 #include <array>
@@ -26,8 +25,3 @@ private:
     // The timestamp of the last id, in 100 ns steps since the start of the Gregorian calendar.
     std::uint64_t lastTimestamp_ = 0;
 };
-
-inline const Provider<PairingIdGenerator> pairingIdGeneratorProvider{
-    "pairingIdGeneratorProvider", [](ProviderContainer& container) {
-        return std::make_shared<PairingIdGenerator>(container.read(clockProvider));
-    }};

@@ -12,17 +12,17 @@ bool respondToPairingRequest(ServerService& server, bool accepted) {
     return state->pairResponseHandler->deliver(accepted);
 }
 
-PairingRequestActions::PairingRequestActions(ProviderContainer& container)
-    : container_(container) {}
+PairingRequestActions::PairingRequestActions(Dependencies dependencies)
+    : dependencies_(std::move(dependencies)) {}
 
 bool PairingRequestActions::isRequestWaiting() const {
-    const std::optional<ServerState>& state = container_.get(serverProvider).state();
+    const std::optional<ServerState>& state = dependencies_.server->state();
     return state && state->pairResponseHandler && !state->pairResponseHandler->isClosed();
 }
 
 QCoro::Task<bool> PairingRequestActions::approve(FavoriteDevice candidate) {
-    const std::shared_ptr<ServerService> server = container_.read(serverProvider);
-    const std::shared_ptr<FavoriteDevicesNotifier> favorites = container_.read(favoritesProvider);
+    const std::shared_ptr<ServerService> server = dependencies_.server;
+    const std::shared_ptr<FavoriteDevicesNotifier> favorites = dependencies_.favorites;
     const Logger logger = logger_;
     if (!isRequestWaiting()) {
         logger.info(QStringLiteral("The pairing request of ") + candidate.displayName() +
@@ -53,5 +53,5 @@ QCoro::Task<bool> PairingRequestActions::approve(FavoriteDevice candidate) {
 }
 
 void PairingRequestActions::decline() {
-    respondToPairingRequest(container_.get(serverProvider), false);
+    respondToPairingRequest(*dependencies_.server, false);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "core/logging/Logger.h"
-#include "core/state/ProviderContainer.h"
 #include "network/favorites/FavoriteDevice.h"
 
+#include <memory>
 #include <qcoro/qcorotask.h>
 
+class FavoriteDevicesNotifier;
 class ServerService;
 
 // Delivers the user's answer to the pairing request that waits now. False when none waits: its wait
@@ -15,7 +16,14 @@ bool respondToPairingRequest(ServerService& server, bool accepted);
 // What the pairing request page does with the candidate favourite the pair route handed it.
 class PairingRequestActions {
 public:
-    explicit PairingRequestActions(ProviderContainer& container);
+    struct Dependencies {
+        // The server whose pending pairing request gets the answer.
+        std::shared_ptr<ServerService> server;
+        // Where an approved candidate is stored.
+        std::shared_ptr<FavoriteDevicesNotifier> favorites;
+    };
+
+    explicit PairingRequestActions(Dependencies dependencies);
 
     // Stores the candidate, then tells the requester yes. False when the request no longer waits; then
     // nothing is stored (the requester was told no and keeps nothing either), and the favourite this
@@ -26,6 +34,6 @@ public:
 private:
     bool isRequestWaiting() const;
 
-    ProviderContainer& container_;
+    Dependencies dependencies_;
     Logger logger_{QStringLiteral("Server")};
 };

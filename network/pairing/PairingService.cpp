@@ -5,7 +5,7 @@
 #include "network/clients/ApiClients.h"
 #include "network/clients/ApiUrls.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
-#include "network/pairing/DeviceNetworkUiProvider.h"
+#include "network/pairing/DeviceNetworkUi.h"
 #include "network/pairing/PairingIdGenerator.h"
 #include "network/pairing/PairingResponseError.h"
 #include "network/records/OwnDeviceNotifier.h"
@@ -17,9 +17,9 @@
 #include <QPointer>
 #include <algorithm>
 
-PairingService::PairingService(ProviderContainer& container)
+PairingService::PairingService(Dependencies dependencies)
     : StateNotifier(false)
-    , container_(container) {}
+    , dependencies_(std::move(dependencies)) {}
 
 FavoriteDevice PairingService::candidateFor(const Device& device, QString newId,
                                             const std::optional<FavoriteDevice>& existing) {
@@ -35,10 +35,10 @@ FavoriteDevice PairingService::candidateFor(const Device& device, QString newId,
 }
 
 PairDto PairingService::pairRequest(const QString& pairId) const {
-    const Device own = container_.get(ownDeviceProvider).state();
+    const Device own = dependencies_.ownDevice->state();
     // While this device's server is stopped its own record has no port; the configured one is where
     // it will listen, and the only one the peer can store usefully.
-    const int port = isValidPort(own.port) ? own.port : container_.get(settingsProvider).state().port;
+    const int port = isValidPort(own.port) ? own.port : dependencies_.settings->state().port;
     return PairDto{
         RegisterDto{own.alias, own.deviceModel, own.deviceType, own.fingerprint, port, protocolVersion()},
         pairId};
@@ -48,7 +48,7 @@ QCoro::Task<> PairingService::pair(Device device, bool confirm) {
     if (state())
         co_return;
     QPointer<PairingService> self(this);
-    const std::shared_ptr<DeviceNetworkUi> ui = container_.read(deviceNetworkUiProvider);
+    const std::shared_ptr<DeviceNetworkUi> ui = dependencies_.ui.get();
     if (confirm && ui->isNavigatorMounted()) {
         const QString title = currentTexts().pairing().question(device.alias);
         const bool confirmed = co_await ui->confirm(title);
@@ -56,23 +56,21 @@ QCoro::Task<> PairingService::pair(Device device, bool confirm) {
             co_return;
     }
 
-    const FavoriteList& favorites = container_.get(favoritesProvider).state();
+    const FavoriteList& favorites = dependencies_.favorites->state();
     const auto found = std::find_if(favorites.cbegin(), favorites.cend(), [&device](const FavoriteDevice& f) {
         return f.fingerprint == device.fingerprint;
     });
     const std::optional<FavoriteDevice> existing =
         found == favorites.cend() ? std::nullopt : std::optional<FavoriteDevice>(*found);
-    const FavoriteDevice candidate =
-        candidateFor(device, container_.get(pairingIdGeneratorProvider).next(), existing);
+    const FavoriteDevice candidate = candidateFor(device, dependencies_.pairingIds->next(), existing);
     const PairDto request = pairRequest(candidate.id);
-    registerExpectedFingerprint(container_.get(endpointFingerprintCacheProvider), device);
+    registerExpectedFingerprint(*dependencies_.fingerprints, device);
     setState(true);
 
     const QString name = candidate.displayName();
     std::optional<PairingFailure> failure;
     try {
-        if (ui->isNavigatorMounted())
-            ui->showInfoSnackBar(currentTexts().pairing().sent(name));
+        show(*ui, PairingOutcome::Kind::Sent, name);
         co_await handshake(device, candidate, request);
     } catch (...) {
         failure = PairingFailure::of(std::current_exception());
@@ -93,9 +91,9 @@ QCoro::Task<> PairingService::pair(Device device, bool confirm) {
 }
 
 QCoro::Task<> PairingService::handshake(Device device, FavoriteDevice candidate, PairDto request) {
-    const std::shared_ptr<ApiClients> clients = container_.read(apiClientsProvider);
-    const std::shared_ptr<FavoriteDevicesNotifier> favorites = container_.read(favoritesProvider);
-    const std::shared_ptr<DeviceNetworkUi> ui = container_.read(deviceNetworkUiProvider);
+    const std::shared_ptr<ApiClients> clients = dependencies_.clients;
+    const std::shared_ptr<FavoriteDevicesNotifier> favorites = dependencies_.favorites;
+    const std::shared_ptr<DeviceNetworkUi> ui = dependencies_.ui.get();
 
     const HttpResponse reply = co_await clients->pairingClient->send(HttpRequest::postJson(
         apiUrlForDevice(ApiRoute::Pair, device), request.toJson(), PeerPin::expect(device.fingerprint)));
@@ -107,38 +105,39 @@ QCoro::Task<> PairingService::handshake(Device device, FavoriteDevice candidate,
 
     FavoriteAction store = UpsertFavoriteAction{candidate.withPairId(answer.pairId)};
     co_await favorites->dispatch(std::move(store));
-    if (ui->isNavigatorMounted())
-        ui->showInfoSnackBar(currentTexts().pairing().pairedWith(candidate.displayName()));
+    show(*ui, PairingOutcome::Kind::Paired, candidate.displayName());
 }
 
 QCoro::Task<> PairingService::reportFailure(PairingFailure failure, Device device, QString name) {
-    const std::shared_ptr<DeviceNetworkUi> ui = container_.read(deviceNetworkUiProvider);
-    const std::shared_ptr<NearbyDevicesNotifier> registry = container_.read(nearbyDevicesProvider);
+    const std::shared_ptr<DeviceNetworkUi> ui = dependencies_.ui.get();
+    const std::shared_ptr<NearbyDevicesNotifier> registry = dependencies_.registry.get();
     if (!ui->isNavigatorMounted())
         co_return;
     switch (failure.kind) {
     case PairingFailure::Kind::Declined:
-        ui->showErrorSnackBar(currentTexts().pairing().declined(name));
+        show(*ui, PairingOutcome::Kind::Declined, name);
         break;
     case PairingFailure::Kind::Busy:
-        ui->showErrorSnackBar(currentTexts().pairing().busy(name));
+        show(*ui, PairingOutcome::Kind::Busy, name);
         break;
     case PairingFailure::Kind::WaitingForApproval:
-        ui->showInfoSnackBar(currentTexts().pairing().waiting(name));
+        show(*ui, PairingOutcome::Kind::WaitingForApproval, name);
         break;
     case PairingFailure::Kind::Unreachable: {
         const bool answers = co_await registry->recheckDevice(device);
-        if (!ui->isNavigatorMounted())
-            co_return;
-        ui->showErrorSnackBar(answers ? currentTexts().pairing().failed(name)
-                                      : currentTexts().show().deviceOffline(name));
+        show(*ui, answers ? PairingOutcome::Kind::NotPaired : PairingOutcome::Kind::Offline, name);
         break;
     }
     case PairingFailure::Kind::HttpFailure:
-        ui->showErrorSnackBar(currentTexts().pairing().errorCode(name, failure.status));
+        show(*ui, PairingOutcome::Kind::HttpError, name, failure.status);
         break;
     case PairingFailure::Kind::InvalidResponse:
-        ui->showErrorSnackBar(currentTexts().pairing().invalidResponse(name));
+        show(*ui, PairingOutcome::Kind::InvalidResponse, name);
         break;
     }
+}
+
+void PairingService::show(DeviceNetworkUi& ui, PairingOutcome::Kind kind, const QString& name, int status) {
+    if (ui.isNavigatorMounted())
+        ui.showPairingOutcome(PairingOutcome{kind, name, status});
 }

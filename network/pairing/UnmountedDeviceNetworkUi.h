@@ -9,6 +9,5 @@ public:
     bool isNavigatorMounted() const override { return false; }
     void pushPairingRequestPage(const FavoriteDevice&) override {}
     QCoro::Task<bool> confirm(QString) override { co_return false; }
-    void showInfoSnackBar(const QString&) override {}
-    void showErrorSnackBar(const QString&) override {}
+    void showPairingOutcome(const PairingOutcome&) override {}
 };

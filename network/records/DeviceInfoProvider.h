@@ -1,11 +1,9 @@
 #pragma once
 
-#include "core/platform/DeviceInfo.h"
+#include "core/state/Provider.h"
+
+struct DeviceInfo;
 
 // This computer as every own description names it: its kind and the model text of the raw platform
 // description that start-up installed.
-inline const Provider<DeviceInfo> deviceInfoProvider{
-    "deviceInfoProvider", [](ProviderContainer& container) {
-        return std::make_shared<DeviceInfo>(
-            DeviceInfo{DeviceType::Linux, container.get(deviceRawInfoProvider).deviceModel});
-    }};
+extern const Provider<DeviceInfo> deviceInfoProvider;

@@ -1,8 +1,5 @@
 #include "network/records/OwnDeviceNotifier.h"
 
-#include "core/identity/SecurityProvider.h"
-#include "network/records/DeviceInfoProvider.h"
-
 OwnDeviceNotifier::OwnDeviceNotifier(std::shared_ptr<NetworkStateNotifier> network,
                                      std::shared_ptr<ServerService> server, DeviceInfo info,
                                      QString fingerprint)
@@ -28,10 +25,3 @@ Device OwnDeviceNotifier::describe(const NetworkState& network, const std::optio
 void OwnDeviceNotifier::recompute() {
     setState(describe(network_->state(), server_->state(), info_, fingerprint_));
 }
-
-const Provider<OwnDeviceNotifier> ownDeviceProvider{
-    "ownDeviceProvider", [](ProviderContainer& container) {
-        return std::make_shared<OwnDeviceNotifier>(
-            container.read(networkStateProvider), container.read(serverProvider),
-            container.get(deviceInfoProvider), container.get(securityProvider).certificateHash);
-    }};

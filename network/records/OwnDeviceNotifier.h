@@ -31,5 +31,3 @@ private:
     DeviceInfo info_;
     QString fingerprint_;
 };
-
-extern const Provider<OwnDeviceNotifier> ownDeviceProvider;

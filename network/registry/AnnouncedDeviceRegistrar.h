@@ -1,10 +1,9 @@
 #pragma once
 
-#include "core/state/ProviderContainer.h"
+#include "core/state/Provider.h"
 
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -14,9 +13,5 @@
 using AnnouncedDeviceRegistrar =
     std::function<QCoro::Task<>(QString ip, int port, std::optional<QString> fingerprint)>;
 
-// The address scanner's registerAnnouncedDevice, reached through the container when called.
-std::shared_ptr<AnnouncedDeviceRegistrar> makeAnnouncedDeviceRegistrar(ProviderContainer& container);
-
-inline const Provider<AnnouncedDeviceRegistrar> announcedDeviceRegistrarProvider{
-    "announcedDeviceRegistrarProvider",
-    [](ProviderContainer& container) { return makeAnnouncedDeviceRegistrar(container); }};
+// The address scanner's registerAnnouncedDevice.
+extern const Provider<AnnouncedDeviceRegistrar> announcedDeviceRegistrarProvider;

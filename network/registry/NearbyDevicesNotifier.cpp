@@ -1,6 +1,5 @@
 #include "network/registry/NearbyDevicesNotifier.h"
 
-#include "core/async/ClockProvider.h"
 #include "core/netlog/NetworkLogNotifier.h"
 #include "network/discovery/DiscoveryHttpClient.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
@@ -16,11 +15,13 @@ QString endpointKey(const QString& ip, int port) {
 
 } // namespace
 
-NearbyDevicesNotifier::NearbyDevicesNotifier(ProviderContainer& container)
+NearbyDevicesNotifier::NearbyDevicesNotifier(Dependencies dependencies)
     : StateNotifier(NearbyDevicesState{})
-    , container_(container)
-    , clock_(container.read(clockProvider))
-    , networkLog_(container.read(networkLogProvider)) {}
+    , dependencies_(std::move(dependencies)) {}
+
+NearbyDevicesNotifier::Instant NearbyDevicesNotifier::now() const {
+    return dependencies_.clock->monotonicNow();
+}
 
 void NearbyDevicesNotifier::upsertDevice(const Device& device) {
     const Instant at = now();
@@ -261,7 +262,7 @@ NearbyDevicesNotifier::sendHello(QString ip, int port, std::optional<QString> ex
         co_return std::nullopt;
     QPointer<NearbyDevicesNotifier> self(this);
     logger_.fine(QStringLiteral("Sending /HELLO to ") + ip);
-    const std::shared_ptr<DiscoveryHttpClient> client = container_.read(discoveryHttpClientProvider);
+    const std::shared_ptr<DiscoveryHttpClient> client = dependencies_.client.get();
     std::optional<Device> device = co_await client->hello(expectedFingerprint, ip, port);
     if (device && self && state().discoverable) {
         upsertDevice(*device);
@@ -276,11 +277,19 @@ NearbyDevicesNotifier::probeAddress(QString ip, int port, std::optional<QString>
         co_return std::nullopt;
     QPointer<NearbyDevicesNotifier> self(this);
     logger_.fine(QStringLiteral("Requesting ") + ip);
-    const std::shared_ptr<DiscoveryHttpClient> client = container_.read(discoveryHttpClientProvider);
+    const std::shared_ptr<DiscoveryHttpClient> client = dependencies_.client.get();
     std::optional<Device> device = co_await client->getInfo(false, ip, port, expectedFingerprint);
     if (device && self && state().discoverable)
         co_await updateFavoriteEndpoint(*device);
     co_return device;
+}
+
+QCoro::Task<std::optional<Device>>
+NearbyDevicesNotifier::getInfo(QString ip, int port, std::optional<QString> expectedFingerprint) {
+    // The client is held for the length of the request.
+    const std::shared_ptr<DiscoveryHttpClient> client = dependencies_.client.get();
+    QCoro::Task<std::optional<Device>> probe = client->getInfo(false, ip, port, expectedFingerprint);
+    co_return co_await std::move(probe);
 }
 
 QCoro::Task<bool> NearbyDevicesNotifier::recheckDevice(Device device) {
@@ -297,12 +306,12 @@ QCoro::Task<bool> NearbyDevicesNotifier::recheckDevice(Device device) {
 }
 
 QCoro::Task<> NearbyDevicesNotifier::updateFavoriteEndpoint(Device device) {
-    const std::shared_ptr<FavoriteDevicesNotifier> favorites = container_.read(favoritesProvider);
+    const std::shared_ptr<FavoriteDevicesNotifier> favorites = dependencies_.favorites;
     FavoriteAction update =
         UpdateFavoriteEndpointAction{device.fingerprint, device.alias, device.ip, device.port};
     co_await favorites->dispatch(std::move(update));
 }
 
 void NearbyDevicesNotifier::addLog(const QString& text) const {
-    networkLog_->addLog(text);
+    dependencies_.networkLog->addLog(text);
 }

@@ -3,8 +3,9 @@
 #include "core/async/Clock.h"
 #include "core/async/Completion.h"
 #include "core/logging/Logger.h"
-#include "core/state/ProviderContainer.h"
+#include "core/state/Lazy.h"
 #include "core/state/StateNotifier.h"
+#include "network/discovery/DiscoveryProbes.h"
 #include "network/records/Device.h"
 #include "network/registry/DevicePresence.h"
 #include "network/registry/NearbyDevicesState.h"
@@ -18,14 +19,17 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class DiscoveryHttpClient;
+class FavoriteDevicesNotifier;
 class NetworkLogNotifier;
 
 // The one place that knows which other installations are reachable now. Every road by which a peer
 // shows up (an introduction, a probe, an incoming hello) ends in upsertDevice; every road by which it
 // goes away ends in removeDevice or reset. Beside the published devices it keeps, per ip, the time of
 // the last contact and, per certificate fingerprint, the signs of life that decide when a device is
-// probed and when it is dropped. Every time is taken on the monotonic clock.
-class NearbyDevicesNotifier : public StateNotifier<NearbyDevicesState> {
+// probed and when it is dropped. Every time is taken on the monotonic clock. Its requests to peers are
+// the program's discovery probes.
+class NearbyDevicesNotifier : public StateNotifier<NearbyDevicesState>, public DiscoveryProbes {
     Q_OBJECT
 public:
     using Instant = DevicePresence::Instant;
@@ -37,7 +41,18 @@ public:
     // An endpoint introduced this recently is not introduced again.
     static constexpr std::chrono::milliseconds helloReuseAge{5'000};
 
-    explicit NearbyDevicesNotifier(ProviderContainer& container);
+    struct Dependencies {
+        // Every time of contact and presence is taken on its monotonic clock.
+        std::shared_ptr<Clock> clock;
+        // Where devices found, moved and refused are told.
+        std::shared_ptr<NetworkLogNotifier> networkLog;
+        // Sends the introductions and probes; it reaches the server, whose routes reach this registry.
+        Lazy<DiscoveryHttpClient> client;
+        // A favourite that answers gets the endpoint it answered on.
+        std::shared_ptr<FavoriteDevicesNotifier> favorites;
+    };
+
+    explicit NearbyDevicesNotifier(Dependencies dependencies);
 
     // A device was reached. Never refused: whoever reached it has checked its identity.
     void upsertDevice(const Device& device);
@@ -77,12 +92,15 @@ public:
     // Introduces this device to the peer at ip:port (POST hello) and records the answer. At most one
     // introduction per "<ip>:<port>" runs at a time; callers that come meanwhile, or within 5 s of the
     // last one while the registry holds the device there, get what the registry holds at that ip.
-    QCoro::Task<std::optional<Device>> hello(QString ip, int port,
-                                             std::optional<QString> expectedFingerprint = std::nullopt);
+    QCoro::Task<std::optional<Device>>
+    hello(QString ip, int port, std::optional<QString> expectedFingerprint = std::nullopt) override;
     // The light probe (GET info) of one address; a found favourite gets the endpoint it answered on.
     // Does not touch the registry.
     QCoro::Task<std::optional<Device>>
-    probeAddress(QString ip, int port, std::optional<QString> expectedFingerprint = std::nullopt);
+    probeAddress(QString ip, int port, std::optional<QString> expectedFingerprint = std::nullopt) override;
+    // The light probe alone, through the discovery client.
+    QCoro::Task<std::optional<Device>> getInfo(QString ip, int port,
+                                               std::optional<QString> expectedFingerprint) override;
     // Probes a device again after a connection error: records it when it answers, removes it when not.
     // Whether it still answers.
     QCoro::Task<bool> recheckDevice(Device device);
@@ -96,7 +114,7 @@ private:
         Completion done;
     };
 
-    Instant now() const { return clock_->monotonicNow(); }
+    Instant now() const;
     DevicePresence& presenceFor(const QString& fingerprint);
     void clearPending(const QString& fingerprint);
     void markPresence(const QString& fingerprint, PresenceSource source);
@@ -108,9 +126,7 @@ private:
     QCoro::Task<> updateFavoriteEndpoint(Device device);
     void addLog(const QString& text) const;
 
-    ProviderContainer& container_;
-    std::shared_ptr<Clock> clock_;
-    std::shared_ptr<NetworkLogNotifier> networkLog_;
+    Dependencies dependencies_;
     Logger logger_{QStringLiteral("NearbyDevices")};
 
     QHash<QString, std::shared_ptr<HelloFlight>> helloInFlight_;
@@ -121,7 +137,3 @@ private:
     QSet<QString> pendingFingerprints_;
     std::optional<Instant> lastPresencePruneAt_;
 };
-
-inline const Provider<NearbyDevicesNotifier> nearbyDevicesProvider{
-    "nearbyDevicesProvider",
-    [](ProviderContainer& container) { return std::make_shared<NearbyDevicesNotifier>(container); }};

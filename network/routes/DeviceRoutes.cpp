@@ -1,20 +1,21 @@
 #include "network/routes/DeviceRoutes.h"
 
 #include "core/async/EventBoundary.h"
+#include "core/platform/DeviceInfo.h"
 #include "network/records/ApiRoute.h"
-#include "network/records/DeviceInfoProvider.h"
 #include "network/records/PortText.h"
-#include "network/registry/AnnouncedDeviceRegistrar.h"
 #include "network/registry/NearbyDevicesNotifier.h"
 #include "network/server/JsonResponse.h"
 #include "network/server/ReadBodyLimited.h"
 
-DeviceRoutes::DeviceRoutes(const ServerContext& context)
-    : context_(context)
-    , hello_(context.container())
-    , pair_(context)
-    , notify_(context.container())
-    , show_(context.container()) {}
+DeviceRoutes::DeviceRoutes(const ServerContext& context, Dependencies dependencies)
+    : dependencies_(std::move(dependencies))
+    , hello_({dependencies_.device, dependencies_.registry, dependencies_.favorites})
+    , pair_(context, {dependencies_.device, dependencies_.registry, dependencies_.favorites,
+                      dependencies_.settings, dependencies_.pairingIds, dependencies_.ui,
+                      dependencies_.window, dependencies_.clock, dependencies_.server})
+    , notify_({dependencies_.favorites})
+    , show_({dependencies_.window}) {}
 
 void DeviceRoutes::registerRoutes(const QString& alias, const QString& fingerprint, int port,
                                   HttpRouter& router) {
@@ -35,7 +36,7 @@ void DeviceRoutes::registerRoutes(const QString& alias, const QString& fingerpri
 }
 
 bool DeviceRoutes::isDiscoverable() const {
-    return context_.container().get(nearbyDevicesProvider).state().discoverable;
+    return dependencies_.registry.get()->state().discoverable;
 }
 
 void DeviceRoutes::registerAnnouncingCaller(const ServerRequest& request,
@@ -44,10 +45,10 @@ void DeviceRoutes::registerAnnouncingCaller(const ServerRequest& request,
     const std::optional<int> port = portText ? parsePortText(*portText) : std::optional<int>(identity.port);
     if (!port)
         return;
-    const AnnouncedDeviceRegistrar& registrar = context_.container().get(announcedDeviceRegistrarProvider);
-    runGuarded(registrar(remoteAddressOf(request), *port, request.queryParameter(QStringLiteral("deviceId"))),
-               Logger(QStringLiteral("NearbyDevices")),
-               QStringLiteral("Could not register an announced device"));
+    const std::shared_ptr<AnnouncedDeviceRegistrar> registrar = dependencies_.announcedDevices.get();
+    runGuarded(
+        (*registrar)(remoteAddressOf(request), *port, request.queryParameter(QStringLiteral("deviceId"))),
+        Logger(QStringLiteral("NearbyDevices")), QStringLiteral("Could not register an announced device"));
 }
 
 QCoro::Task<ServerResponse> DeviceRoutes::info(std::shared_ptr<const RouteIdentity> identity,
@@ -56,7 +57,7 @@ QCoro::Task<ServerResponse> DeviceRoutes::info(std::shared_ptr<const RouteIdenti
         co_return jsonResponse(412, QStringLiteral("Self-discovered"));
     if (!isDiscoverable())
         co_return jsonResponse(404, QStringLiteral("Not available"));
-    const RegisterDto own = identity->registerDto(context_.container().get(deviceInfoProvider));
+    const RegisterDto own = identity->registerDto(*dependencies_.device);
     if (request.queryParameter(QStringLiteral("announce")))
         registerAnnouncingCaller(request, *identity);
     co_return jsonRecordResponse(200, own.toJson());

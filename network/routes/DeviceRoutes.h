@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/Lazy.h"
+#include "network/registry/AnnouncedDeviceRegistrar.h"
 #include "network/routes/HelloRoute.h"
 #include "network/routes/NotifyRoute.h"
 #include "network/routes/PairRoute.h"
@@ -15,7 +17,31 @@
 // and port of that start, and the routes answer with them for the life of that router.
 class DeviceRoutes {
 public:
-    explicit DeviceRoutes(const ServerContext& context);
+    struct Dependencies {
+        // This computer's kind and model, in every answer that describes this device.
+        std::shared_ptr<const DeviceInfo> device;
+        // Whether this device may be found, and where introduced peers are recorded; it reaches this
+        // server through its probes.
+        Lazy<NearbyDevicesNotifier> registry;
+        // Probes and records a caller that announced itself on the info route.
+        Lazy<AnnouncedDeviceRegistrar> announcedDevices;
+        // The favourites a hello moves, a pair request stores and a note must come from.
+        std::shared_ptr<FavoriteDevicesNotifier> favorites;
+        // The block-unpaired setting of the pair route.
+        std::shared_ptr<SettingsNotifier> settings;
+        // The id a pairing requester is stored under.
+        std::shared_ptr<PairingIdGenerator> pairingIds;
+        // The pairing request page; the user interface is made after the device network.
+        Lazy<DeviceNetworkUi> ui;
+        // Brought forward by a pair request and by the show request of a second start.
+        std::shared_ptr<AppWindowActions> window;
+        // The time-out of a pair request's wait.
+        std::shared_ptr<Clock> clock;
+        // The server that mounts these routes, held by a pair request while it waits.
+        Lazy<ServerService> server;
+    };
+
+    DeviceRoutes(const ServerContext& context, Dependencies dependencies);
 
     // Mounts, in this order, GET "/vorelt/remote/info" and POST "/vorelt/remote/hello", "/pair",
     // "/notify" and "/show".
@@ -31,7 +57,7 @@ private:
     QCoro::Task<ServerResponse> info(std::shared_ptr<const RouteIdentity> identity,
                                      ServerRequest request) const;
 
-    const ServerContext& context_;
+    Dependencies dependencies_;
     HelloRoute hello_;
     PairRoute pair_;
     NotifyRoute notify_;

@@ -1,19 +1,19 @@
 #include "network/routes/HelloRoute.h"
 
+#include "core/platform/DeviceInfo.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
-#include "network/records/DeviceInfoProvider.h"
 #include "network/records/PortText.h"
 #include "network/records/ProtocolVersion.h"
 #include "network/registry/NearbyDevicesNotifier.h"
 #include "network/routes/RouteBody.h"
 
-HelloRoute::HelloRoute(ProviderContainer& container)
-    : container_(container) {}
+HelloRoute::HelloRoute(Dependencies dependencies)
+    : dependencies_(std::move(dependencies)) {}
 
 QCoro::Task<ServerResponse> HelloRoute::answer(RouteIdentity identity, ServerRequest request) const {
-    const RegisterDto own = identity.registerDto(container_.get(deviceInfoProvider));
-    const std::shared_ptr<NearbyDevicesNotifier> registry = container_.read(nearbyDevicesProvider);
-    const std::shared_ptr<FavoriteDevicesNotifier> favorites = container_.read(favoritesProvider);
+    const RegisterDto own = identity.registerDto(*dependencies_.device);
+    const std::shared_ptr<NearbyDevicesNotifier> registry = dependencies_.registry.get();
+    const std::shared_ptr<FavoriteDevicesNotifier> favorites = dependencies_.favorites;
 
     std::variant<RegisterDto, ServerResponse> body = co_await readRouteBody<RegisterDto>(request);
     if (auto* refusal = std::get_if<ServerResponse>(&body))

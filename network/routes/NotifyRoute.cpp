@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-NotifyRoute::NotifyRoute(ProviderContainer& container)
-    : container_(container) {}
+NotifyRoute::NotifyRoute(Dependencies dependencies)
+    : dependencies_(std::move(dependencies)) {}
 
 QCoro::Task<ServerResponse> NotifyRoute::answer(ServerRequest request) const {
-    const std::shared_ptr<FavoriteDevicesNotifier> favorites = container_.read(favoritesProvider);
+    const std::shared_ptr<FavoriteDevicesNotifier> favorites = dependencies_.favorites;
 
     std::variant<NotifyDto, ServerResponse> body = co_await readRouteBody<NotifyDto>(request);
     if (auto* refusal = std::get_if<ServerResponse>(&body))

@@ -1,13 +1,12 @@
 #include "network/routes/PairRoute.h"
 
-#include "core/async/ClockProvider.h"
+#include "core/platform/DeviceInfo.h"
 #include "core/platform/Platform.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/window/AppWindowActions.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
-#include "network/pairing/DeviceNetworkUiProvider.h"
+#include "network/pairing/DeviceNetworkUi.h"
 #include "network/pairing/PairingIdGenerator.h"
-#include "network/records/DeviceInfoProvider.h"
 #include "network/records/PortText.h"
 #include "network/records/ProtocolVersion.h"
 #include "network/registry/NearbyDevicesNotifier.h"
@@ -62,8 +61,9 @@ private:
 
 } // namespace
 
-PairRoute::PairRoute(const ServerContext& context)
-    : context_(context) {}
+PairRoute::PairRoute(const ServerContext& context, Dependencies dependencies)
+    : context_(context)
+    , dependencies_(std::move(dependencies)) {}
 
 FavoriteDevice PairRoute::candidateFor(const PairDto& request, const QString& address, int ownPort,
                                        QString newId, const std::optional<FavoriteDevice>& existing) {
@@ -83,10 +83,11 @@ FavoriteDevice PairRoute::candidateFor(const PairDto& request, const QString& ad
 }
 
 QCoro::Task<ServerResponse> PairRoute::answer(RouteIdentity identity, ServerRequest request) const {
-    ProviderContainer& container = context_.container();
     const ServerContext& context = context_;
-    const RegisterDto own = identity.registerDto(container.get(deviceInfoProvider));
-    const std::shared_ptr<NearbyDevicesNotifier> registry = container.read(nearbyDevicesProvider);
+    // Held by the answer itself, which waits up to 300 s for the user.
+    const Dependencies in = dependencies_;
+    const RegisterDto own = identity.registerDto(*in.device);
+    const std::shared_ptr<NearbyDevicesNotifier> registry = in.registry.get();
 
     if (!registry->state().discoverable)
         co_return jsonResponse(404, QStringLiteral("Not available"));
@@ -100,20 +101,19 @@ QCoro::Task<ServerResponse> PairRoute::answer(RouteIdentity identity, ServerRequ
         co_return jsonResponse(405, QStringLiteral("Incompatible application"));
     if (!presentsFingerprint(request, requester))
         co_return jsonResponse(401, QStringLiteral("Fingerprint mismatch"));
-    const std::shared_ptr<ServerService> server = container.read(serverProvider);
+    const std::shared_ptr<ServerService> server = in.server.get();
     // A request can arrive between the bind and the publication of the running state.
     if (!server->state())
         co_return jsonResponse(404, QStringLiteral("Not available"));
     if (server->state()->hasPendingPairing())
         co_return jsonResponse(409, QStringLiteral("Another pairing is active"));
 
-    const std::optional<FavoriteDevice> existing =
-        favoriteWithFingerprint(container.get(favoritesProvider).state(), requester);
-    if (container.get(settingsProvider).state().blockUnpaired && !(existing && existing->isPaired()))
+    const std::optional<FavoriteDevice> existing = favoriteWithFingerprint(in.favorites->state(), requester);
+    if (in.settings->state().blockUnpaired && !(existing && existing->isPaired()))
         co_return jsonResponse(404, QStringLiteral("Not available"));
 
-    const FavoriteDevice candidate = candidateFor(pairRequest, remoteAddressOf(request), identity.port,
-                                                  container.get(pairingIdGeneratorProvider).next(), existing);
+    const FavoriteDevice candidate =
+        candidateFor(pairRequest, remoteAddressOf(request), identity.port, in.pairingIds->next(), existing);
     auto channel = std::make_shared<PairResponseChannel>();
     context.update(
         [&requester, &channel](const std::optional<ServerState>& state) -> std::optional<ServerState> {
@@ -122,9 +122,9 @@ QCoro::Task<ServerResponse> PairRoute::answer(RouteIdentity identity, ServerRequ
             return state->withPendingPairing(requester, channel);
         });
 
-    const std::shared_ptr<DeviceNetworkUi> ui = container.read(deviceNetworkUiProvider);
-    const std::shared_ptr<AppWindowActions> window = container.read(appWindowActionsProvider);
-    const std::shared_ptr<Clock> clock = container.read(clockProvider);
+    const std::shared_ptr<DeviceNetworkUi> ui = in.ui.get();
+    const std::shared_ptr<AppWindowActions> window = in.window;
+    const std::shared_ptr<Clock> clock = in.clock;
     if (isDesktop()) {
         try {
             co_await window->showAppWindow();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/Lazy.h"
 #include "network/favorites/FavoriteDevice.h"
 #include "network/records/PairDto.h"
 #include "network/routes/RouteIdentity.h"
@@ -7,10 +8,20 @@
 #include "network/server/ServerResponse.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class AppWindowActions;
+class Clock;
+class DeviceNetworkUi;
+class FavoriteDevicesNotifier;
+class NearbyDevicesNotifier;
+class PairingIdGenerator;
 class ServerContext;
+class ServerService;
+class SettingsNotifier;
+struct DeviceInfo;
 
 // POST "/vorelt/remote/pair": another device asks to become a favourite of this one. The request waits,
 // at most 300 s, for the user's answer on the pairing request page; at most one request waits at a time.
@@ -23,7 +34,28 @@ class PairRoute {
 public:
     static constexpr std::chrono::milliseconds answerTimeout{300'000};
 
-    explicit PairRoute(const ServerContext& context);
+    struct Dependencies {
+        // This computer's kind and model, in the approved answer.
+        std::shared_ptr<const DeviceInfo> device;
+        // Whether this device may be found; it reaches this server.
+        Lazy<NearbyDevicesNotifier> registry;
+        // The requester's favourite, if any, whose pairing and user choices the candidate keeps.
+        std::shared_ptr<FavoriteDevicesNotifier> favorites;
+        // The block-unpaired setting.
+        std::shared_ptr<SettingsNotifier> settings;
+        // The id this device stores the requester under.
+        std::shared_ptr<PairingIdGenerator> pairingIds;
+        // The pairing request page; the user interface is made after the device network.
+        Lazy<DeviceNetworkUi> ui;
+        // The window comes forward so that the user sees the request.
+        std::shared_ptr<AppWindowActions> window;
+        // The time-out of the wait.
+        std::shared_ptr<Clock> clock;
+        // The server whose pending pairing the request is, held for the length of the wait.
+        Lazy<ServerService> server;
+    };
+
+    PairRoute(const ServerContext& context, Dependencies dependencies);
 
     QCoro::Task<ServerResponse> answer(RouteIdentity identity, ServerRequest request) const;
 
@@ -34,4 +66,5 @@ public:
 
 private:
     const ServerContext& context_;
+    Dependencies dependencies_;
 };

@@ -7,8 +7,8 @@
 
 #include <QHostAddress>
 
-ShowRoute::ShowRoute(ProviderContainer& container)
-    : container_(container) {}
+ShowRoute::ShowRoute(Dependencies dependencies)
+    : dependencies_(std::move(dependencies)) {}
 
 QCoro::Task<ServerResponse> ShowRoute::answer(QString ownFingerprint, ServerRequest request) const {
     const bool allowed = request.queryParameter(QStringLiteral("token")) == loopbackAccessToken() &&
@@ -16,7 +16,7 @@ QCoro::Task<ServerResponse> ShowRoute::answer(QString ownFingerprint, ServerRequ
                          presentsFingerprint(request, ownFingerprint);
     if (!allowed)
         co_return jsonResponse(403, QStringLiteral("Not allowed"));
-    const std::shared_ptr<AppWindowActions> window = container_.read(appWindowActionsProvider);
+    const std::shared_ptr<AppWindowActions> window = dependencies_.window;
     co_await window->showAppWindow();
     co_return jsonResponse(200, QStringLiteral("OK"));
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "core/state/ProviderContainer.h"
 #include "network/server/ServerRequest.h"
 #include "network/server/ServerResponse.h"
 
+#include <memory>
 #include <qcoro/qcorotask.h>
+
+class AppWindowActions;
 
 // POST "/vorelt/remote/show": a second start of the program on this computer asks the running one to
 // bring its window forward. Only that second start may: the request must come from a loopback address,
@@ -12,10 +14,15 @@
 // build. Everyone else gets 403 "Not allowed".
 class ShowRoute {
 public:
-    explicit ShowRoute(ProviderContainer& container);
+    struct Dependencies {
+        // The window that comes forward.
+        std::shared_ptr<AppWindowActions> window;
+    };
+
+    explicit ShowRoute(Dependencies dependencies);
 
     QCoro::Task<ServerResponse> answer(QString ownFingerprint, ServerRequest request) const;
 
 private:
-    ProviderContainer& container_;
+    Dependencies dependencies_;
 };

@@ -16,12 +16,11 @@ struct NoAnswer : std::runtime_error {
 
 } // namespace
 
-AddressScanner::AddressScanner(NearbyDevicesNotifier& registry, DiscoveryProbes& probes, int concurrency,
-                               QObject* parent)
+AddressScanner::AddressScanner(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , registry_(registry)
-    , probes_(probes)
-    , concurrency_(concurrency) {}
+    , registry_(std::move(dependencies.registry))
+    , probes_(std::move(dependencies.probes))
+    , concurrency_(dependencies.concurrency) {}
 
 AddressScanner::~AddressScanner() {
     for (const std::shared_ptr<DevicePool>& pool : std::as_const(sweepPools_))
@@ -30,9 +29,10 @@ AddressScanner::~AddressScanner() {
 
 QCoro::Task<Device> AddressScanner::probeOrFail(QPointer<AddressScanner> self, QString ip, int port,
                                                 std::optional<QString> fingerprint, bool skipKnown) {
-    if (!self || (skipKnown && self->registry_.isKnownIp(ip)))
+    if (!self || (skipKnown && self->registry_->isKnownIp(ip)))
         throw NoAnswer();
-    QCoro::Task<std::optional<Device>> probe = self->probes_.probeAddress(ip, port, fingerprint);
+    const std::shared_ptr<DiscoveryProbes> probes = self->probes_.get();
+    QCoro::Task<std::optional<Device>> probe = probes->probeAddress(ip, port, fingerprint);
     std::optional<Device> device = co_await std::move(probe);
     if (!device)
         throw NoAnswer();
@@ -40,8 +40,8 @@ QCoro::Task<Device> AddressScanner::probeOrFail(QPointer<AddressScanner> self, Q
 }
 
 QCoro::Task<> AddressScanner::recordAll(std::shared_ptr<DevicePool> pool) {
-    return recordWhileDiscoverable(std::move(pool), lifetime_.guard(), registry_,
-                                   [this](const Device& device) { registry_.upsertDevice(device); });
+    return recordWhileDiscoverable(std::move(pool), lifetime_.guard(), *registry_,
+                                   [this](const Device& device) { registry_->upsertDevice(device); });
 }
 
 std::shared_ptr<AddressScanner::DevicePool> AddressScanner::runFavoriteProbes(const FavoriteList& favorites) {
@@ -56,14 +56,14 @@ std::shared_ptr<AddressScanner::DevicePool> AddressScanner::runFavoriteProbes(co
 }
 
 QCoro::Task<> AddressScanner::probeFavorites(FavoriteList favorites) {
-    if (!registry_.state().discoverable)
+    if (!registry_->state().discoverable)
         co_return;
     FavoriteList targets;
     for (const FavoriteDevice& favorite : favorites) {
         const auto firstAtIp =
             std::find_if(favorites.cbegin(), favorites.cend(),
                          [&favorite](const FavoriteDevice& f) { return f.ip == favorite.ip; });
-        if (firstAtIp->fingerprint == favorite.fingerprint && !registry_.isKnownIp(favorite.ip))
+        if (firstAtIp->fingerprint == favorite.fingerprint && !registry_->isKnownIp(favorite.ip))
             targets.append(favorite);
     }
     if (targets.isEmpty())
@@ -83,7 +83,7 @@ std::shared_ptr<AddressScanner::DevicePool> AddressScanner::scanAddresses(const 
 }
 
 QCoro::Task<bool> AddressScanner::scanIpRange(QStringList exclusions, int port, QString rangeText) {
-    if (!registry_.state().discoverable)
+    if (!registry_->state().discoverable)
         co_return false;
     // The range is bounded where it is parsed, so building every address here stays small.
     const std::optional<std::pair<std::uint32_t, std::uint32_t>> range = parseIpRange(rangeText);
@@ -92,7 +92,7 @@ QCoro::Task<bool> AddressScanner::scanIpRange(QStringList exclusions, int port, 
     QStringList targets;
     for (std::uint64_t address = range->first; address <= range->second; ++address) {
         const QString ip = intToIp(static_cast<std::uint32_t>(address));
-        if (isUsableHostAddress(ip) && !exclusions.contains(ip) && !registry_.isKnownIp(ip))
+        if (isUsableHostAddress(ip) && !exclusions.contains(ip) && !registry_->isKnownIp(ip))
             targets.append(ip);
     }
     if (targets.isEmpty())
@@ -109,7 +109,7 @@ std::shared_ptr<AddressScanner::DevicePool> AddressScanner::scanSubnet(const QSt
     QStringList targets;
     for (std::uint32_t host = 1; host <= 254; ++host) {
         const QString ip = intToIp(base + host);
-        if (ip != localIp && !exclusions.contains(ip) && !registry_.isKnownIp(ip))
+        if (ip != localIp && !exclusions.contains(ip) && !registry_->isKnownIp(ip))
             targets.append(ip);
     }
     if (targets.isEmpty())
@@ -130,9 +130,9 @@ std::shared_ptr<AddressScanner::DevicePool> AddressScanner::scanSubnet(const QSt
 
 QCoro::Task<> AddressScanner::scanLocalSubnet(QStringList exclusions, QString localIp, int port,
                                               std::optional<int> concurrency) {
-    if (!registry_.state().discoverable || registry_.state().runningIps.contains(localIp))
+    if (!registry_->state().discoverable || registry_->state().runningIps.contains(localIp))
         co_return;
-    registry_.setSweepRunning(localIp, true);
+    registry_->setSweepRunning(localIp, true);
     const Lifetime::Guard alive = lifetime_.guard();
     std::exception_ptr failure;
     try {
@@ -142,22 +142,23 @@ QCoro::Task<> AddressScanner::scanLocalSubnet(QStringList exclusions, QString lo
         failure = std::current_exception();
     }
     if (alive.alive())
-        registry_.setSweepRunning(localIp, false);
+        registry_->setSweepRunning(localIp, false);
     if (failure)
         std::rethrow_exception(failure);
 }
 
 QCoro::Task<> AddressScanner::registerAnnouncedDevice(QString ip, int port,
                                                       std::optional<QString> fingerprint) {
-    if (!registry_.state().discoverable)
+    if (!registry_->state().discoverable)
         co_return;
-    if (const Device* known = registry_.state().devices.find(ip);
+    if (const Device* known = registry_->state().devices.find(ip);
         known && known->port == port &&
         (!fingerprint || known->fingerprint.toLower() == fingerprint->toLower()))
         co_return;
     const Lifetime::Guard alive = lifetime_.guard();
-    QCoro::Task<std::optional<Device>> probe = probes_.probeAddress(ip, port, fingerprint);
+    const std::shared_ptr<DiscoveryProbes> probes = probes_.get();
+    QCoro::Task<std::optional<Device>> probe = probes->probeAddress(ip, port, fingerprint);
     std::optional<Device> device = co_await std::move(probe);
-    if (device && alive.alive() && registry_.state().discoverable)
-        registry_.upsertDevice(*device);
+    if (device && alive.alive() && registry_->state().discoverable)
+        registry_->upsertDevice(*device);
 }

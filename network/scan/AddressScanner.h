@@ -5,6 +5,7 @@
 
 #include "core/async/Lifetime.h"
 #include "core/async/TaskPool.h"
+#include "core/state/Lazy.h"
 #include "network/discovery/DiscoveryProbes.h"
 #include "network/favorites/FavoriteList.h"
 #include "network/registry/NearbyDevicesNotifier.h"
@@ -22,8 +23,16 @@ class AddressScanner : public QObject {
 public:
     using DevicePool = TaskPool<Device>;
 
-    AddressScanner(NearbyDevicesNotifier& registry, DiscoveryProbes& probes, int concurrency,
-                   QObject* parent = nullptr);
+    struct Dependencies {
+        // Where every hit is recorded; an ip it knows already is not probed.
+        std::shared_ptr<NearbyDevicesNotifier> registry;
+        // The registry's probe of an address, in the program.
+        Lazy<DiscoveryProbes> probes;
+        // Probes at a time, unless a sweep names its own.
+        int concurrency;
+    };
+
+    explicit AddressScanner(Dependencies dependencies, QObject* parent = nullptr);
     ~AddressScanner() override;
 
     // The first favourite of each ip, unless the registry knows that ip already.
@@ -48,8 +57,8 @@ private:
     static QCoro::Task<Device> probeOrFail(QPointer<AddressScanner> self, QString ip, int port,
                                            std::optional<QString> fingerprint, bool skipKnown);
 
-    NearbyDevicesNotifier& registry_;
-    DiscoveryProbes& probes_;
+    std::shared_ptr<NearbyDevicesNotifier> registry_;
+    Lazy<DiscoveryProbes> probes_;
     int concurrency_;
     QHash<QString, std::shared_ptr<DevicePool>> sweepPools_;
     Lifetime lifetime_;

@@ -1,5 +1,7 @@
 #include "network/registry/AnnouncedDeviceRegistrar.h"
 
+#include "core/state/Lazy.h"
+#include "network/scan/AddressScanner.h"
 #include "network/scan/DiscoveryProviders.h"
 
 namespace {
@@ -12,9 +14,13 @@ QCoro::Task<> registerWith(std::shared_ptr<AddressScanner> scanner, QString ip, 
 
 } // namespace
 
-std::shared_ptr<AnnouncedDeviceRegistrar> makeAnnouncedDeviceRegistrar(ProviderContainer& container) {
-    return std::make_shared<AnnouncedDeviceRegistrar>(
-        [&container](QString ip, int port, std::optional<QString> fingerprint) -> QCoro::Task<> {
-            return registerWith(container.read(addressScannerProvider), ip, port, fingerprint);
-        });
-}
+// The scanner probes through the discovery client, which reaches the server whose info route calls
+// this: it is found when a caller announces itself.
+const Provider<AnnouncedDeviceRegistrar> announcedDeviceRegistrarProvider{
+    "announcedDeviceRegistrarProvider", [](ProviderContainer& container) {
+        return std::make_shared<AnnouncedDeviceRegistrar>(
+            [scanner = Lazy<AddressScanner>::fromProvider(container, addressScannerProvider)](
+                QString ip, int port, std::optional<QString> fingerprint) -> QCoro::Task<> {
+                return registerWith(scanner.get(), ip, port, fingerprint);
+            });
+    }};

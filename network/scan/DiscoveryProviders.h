@@ -1,58 +1,28 @@
 #pragma once
 
-#include "core/async/ClockProvider.h"
-#include "core/netlog/NetworkLogNotifier.h"
-#include "network/discovery/ContainerDiscoveryProbes.h"
-#include "network/discovery/DiscoveryLimits.h"
-#include "network/discovery/SessionPeerFingerprints.h"
-#include "network/heartbeat/Heartbeat.h"
-#include "network/registry/NearbyDevicesNotifier.h"
-#include "network/scan/AddressScanner.h"
-#include "network/scan/ContainerScanEnvironment.h"
-#include "network/scan/EndpointRefresh.h"
-#include "network/scan/ScanService.h"
+#include "core/state/Provider.h"
 
-// The discovery services of the running program beside the registry: the probes, the heartbeat (its
-// timer runs from its first read), the endpoint refresh, the address scans and the two scan passes.
+class AddressScanner;
+class DiscoveryProbes;
+class EndpointRefresh;
+class Heartbeat;
+class NetworkServicesRestart;
+class ScanService;
 
-inline const Provider<DiscoveryProbes> discoveryProbesProvider{
-    "discoveryProbesProvider",
-    [](ProviderContainer& container) { return std::make_shared<ContainerDiscoveryProbes>(container); }};
+// The discovery services of the running program beside the registry.
 
-// Whether a heartbeat pass may run: the server runs and no endpoint refresh runs.
-bool heartbeatPassAllowed(ProviderContainer& container);
+// The requests to peers: the registry's. Tests answer them from a table.
+extern const Provider<DiscoveryProbes> discoveryProbesProvider;
 
-inline const Provider<Heartbeat> heartbeatProvider{
-    "heartbeatProvider", [](ProviderContainer& container) {
-        auto heartbeat = std::make_shared<Heartbeat>(Heartbeat::Dependencies{
-            container.get(nearbyDevicesProvider), container.get(discoveryProbesProvider),
-            container.read(networkLogProvider), container.get(sessionPeerFingerprintsProvider),
-            [&container] { return heartbeatPassAllowed(container); }, container.read(clockProvider),
-            heartbeatConcurrency()});
-        heartbeat->startHeartbeatTimer();
-        return heartbeat;
-    }};
+// Its timer runs from its first read.
+extern const Provider<Heartbeat> heartbeatProvider;
 
-inline const Provider<EndpointRefresh> endpointRefreshProvider{
-    "endpointRefreshProvider", [](ProviderContainer& container) {
-        return std::make_shared<EndpointRefresh>(
-            container.get(nearbyDevicesProvider), container.get(heartbeatProvider),
-            container.get(sessionPeerFingerprintsProvider), container.read(clockProvider), scanConcurrency());
-    }};
+extern const Provider<EndpointRefresh> endpointRefreshProvider;
 
-inline const Provider<AddressScanner> addressScannerProvider{
-    "addressScannerProvider", [](ProviderContainer& container) {
-        return std::make_shared<AddressScanner>(container.get(nearbyDevicesProvider),
-                                                container.get(discoveryProbesProvider), scanConcurrency());
-    }};
+extern const Provider<AddressScanner> addressScannerProvider;
 
-inline const Provider<ScanService> scanServiceProvider{
-    "scanServiceProvider", [](ProviderContainer& container) {
-        return std::make_shared<ScanService>(
-            std::make_unique<ContainerScanEnvironment>(container), container.get(nearbyDevicesProvider),
-            container.get(addressScannerProvider), container.get(endpointRefreshProvider),
-            container.read(clockProvider));
-    }};
+// The smart and the quick scan.
+extern const Provider<ScanService> scanServiceProvider;
 
-// The endpoint refresh as the registry's callers name it.
-QCoro::Task<> refreshKnownEndpoints(ProviderContainer& container, bool force = false);
+// The restart of the discovery services after a network change or a wake.
+extern const Provider<NetworkServicesRestart> networkServicesRestartProvider;

@@ -6,27 +6,25 @@
 
 #include <QPointer>
 
-EndpointRefresh::EndpointRefresh(NearbyDevicesNotifier& registry, Heartbeat& heartbeat,
-                                 SessionPeerFingerprints sessionPeers, std::shared_ptr<Clock> clock,
-                                 int concurrency, QObject* parent)
+EndpointRefresh::EndpointRefresh(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , registry_(registry)
-    , heartbeat_(heartbeat)
-    , sessionPeers_(std::move(sessionPeers))
-    , clock_(std::move(clock))
-    , concurrency_(concurrency) {}
+    , registry_(std::move(dependencies.registry))
+    , heartbeat_(std::move(dependencies.heartbeat))
+    , sessionPeers_(std::move(dependencies.sessionPeers))
+    , clock_(std::move(dependencies.clock))
+    , concurrency_(dependencies.concurrency) {}
 
 EndpointRefresh::~EndpointRefresh() = default;
 
 QCoro::Task<> EndpointRefresh::refreshKnownEndpoints(bool force) {
     const Lifetime::Guard alive = lifetime_.guard();
-    while (registry_.state().discoverable) {
+    while (registry_->state().discoverable) {
         if (std::shared_ptr<Completion> running = refreshFuture_) {
             co_await running->wait();
             co_return;
         }
-        if (heartbeat_.isPassRunning()) {
-            QCoro::Task<> pass = heartbeat_.waitForPass();
+        if (heartbeat_->isPassRunning()) {
+            QCoro::Task<> pass = heartbeat_->waitForPass();
             co_await std::move(pass);
             if (!alive.alive())
                 co_return;
@@ -62,19 +60,19 @@ QCoro::Task<> EndpointRefresh::runOnce(QPointer<EndpointRefresh> self, std::shar
 }
 
 QCoro::Task<> EndpointRefresh::refreshKnownEndpointsOnce() {
-    if (!registry_.state().discoverable)
+    if (!registry_->state().discoverable)
         co_return;
-    heartbeat_.pruneStaleDevices();
+    heartbeat_->pruneStaleDevices();
     const QSet<QString> peers = sessionPeers_();
     QList<Device> list;
-    for (const Device& device : registry_.state().devices) {
+    for (const Device& device : registry_->state().devices) {
         if (!peers.contains(device.fingerprint))
             list.append(device);
     }
     if (list.isEmpty())
         co_return;
     std::vector<TaskPool<EndpointCheck>::Task> tasks;
-    QPointer<Heartbeat> heartbeat(&heartbeat_);
+    QPointer<Heartbeat> heartbeat(heartbeat_.get());
     for (const Device& device : list) {
         tasks.push_back([heartbeat, device]() -> QCoro::Task<EndpointCheck> {
             if (!heartbeat)
@@ -84,12 +82,12 @@ QCoro::Task<> EndpointRefresh::refreshKnownEndpointsOnce() {
     }
     std::shared_ptr<TaskPool<EndpointCheck>> pool =
         TaskPool<EndpointCheck>::start(concurrency_, std::move(tasks));
-    QCoro::Task<> recording = recordWhileDiscoverable(std::move(pool), lifetime_.guard(), registry_,
+    QCoro::Task<> recording = recordWhileDiscoverable(std::move(pool), lifetime_.guard(), *registry_,
                                                       [this](const EndpointCheck& check) {
                                                           if (check.device)
-                                                              registry_.upsertDevice(*check.device);
+                                                              registry_->upsertDevice(*check.device);
                                                           else
-                                                              registry_.removeDevice(check.ip);
+                                                              registry_->removeDevice(check.ip);
                                                       });
     co_await std::move(recording);
 }

@@ -23,9 +23,20 @@ class EndpointRefresh : public QObject {
 public:
     static constexpr std::chrono::milliseconds refreshGap{20'000};
 
-    EndpointRefresh(NearbyDevicesNotifier& registry, Heartbeat& heartbeat,
-                    SessionPeerFingerprints sessionPeers, std::shared_ptr<Clock> clock, int concurrency,
-                    QObject* parent = nullptr);
+    struct Dependencies {
+        // The devices it probes, and where each answer or its absence is recorded.
+        std::shared_ptr<NearbyDevicesNotifier> registry;
+        // Its endpoint check and stale prune; a refresh waits for a running pass.
+        std::shared_ptr<Heartbeat> heartbeat;
+        // The peers of the running sessions, which are left to the sessions' own polls.
+        SessionPeerFingerprints sessionPeers;
+        // The 20 s between unforced refreshes.
+        std::shared_ptr<Clock> clock;
+        // Probes at a time.
+        int concurrency;
+    };
+
+    explicit EndpointRefresh(Dependencies dependencies, QObject* parent = nullptr);
     ~EndpointRefresh() override;
 
     QCoro::Task<> refreshKnownEndpoints(bool force = false);
@@ -36,8 +47,8 @@ private:
     static QCoro::Task<> runOnce(QPointer<EndpointRefresh> self, std::shared_ptr<Completion> done,
                                  std::shared_ptr<std::exception_ptr> failure);
 
-    NearbyDevicesNotifier& registry_;
-    Heartbeat& heartbeat_;
+    std::shared_ptr<NearbyDevicesNotifier> registry_;
+    std::shared_ptr<Heartbeat> heartbeat_;
     SessionPeerFingerprints sessionPeers_;
     std::shared_ptr<Clock> clock_;
     int concurrency_;

@@ -1,22 +1,36 @@
 #include "network/scan/ScanService.h"
 
 #include "core/async/EventBoundary.h"
+#include "core/netlog/NetworkLogNotifier.h"
+#include "core/netstate/NetworkStateNotifier.h"
+#include "core/platform/Platform.h"
+#include "core/settings/SettingsNotifier.h"
 #include "network/discovery/Ipv4Address.h"
+#include "network/favorites/FavoriteDevicesNotifier.h"
+#include "network/mdns/MdnsService.h"
+#include "network/multicast/MulticastService.h"
+#include "network/server/ServerService.h"
 
 #include <algorithm>
 #include <vector>
 
-ScanService::ScanService(std::unique_ptr<ScanEnvironment> environment, NearbyDevicesNotifier& registry,
-                         AddressScanner& scanner, EndpointRefresh& refresh, std::shared_ptr<Clock> clock,
-                         QObject* parent)
+ScanService::ScanService(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , environment_(std::move(environment))
-    , registry_(registry)
-    , scanner_(scanner)
-    , refresh_(refresh)
-    , clock_(std::move(clock)) {}
+    , dependencies_(std::move(dependencies)) {}
 
 ScanService::~ScanService() = default;
+
+bool ScanService::serverRunning() const {
+    return dependencies_.server.get()->state().has_value();
+}
+
+FavoriteList ScanService::favorites() const {
+    return dependencies_.favorites->state();
+}
+
+void ScanService::addLog(const QString& line) const {
+    dependencies_.networkLog->addLog(line);
+}
 
 int ScanService::sweepConcurrencyFor(qsizetype subnetCount) {
     return std::min<int>(maxSweepConcurrency,
@@ -24,72 +38,75 @@ int ScanService::sweepConcurrencyFor(qsizetype subnetCount) {
 }
 
 QCoro::Task<> ScanService::smartScan(bool light, bool force) {
-    if (!environment_->serverRunning() || registry_.state().scanningNow)
+    NearbyDevicesNotifier& registry = *dependencies_.registry;
+    if (!serverRunning() || registry.state().scanningNow)
         co_return;
-    registry_.setScanningNow(true);
+    registry.setScanningNow(true);
     const Lifetime::Guard alive = lifetime_.guard();
     try {
-        QCoro::Task<> steps = smartScanSteps(environment_->settings(), light, force);
+        QCoro::Task<> steps = smartScanSteps(dependencies_.settings->state(), light, force);
         co_await std::move(steps);
     } catch (...) {
         if (alive.alive())
-            environment_->addLog(QStringLiteral("[Scan] Smart scan failed: ") + describeCurrentException());
+            addLog(QStringLiteral("[Scan] Smart scan failed: ") + describeCurrentException());
     }
     if (alive.alive())
-        registry_.setScanningNow(false);
+        registry.setScanningNow(false);
 }
 
-QCoro::Task<> ScanService::smartScanSteps(ScanEnvironment::Settings settings, bool light, bool force) {
+QCoro::Task<> ScanService::smartScanSteps(SettingsState settings, bool light, bool force) {
     const Lifetime::Guard alive = lifetime_.guard();
+    AddressScanner& scanner = *dependencies_.scanner;
     if (!light) {
-        QCoro::Task<> refresh = refresh_.refreshKnownEndpoints(force);
+        QCoro::Task<> refresh = dependencies_.endpointRefresh->refreshKnownEndpoints(force);
         co_await std::move(refresh);
         if (!alive.alive())
             co_return;
     }
     if (settings.mdnsScan) {
-        QCoro::Task<> browse = environment_->startBrowse();
+        const std::shared_ptr<MdnsService> mdns = dependencies_.mdns.get();
+        QCoro::Task<> browse = mdns->startBrowse();
         co_await std::move(browse);
         if (!alive.alive())
             co_return;
     }
     if (settings.multicastScan)
-        environment_->announce(force || light, true);
+        dependencies_.multicast.get()->announceInBackground(force || light, true);
     if (settings.mdnsScan || settings.multicastScan) {
-        co_await clock_->sleep(settlePause);
+        co_await dependencies_.clock->sleep(settlePause);
         if (!alive.alive())
             co_return;
     }
-    QCoro::Task<> favorites = scanner_.probeFavorites(environment_->favorites());
-    co_await std::move(favorites);
+    QCoro::Task<> probing = scanner.probeFavorites(favorites());
+    co_await std::move(probing);
     if (!alive.alive() || !settings.fullNetScan)
         co_return;
 
-    const int port = environment_->settings().port;
+    const int port = dependencies_.settings->state().port;
     QStringList exclusions;
-    for (const FavoriteDevice& favorite : environment_->favorites())
+    for (const FavoriteDevice& favorite : favorites())
         exclusions.append(favorite.ip);
     bool rangeRan = false;
     if (settings.scanIpRange) {
-        QCoro::Task<bool> range = scanner_.scanIpRange(exclusions, port, *settings.scanIpRange);
+        QCoro::Task<bool> range = scanner.scanIpRange(exclusions, port, *settings.scanIpRange);
         rangeRan = co_await std::move(range);
         if (!alive.alive())
             co_return;
     }
-    const QStringList subnets = distinctSubnets(environment_->sweepAddresses());
+    const QStringList subnets = distinctSubnets(dependencies_.networkState->sweepAddresses());
     if (rangeRan || light || subnets.isEmpty())
         co_return;
-    if (environment_->isDesktop()) {
+    if (isDesktop()) {
         const int cap = sweepConcurrencyFor(subnets.size());
         std::vector<QCoro::Task<>> sweeps;
         for (const QString& subnet : subnets)
-            sweeps.push_back(scanner_.scanLocalSubnet(exclusions, subnet, port, cap));
+            sweeps.push_back(scanner.scanLocalSubnet(exclusions, subnet, port, cap));
         for (QCoro::Task<>& sweep : sweeps)
             co_await std::move(sweep);
         co_return;
     }
     for (const QString& subnet : subnets) {
-        QCoro::Task<> sweep = scanner_.scanLocalSubnet(exclusions, subnet, port);
+        QCoro::Task<> sweep = scanner.scanLocalSubnet(exclusions, subnet, port);
         co_await std::move(sweep);
         if (!alive.alive())
             co_return;
@@ -97,7 +114,7 @@ QCoro::Task<> ScanService::smartScanSteps(ScanEnvironment::Settings settings, bo
 }
 
 QCoro::Task<> ScanService::quickScan(bool force) {
-    if (!environment_->serverRunning() || registry_.state().scanningNow)
+    if (!serverRunning() || dependencies_.registry->state().scanningNow)
         co_return;
     const Lifetime::Guard alive = lifetime_.guard();
     try {
@@ -105,22 +122,22 @@ QCoro::Task<> ScanService::quickScan(bool force) {
         co_await std::move(steps);
     } catch (...) {
         if (alive.alive())
-            environment_->addLog(QStringLiteral("[Scan] Quick scan failed: ") + describeCurrentException());
+            addLog(QStringLiteral("[Scan] Quick scan failed: ") + describeCurrentException());
     }
 }
 
 QCoro::Task<> ScanService::quickScanSteps(bool force) {
     const Lifetime::Guard alive = lifetime_.guard();
-    QCoro::Task<> refresh = refresh_.refreshKnownEndpoints(force);
+    QCoro::Task<> refresh = dependencies_.endpointRefresh->refreshKnownEndpoints(force);
     co_await std::move(refresh);
     if (!alive.alive())
         co_return;
     if (force) {
-        QCoro::Task<> favorites = scanner_.probeFavorites(environment_->favorites());
-        co_await std::move(favorites);
+        QCoro::Task<> probing = dependencies_.scanner->probeFavorites(favorites());
+        co_await std::move(probing);
         if (!alive.alive())
             co_return;
     }
-    if (environment_->settings().multicastScan)
-        environment_->announce(force, false);
+    if (dependencies_.settings->state().multicastScan)
+        dependencies_.multicast.get()->announceInBackground(force, false);
 }

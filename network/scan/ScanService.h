@@ -5,13 +5,22 @@
 
 #include "core/async/Clock.h"
 #include "core/async/Lifetime.h"
+#include "core/settings/SettingsState.h"
+#include "core/state/Lazy.h"
 #include "network/registry/NearbyDevicesNotifier.h"
 #include "network/scan/AddressScanner.h"
 #include "network/scan/EndpointRefresh.h"
-#include "network/scan/ScanEnvironment.h"
 
 #include <chrono>
 #include <memory>
+
+class FavoriteDevicesNotifier;
+class MdnsService;
+class MulticastService;
+class NetworkLogNotifier;
+class NetworkStateNotifier;
+class ServerService;
+class SettingsNotifier;
 
 // The two discovery passes the program runs: the smart scan (endpoint refresh, DNS-SD browse,
 // announcement, favourites, the IP range and the sweep of every local /24) and the quick scan (endpoint
@@ -24,9 +33,32 @@ public:
     static constexpr std::chrono::milliseconds settlePause{750};
     static constexpr int maxSweepConcurrency = 85;
 
-    ScanService(std::unique_ptr<ScanEnvironment> environment, NearbyDevicesNotifier& registry,
-                AddressScanner& scanner, EndpointRefresh& refresh, std::shared_ptr<Clock> clock,
-                QObject* parent = nullptr);
+    struct Dependencies {
+        // Which passes run (DNS-SD, multicast, full net scan), the IP range and the server port.
+        std::shared_ptr<SettingsNotifier> settings;
+        // No scan runs while the server is stopped.
+        Lazy<ServerService> server;
+        // The addresses whose /24 subnets a sweep scans.
+        std::shared_ptr<NetworkStateNotifier> networkState;
+        // Probed first, on their stored endpoints, and kept out of the range and the sweeps.
+        std::shared_ptr<FavoriteDevicesNotifier> favorites;
+        // Where a failed scan is told.
+        std::shared_ptr<NetworkLogNotifier> networkLog;
+        // Browsed for by the smart scan; made only once DNS-SD is asked for.
+        Lazy<MdnsService> mdns;
+        // The announcement of both passes, which runs on by itself.
+        Lazy<MulticastService> multicast;
+        // Whether a smart scan runs (`scanningNow`).
+        std::shared_ptr<NearbyDevicesNotifier> registry;
+        // The probes of the favourites, the IP range and the subnets.
+        std::shared_ptr<AddressScanner> scanner;
+        // The first step of a full smart scan and of a quick scan.
+        std::shared_ptr<EndpointRefresh> endpointRefresh;
+        // The settle pause.
+        std::shared_ptr<Clock> clock;
+    };
+
+    explicit ScanService(Dependencies dependencies, QObject* parent = nullptr);
     ~ScanService() override;
 
     QCoro::Task<> smartScan(bool light = false, bool force = false);
@@ -37,13 +69,12 @@ public:
     static int sweepConcurrencyFor(qsizetype subnetCount);
 
 private:
-    QCoro::Task<> smartScanSteps(ScanEnvironment::Settings settings, bool light, bool force);
+    QCoro::Task<> smartScanSteps(SettingsState settings, bool light, bool force);
     QCoro::Task<> quickScanSteps(bool force);
+    bool serverRunning() const;
+    FavoriteList favorites() const;
+    void addLog(const QString& line) const;
 
-    std::unique_ptr<ScanEnvironment> environment_;
-    NearbyDevicesNotifier& registry_;
-    AddressScanner& scanner_;
-    EndpointRefresh& refresh_;
-    std::shared_ptr<Clock> clock_;
+    Dependencies dependencies_;
     Lifetime lifetime_;
 };

@@ -3,9 +3,8 @@
 #include "network/server/ServerNotRunningError.h"
 #include "network/server/ServerService.h"
 
-ServerContext::ServerContext(ProviderContainer& container, ServerService& service)
-    : container_(container)
-    , service_(service) {}
+ServerContext::ServerContext(ServerService& service)
+    : service_(service) {}
 
 const ServerState& ServerContext::runningState() const {
     if (!service_.state())

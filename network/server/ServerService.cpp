@@ -1,15 +1,14 @@
 #include "network/server/ServerService.h"
 
-#include "core/async/ClockProvider.h"
 #include "core/async/EventBoundary.h"
-#include "core/identity/SecurityProvider.h"
+#include "core/identity/StoredSecurityContext.h"
 #include "core/settings/ComputerName.h"
 #include "core/settings/SettingsDefaults.h"
 #include "core/settings/SettingsNotifier.h"
-#include "network/routes/DeviceRoutes.h"
+#include "network/mdns/MdnsService.h"
 #include "network/server/HttpServerError.h"
 #include "network/server/ReadinessProbe.h"
-#include "network/server/SessionRoutes.h"
+#include "network/server/ServerSessions.h"
 
 namespace {
 
@@ -27,18 +26,30 @@ QCoro::Task<QString> defaultServerAlias() {
     co_return name.isEmpty() ? defaultAlias() : name;
 }
 
+QCoro::Task<> startMdnsFor(std::shared_ptr<MdnsService> mdns, int port) {
+    QCoro::Task<> advertising = mdns->advertise(port);
+    co_await std::move(advertising);
+    QCoro::Task<> browsing = mdns->startBrowse();
+    co_await std::move(browsing);
+}
+
+QCoro::Task<> stopMdnsFor(std::shared_ptr<MdnsService> mdns) {
+    QCoro::Task<> advertising = mdns->stopAdvertising();
+    co_await std::move(advertising);
+    QCoro::Task<> browsing = mdns->stopBrowse();
+    co_await std::move(browsing);
+}
+
+QCoro::Task<> nothingToDo() {
+    co_return;
+}
+
 } // namespace
 
-ServerService::ServerService(ProviderContainer& container)
-    : ServerService(
-          container,
-          Options{ServerHooks::forContainer(container), {}, QHostAddress(QHostAddress::AnyIPv4), {}}) {}
-
-ServerService::ServerService(ProviderContainer& container, Options options)
+ServerService::ServerService(Dependencies dependencies)
     : StateNotifier(std::nullopt)
-    , container_(container)
-    , options_(std::move(options))
-    , context_(container, *this) {}
+    , dependencies_(std::move(dependencies))
+    , context_(*this) {}
 
 ServerService::~ServerService() {
     // The routes go before the state does; no connection may reach them any more.
@@ -52,14 +63,8 @@ int ServerService::effectivePort(int port) {
 
 DeviceRoutes& ServerService::deviceRoutes() {
     if (!deviceRoutes_)
-        deviceRoutes_ = std::make_unique<DeviceRoutes>(context_);
+        deviceRoutes_ = std::make_unique<DeviceRoutes>(context_, dependencies_.routes);
     return *deviceRoutes_;
-}
-
-SessionRoutes& ServerService::sessionRoutes() {
-    if (!sessionRoutes_)
-        sessionRoutes_ = std::make_unique<SessionRoutes>(context_);
-    return *sessionRoutes_;
 }
 
 void ServerService::updateState(const ServerContext::Update& update) {
@@ -94,15 +99,16 @@ QCoro::Task<std::optional<ServerState>> ServerService::startNow(QString alias, i
     if (serverAlias.isEmpty())
         serverAlias = co_await defaultServerAlias();
     const int serverPort = effectivePort(port);
-    const StoredSecurityContext identity = container_.get(securityProvider);
+    const StoredSecurityContext identity = *dependencies_.identity;
 
     auto router = std::make_shared<HttpRouter>();
     deviceRoutes().registerRoutes(serverAlias, identity.certificateHash, serverPort, *router);
-    sessionRoutes().registerRoutes(*router);
+    dependencies_.sessions.get()->registerRoutes(*router);
     logger_.info(QStringLiteral("Starting server..."));
 
-    auto server = std::make_shared<HttpServer>(router, container_.read(clockProvider), options_.limits);
-    server->listen(options_.bindAddress, static_cast<quint16>(serverPort), tlsIdentityOf(identity));
+    const ServerOptions& options = dependencies_.options;
+    auto server = std::make_shared<HttpServer>(router, dependencies_.clock, options.limits);
+    server->listen(options.bindAddress, static_cast<quint16>(serverPort), tlsIdentityOf(identity));
     std::exception_ptr failure;
     try {
         co_await checkReadiness(identity.certificateHash, static_cast<quint16>(serverPort));
@@ -117,20 +123,34 @@ QCoro::Task<std::optional<ServerState>> ServerService::startNow(QString alias, i
     ServerState running{server, serverAlias, serverPort, std::nullopt, nullptr};
     logger_.info(QStringLiteral("Server started. (Port: %1, HTTPS only)").arg(serverPort));
     setState(running);
-    if (container_.get(settingsProvider).state().mdnsScan)
-        options_.hooks.startMdns(serverPort);
+    if (dependencies_.settings->state().mdnsScan)
+        startMdns(serverPort);
     co_return running;
 }
 
 QCoro::Task<> ServerService::checkReadiness(QString fingerprint, quint16 port) {
-    if (options_.readiness)
-        co_await options_.readiness(fingerprint, port);
-    else
-        co_await ReadinessProbe(container_.read(clockProvider)).waitUntilReady(fingerprint, port);
+    if (dependencies_.options.readiness) {
+        co_await dependencies_.options.readiness(fingerprint, port);
+        co_return;
+    }
+    const ReadinessProbe probe(dependencies_.clock);
+    QCoro::Task<> ready = probe.waitUntilReady(fingerprint, port);
+    co_await std::move(ready);
+}
+
+void ServerService::startMdns(int port) {
+    runGuarded(startMdnsFor(dependencies_.mdns.get(), port), Logger(QStringLiteral("Mdns")),
+               QStringLiteral("Unexpected mDNS start failure"));
+}
+
+QCoro::Task<> ServerService::stopMdns() {
+    // DNS-SD that never started has nothing to stop, and needs no daemon connection for it.
+    const std::shared_ptr<MdnsService> mdns = dependencies_.mdns.ifBuilt();
+    return mdns ? stopMdnsFor(mdns) : nothingToDo();
 }
 
 QCoro::Task<std::optional<ServerState>> ServerService::startFromSettingsNow() {
-    const SettingsState settings = container_.get(settingsProvider).state();
+    const SettingsState settings = dependencies_.settings->state();
     co_return co_await startNow(settings.deviceName, settings.port);
 }
 
@@ -145,17 +165,21 @@ QCoro::Task<> ServerService::stopNow() {
     logger_.info(QStringLiteral("Stopping server..."));
     std::exception_ptr first;
     try {
-        co_await options_.hooks.endOutgoingSession();
+        const std::shared_ptr<ServerSessions> sessions = dependencies_.sessions.get();
+        QCoro::Task<> ending = sessions->endOutgoingSession();
+        co_await std::move(ending);
     } catch (...) {
         noteCleanupFailure(QStringLiteral("end the outgoing session"), first);
     }
     try {
-        co_await options_.hooks.endIncomingSession();
+        const std::shared_ptr<ServerSessions> sessions = dependencies_.sessions.get();
+        QCoro::Task<> ending = sessions->endIncomingSession();
+        co_await std::move(ending);
     } catch (...) {
         noteCleanupFailure(QStringLiteral("end the incoming session"), first);
     }
     try {
-        co_await options_.hooks.stopMdns();
+        co_await stopMdns();
     } catch (...) {
         noteCleanupFailure(QStringLiteral("stop DNS-SD"), first);
     }

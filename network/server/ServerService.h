@@ -5,22 +5,23 @@
 
 #include "core/async/SerialChain.h"
 #include "core/logging/Logger.h"
-#include "core/state/ProviderContainer.h"
+#include "core/state/Lazy.h"
 #include "core/state/StateNotifier.h"
-#include "network/server/HttpServerLimits.h"
+#include "network/routes/DeviceRoutes.h"
 #include "network/server/ServerContext.h"
-#include "network/server/ServerHooks.h"
+#include "network/server/ServerOptions.h"
 #include "network/server/ServerState.h"
 
-#include <QHostAddress>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class DeviceRoutes;
-class SessionRoutes;
+class Clock;
+class MdnsService;
+class ServerSessions;
+class SettingsNotifier;
+struct StoredSecurityContext;
 
 // Owns the program's only listening socket: HTTPS on all IPv4 interfaces with this device's identity,
 // serving the device routes and the gallery-session routes. Its state is the running server, none while
@@ -29,19 +30,26 @@ class SessionRoutes;
 class ServerService : public StateNotifier<std::optional<ServerState>> {
     Q_OBJECT
 public:
-    // Completes when a freshly bound server answers on the loopback address; throws otherwise.
-    using ReadinessCheck = std::function<QCoro::Task<>(QString fingerprint, quint16 port)>;
-
-    struct Options {
-        ServerHooks hooks;
-        // None: the program's own probe of the info route.
-        ReadinessCheck readiness;
-        QHostAddress bindAddress = QHostAddress(QHostAddress::AnyIPv4);
-        HttpServerLimits limits;
+    struct Dependencies {
+        // The certificate the server presents; its fingerprint is what the routes answer with.
+        std::shared_ptr<const StoredSecurityContext> identity;
+        // The device name and port of a start from the settings, and whether DNS-SD comes up with it.
+        std::shared_ptr<SettingsNotifier> settings;
+        // The connections' deadlines and the pauses of the readiness probe.
+        std::shared_ptr<Clock> clock;
+        // Advertised and browsed after a start, stopped by a stop; it reaches the registry, whose
+        // probes reach this server.
+        Lazy<MdnsService> mdns;
+        // The gallery sessions: their routes go on the router of every start, and a stop ends them.
+        // They are made in a later layer, and reach this server.
+        Lazy<ServerSessions> sessions;
+        // What the device routes answer with and act on.
+        DeviceRoutes::Dependencies routes;
+        // Where it binds, its limits, and how its readiness is checked.
+        ServerOptions options;
     };
 
-    explicit ServerService(ProviderContainer& container);
-    ServerService(ProviderContainer& container, Options options);
+    explicit ServerService(Dependencies dependencies);
     ~ServerService() override;
 
     // The new state, or none when a server runs already. Throws when the port cannot be bound (with the
@@ -67,35 +75,21 @@ public:
     // changes, and the running server itself is only ever dropped by stop().
     void updateState(const ServerContext::Update& update);
 
-    DeviceRoutes& deviceRoutes();
-    SessionRoutes& sessionRoutes();
-
 private:
+    DeviceRoutes& deviceRoutes();
     QCoro::Task<std::optional<ServerState>> startNow(QString alias, int port);
     QCoro::Task<std::optional<ServerState>> startFromSettingsNow();
     QCoro::Task<> stopNow();
     QCoro::Task<std::optional<ServerState>> restartNow();
     QCoro::Task<> checkReadiness(QString fingerprint, quint16 port);
+    // Advertises the port and browses when DNS-SD scanning is on; not awaited by the start.
+    void startMdns(int port);
+    QCoro::Task<> stopMdns();
     void noteCleanupFailure(const QString& step, std::exception_ptr& first);
 
-    ProviderContainer& container_;
-    Options options_;
+    Dependencies dependencies_;
     Logger logger_{QStringLiteral("Server")};
     ServerContext context_;
     std::unique_ptr<DeviceRoutes> deviceRoutes_;
-    std::unique_ptr<SessionRoutes> sessionRoutes_;
     SerialChain chain_;
 };
-
-// How the program's server is made: bound to all IPv4 interfaces, with the hooks of the program. Tests
-// bind it to the loopback address instead.
-inline const Provider<ServerService::Options> serverOptionsProvider{
-    "serverOptionsProvider", [](ProviderContainer& container) {
-        return std::make_shared<ServerService::Options>(ServerService::Options{
-            ServerHooks::forContainer(container), {}, QHostAddress(QHostAddress::AnyIPv4), {}});
-    }};
-
-inline const Provider<ServerService> serverProvider{"serverProvider", [](ProviderContainer& container) {
-                                                        return std::make_shared<ServerService>(
-                                                            container, container.get(serverOptionsProvider));
-                                                    }};

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "core/async/Clock.h"
-#include "core/async/ClockProvider.h"
-#include "core/state/ProviderContainer.h"
 
 #include <QHash>
 #include <QSslCertificate>
@@ -62,7 +60,3 @@ private:
     // Endpoint key -> fingerprint -> expiry on the monotonic clock (valid up to and including it).
     QHash<QString, QHash<QString, std::chrono::milliseconds>> expected_;
 };
-
-inline const Provider<EndpointFingerprintCache> endpointFingerprintCacheProvider{
-    "endpointFingerprintCacheProvider",
-    [](ProviderContainer& c) { return std::make_shared<EndpointFingerprintCache>(c.read(clockProvider)); }};

@@ -1,21 +1,22 @@
 #include "network/tls/HttpClientError.h"
 
+#include "core/naming/NameTable.h"
+
+namespace {
+
+constexpr NameTable<HttpClientErrorKind, 6> httpClientErrorKindNames{{
+    {HttpClientErrorKind::Connection, "connection error"},
+    {HttpClientErrorKind::ConnectTimeout, "connection time-out"},
+    {HttpClientErrorKind::SendTimeout, "send time-out"},
+    {HttpClientErrorKind::ReceiveTimeout, "receive time-out"},
+    {HttpClientErrorKind::Handshake, "handshake refused"},
+    {HttpClientErrorKind::Cancelled, "cancelled"},
+}};
+
+} // namespace
+
 QString httpClientErrorKindName(HttpClientErrorKind kind) {
-    switch (kind) {
-    case HttpClientErrorKind::Connection:
-        return QStringLiteral("connection error");
-    case HttpClientErrorKind::ConnectTimeout:
-        return QStringLiteral("connection time-out");
-    case HttpClientErrorKind::SendTimeout:
-        return QStringLiteral("send time-out");
-    case HttpClientErrorKind::ReceiveTimeout:
-        return QStringLiteral("receive time-out");
-    case HttpClientErrorKind::Handshake:
-        return QStringLiteral("handshake refused");
-    case HttpClientErrorKind::Cancelled:
-        return QStringLiteral("cancelled");
-    }
-    return QStringLiteral("unknown");
+    return nameOf(httpClientErrorKindNames, kind).value_or(QStringLiteral("unknown"));
 }
 
 HttpClientError::HttpClientError(HttpClientErrorKind kind, const QString& message,

@@ -67,25 +67,37 @@ QString text(const std::optional<int>& value) {
 }
 
 const auto port = [](const PersistenceService& s) { return text(s.getPort()); };
-const auto multicastPort = [](const PersistenceService& s) { return text(s.getMulticastPort()); };
-const auto interval = [](const PersistenceService& s) { return text(s.getSlideshowInterval()); };
-const auto recentMax = [](const PersistenceService& s) { return text(s.getRecentMaxEntries()); };
-const auto theme = [](const PersistenceService& s) { return appThemeModeName(s.getThemeMode()); };
+const auto multicastPort = [](const PersistenceService& s) {
+    return text(s.get<&SettingsState::multicastPort>());
+};
+const auto interval = [](const PersistenceService& s) {
+    return text(s.get<&SettingsState::slideshowInterval>());
+};
+const auto recentMax = [](const PersistenceService& s) {
+    return text(s.get<&SettingsState::recentMaxEntries>());
+};
+const auto theme = [](const PersistenceService& s) {
+    return appThemeModeName(s.get<&SettingsState::themeMode>());
+};
 const auto transition = [](const PersistenceService& s) {
-    return slideshowTransitionTypeName(s.getSlideshowTransitionType());
+    return slideshowTransitionTypeName(s.get<&SettingsState::slideshowTransitionType>());
 };
 const auto locale = [](const PersistenceService& s) {
-    const std::optional<AppLocale> value = s.getLocale();
+    const std::optional<AppLocale> value = s.get<&SettingsState::locale>();
     return value ? localeTag(*value) : QStringLiteral("none");
 };
-const auto hidden = [](const PersistenceService& s) { return text(s.getHideDeviceTypes()); };
+const auto hidden = [](const PersistenceService& s) {
+    return text(s.get<&SettingsState::hideDeviceTypes>());
+};
 const auto color = [](const PersistenceService& s) {
-    const std::optional<QRgb> value = s.getPrimaryColor();
+    const std::optional<QRgb> value = s.get<&SettingsState::primaryColor>();
     return value ? QString::number(*value, 16) : QStringLiteral("none");
 };
-const auto alias = [](const PersistenceService& s) { return s.getAlias(); };
-const auto group = [](const PersistenceService& s) { return s.getMulticastGroup(); };
-const auto closeToTray = [](const PersistenceService& s) { return text(s.getCloseToTray()); };
+const auto alias = [](const PersistenceService& s) { return s.get<&SettingsState::deviceName>(); };
+const auto group = [](const PersistenceService& s) { return s.get<&SettingsState::multicastGroup>(); };
+const auto closeToTray = [](const PersistenceService& s) {
+    return text(s.get<&SettingsState::closeToTray>());
+};
 const auto welcome = [](const PersistenceService& s) { return text(s.getWelcomeCompleted()); };
 
 class PersistenceReadRuleTest : public ::testing::TestWithParam<ReadRuleCase> {};
@@ -186,18 +198,18 @@ TEST_F(PersistenceInitializeTest, FirstStartWritesExactlyTheFirstStartKeysIntoAP
     EXPECT_EQ(certificate.subjectInfo(QSslCertificate::CommonName),
               QStringList{QStringLiteral("Vistrela Test")});
     EXPECT_FALSE(service->getWelcomeCompleted());
-    EXPECT_EQ(service->getPrimaryColor(), QRgb(0xFFB63CCB));
+    EXPECT_EQ(service->get<&SettingsState::primaryColor>(), QRgb(0xFFB63CCB));
 }
 
 TEST_F(PersistenceInitializeTest, ALaterStartKeepsTheIdentityAndTheAlias) {
     const StoredSecurityContext first = initializeFile()->getSecurityContext();
     const auto again = initializeFile(&noName);
     EXPECT_EQ(again->getSecurityContext(), first);
-    EXPECT_EQ(again->getAlias(), QStringLiteral("Studio Desk"));
+    EXPECT_EQ(again->get<&SettingsState::deviceName>(), QStringLiteral("Studio Desk"));
 }
 
 TEST_F(PersistenceInitializeTest, AnEmptyComputerNameGivesTheDefaultAlias) {
-    EXPECT_EQ(initializeFake(&noName)->getAlias(), QStringLiteral("My Device"));
+    EXPECT_EQ(initializeFake(&noName)->get<&SettingsState::deviceName>(), QStringLiteral("My Device"));
 }
 
 TEST_F(PersistenceInitializeTest, AVersionWithoutTheWelcomeFlagCountsAsWelcomed) {
@@ -282,7 +294,7 @@ TEST_P(PersistenceStoredLocaleTest, StartAppliesTheStoredTagAndKeepsOnlyExactTag
     const auto service = initializeFake();
     EXPECT_EQ(fake_->readText(PreferenceKey::locale), locale.storedAfter);
     EXPECT_EQ(language_->calls, QStringList{locale.languageCall});
-    EXPECT_EQ(service->getLocale().has_value(), locale.storedAfter.has_value());
+    EXPECT_EQ(service->get<&SettingsState::locale>().has_value(), locale.storedAfter.has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -300,12 +312,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PersistenceInitializeTest, SetLocaleSwitchesTheLanguageBeforeStoringTheChoice) {
     PersistenceService service(fake_, language_);
-    test::waitFor(service.setLocale(AppLocale::De));
+    test::waitFor(service.set<&SettingsState::locale>(AppLocale::De));
     EXPECT_EQ(language_->calls, QStringList{QStringLiteral("locale de")});
     EXPECT_EQ(fake_->changes(), QStringList{QStringLiteral("write locale")});
-    EXPECT_EQ(service.getLocale(), AppLocale::De);
+    EXPECT_EQ(service.get<&SettingsState::locale>(), AppLocale::De);
 
-    test::waitFor(service.setLocale(std::nullopt));
+    test::waitFor(service.set<&SettingsState::locale>(std::nullopt));
     EXPECT_EQ(language_->calls, (QStringList{QStringLiteral("locale de"), QStringLiteral("device")}));
     EXPECT_FALSE(fake_->contains(PreferenceKey::locale));
 }
@@ -326,7 +338,7 @@ TEST_F(PersistenceInitializeTest, SetLocaleStoresOnlyAfterTheLanguageSwitched) {
     };
     auto language = std::make_shared<OrderCheckingLanguage>(fake_.get());
     PersistenceService service(fake_, language);
-    test::waitFor(service.setLocale(AppLocale::Ja));
+    test::waitFor(service.set<&SettingsState::locale>(AppLocale::Ja));
     EXPECT_FALSE(language->storedWhenSwitching);
     EXPECT_EQ(fake_->readText(PreferenceKey::locale), QStringLiteral("ja"));
 }
@@ -335,13 +347,13 @@ TEST_F(PersistenceInitializeTest, SetLocaleStoresOnlyAfterTheLanguageSwitched) {
 
 TEST_F(PersistenceInitializeTest, SettersStoreNamesIntegersAndRemoveKeysForNothing) {
     PersistenceService service(fake_, language_);
-    test::waitFor(service.setThemeMode(AppThemeMode::Dark));
-    test::waitFor(service.setSlideshowTransitionType(SlideshowTransitionType::Zoom));
-    test::waitFor(service.setPrimaryColor(QRgb(0xFF00FF00)));
-    test::waitFor(service.setMulticastPort(5000));
-    test::waitFor(service.setScanIpRange(QStringLiteral("192.168.1.10-192.168.1.20")));
-    test::waitFor(service.setSlideshowInterval(100));
-    test::waitFor(service.setRecentMaxEntries(1));
+    test::waitFor(service.set<&SettingsState::themeMode>(AppThemeMode::Dark));
+    test::waitFor(service.set<&SettingsState::slideshowTransitionType>(SlideshowTransitionType::Zoom));
+    test::waitFor(service.set<&SettingsState::primaryColor>(QRgb(0xFF00FF00)));
+    test::waitFor(service.set<&SettingsState::multicastPort>(5000));
+    test::waitFor(service.set<&SettingsState::scanIpRange>(QStringLiteral("192.168.1.10-192.168.1.20")));
+    test::waitFor(service.set<&SettingsState::slideshowInterval>(100));
+    test::waitFor(service.set<&SettingsState::recentMaxEntries>(1));
     EXPECT_EQ(fake_->readText(PreferenceKey::themeMode), QStringLiteral("dark"));
     EXPECT_EQ(fake_->readText(PreferenceKey::slideshowTransitionType), QStringLiteral("zoom"));
     EXPECT_EQ(fake_->readInt(PreferenceKey::primaryColor), qint64(0xFF00FF00));
@@ -349,9 +361,9 @@ TEST_F(PersistenceInitializeTest, SettersStoreNamesIntegersAndRemoveKeysForNothi
     EXPECT_EQ(fake_->readInt(PreferenceKey::slideshowInterval), 60);
     EXPECT_EQ(fake_->readInt(PreferenceKey::recentMaxEntries), 5);
 
-    test::waitFor(service.setPrimaryColor(std::nullopt));
-    test::waitFor(service.setMulticastPort(std::nullopt));
-    test::waitFor(service.setScanIpRange(std::nullopt));
+    test::waitFor(service.set<&SettingsState::primaryColor>(std::nullopt));
+    test::waitFor(service.set<&SettingsState::multicastPort>(std::nullopt));
+    test::waitFor(service.set<&SettingsState::scanIpRange>(std::nullopt));
     EXPECT_FALSE(fake_->contains(PreferenceKey::primaryColor));
     EXPECT_FALSE(fake_->contains(PreferenceKey::multicastPort));
     EXPECT_FALSE(fake_->contains(PreferenceKey::scanIpRange));
@@ -387,8 +399,8 @@ TEST_F(PersistenceInitializeTest, ClearAllEmptiesTheStoreAndRefusesEveryLaterWri
     LogCapture log;
     test::waitFor(service->setFavoriteDevices(QStringList{QStringLiteral("{}")}));
     test::waitFor(service->setWindowDimensions(QStringLiteral("{}")));
-    test::waitFor(service->setMulticastPort(std::nullopt));
-    test::waitFor(service->setLocale(AppLocale::Fr));
+    test::waitFor(service->set<&SettingsState::multicastPort>(std::nullopt));
+    test::waitFor(service->set<&SettingsState::locale>(AppLocale::Fr));
     test::waitFor(service->setWelcomeCompleted());
     EXPECT_TRUE(fake_->changes().isEmpty());
     EXPECT_TRUE(fake_->keys().isEmpty());
@@ -399,7 +411,7 @@ TEST_F(PersistenceInitializeTest, ClearAllEmptiesTheStoreAndRefusesEveryLaterWri
 TEST_F(PersistenceInitializeTest, AFailedWriteFailsTheSetterAfterTheValueChangedInMemory) {
     PersistenceService service(fake_, language_);
     fake_->failWrites(true);
-    EXPECT_THROW(test::waitFor(service.setPort(8080)), PreferenceStoreError);
+    EXPECT_THROW(test::waitFor(service.set<&SettingsState::port>(8080)), PreferenceStoreError);
     EXPECT_EQ(service.getPort(), 8080);
 }
 

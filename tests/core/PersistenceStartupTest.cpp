@@ -2,7 +2,7 @@
 #include "core/settings/ComputerName.h"
 #include "core/settings/PersistenceService.h"
 #include "core/settings/PreferenceKeys.h"
-#include "core/startup/StartupStepFunctions.h"
+#include "i18n/AppUiLanguage.h"
 #include "i18n/LocaleSettings.h"
 #include "support/WaitFor.h"
 
@@ -65,7 +65,8 @@ TEST(PersistenceStartupTest, FirstStartMakesAPrivateStoreAndALaterStartKeepsItsI
     const QString folder = QFileInfo(file).absolutePath();
     ASSERT_TRUE(QDir(folder).removeRecursively());
 
-    std::shared_ptr<PersistenceService> first = test::waitFor(initializeSettingsStoreStep());
+    std::shared_ptr<PersistenceService> first =
+        test::waitFor(PersistenceService::initialize(std::make_shared<AppUiLanguage>()));
     ASSERT_TRUE(first);
     EXPECT_EQ(modeOf(folder), 0700u);
     EXPECT_EQ(modeOf(file), 0600u);
@@ -74,11 +75,13 @@ TEST(PersistenceStartupTest, FirstStartMakesAPrivateStoreAndALaterStartKeepsItsI
     EXPECT_EQ(keys, (QStringList{"alias", "cert", "fingerprint", "key", "primary_color", "version",
                                  "welcome_completed"}));
     const QString computer = test::waitFor(computerName());
-    EXPECT_EQ(first->getAlias(), computer.isEmpty() ? QStringLiteral("My Device") : computer);
+    EXPECT_EQ(first->get<&SettingsState::deviceName>(),
+              computer.isEmpty() ? QStringLiteral("My Device") : computer);
     const StoredSecurityContext identity = first->getSecurityContext();
     first.reset();
 
-    const std::shared_ptr<PersistenceService> second = test::waitFor(initializeSettingsStoreStep());
+    const std::shared_ptr<PersistenceService> second =
+        test::waitFor(PersistenceService::initialize(std::make_shared<AppUiLanguage>()));
     EXPECT_EQ(second->getSecurityContext(), identity);
     EXPECT_FALSE(second->getWelcomeCompleted());
 
@@ -107,16 +110,17 @@ TEST(PersistenceStartupTest, TheStoredLanguageIsTheInterfaceLanguageFromTheStart
         seeded.setValue(PreferenceKey::locale, QStringLiteral("de-AT"));
     }
 
-    const std::shared_ptr<PersistenceService> service = test::waitFor(initializeSettingsStoreStep());
+    const std::shared_ptr<PersistenceService> service =
+        test::waitFor(PersistenceService::initialize(std::make_shared<AppUiLanguage>()));
     EXPECT_EQ(localeSettings().currentLocale(), AppLocale::De);
     EXPECT_FALSE(localeSettings().followsSystemLocale());
-    EXPECT_EQ(service->getLocale(), AppLocale::De);
+    EXPECT_EQ(service->get<&SettingsState::locale>(), AppLocale::De);
     EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(PreferenceKey::locale).toString(),
               QStringLiteral("de"));
 
-    test::waitFor(service->setLocale(std::nullopt));
+    test::waitFor(service->set<&SettingsState::locale>(std::nullopt));
     EXPECT_TRUE(localeSettings().followsSystemLocale());
-    EXPECT_FALSE(service->getLocale().has_value());
+    EXPECT_FALSE(service->get<&SettingsState::locale>().has_value());
 }
 
 } // namespace

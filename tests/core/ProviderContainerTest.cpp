@@ -136,4 +136,17 @@ TEST(Lazy, resolvesOnEveryUseAndRefusesWhenUnset) {
     EXPECT_THROW(Lazy<int>().get(), std::logic_error);
 }
 
+TEST(Lazy, givesAServiceThatWasNotMadeYetOnlyWhenUsed) {
+    ProviderContainer container;
+    const Lazy<QStringList> arguments = Lazy<QStringList>::fromProvider(container, startupArgumentsProvider);
+    EXPECT_EQ(arguments.ifBuilt(), nullptr);
+    EXPECT_FALSE(container.has(startupArgumentsProvider)) << "asking made nothing";
+    const std::shared_ptr<QStringList> made = arguments.get();
+    EXPECT_EQ(arguments.ifBuilt(), made);
+
+    const auto given = std::make_shared<int>(7);
+    EXPECT_EQ(Lazy<int>::of(given).ifBuilt(), given);
+    EXPECT_THROW(Lazy<int>().ifBuilt(), std::logic_error);
+}
+
 } // namespace

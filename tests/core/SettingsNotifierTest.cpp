@@ -97,10 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"MulticastPortNothing",
                   [](SettingsNotifier& n) { return n.setMulticastPort(std::nullopt); }, multicastPortField,
                   PreferenceKey::multicastPort, "none", std::nullopt},
-        LimitCase{"Interval2", [](SettingsNotifier& n) { return n.setSlideshowInterval(2); }, intervalField,
-                  PreferenceKey::slideshowInterval, "3", 3},
-        LimitCase{"Interval61", [](SettingsNotifier& n) { return n.setSlideshowInterval(61); }, intervalField,
-                  PreferenceKey::slideshowInterval, "60", 60},
+        LimitCase{"Interval2",
+                  [](SettingsNotifier& n) { return n.set<&SettingsState::slideshowInterval>(2); },
+                  intervalField, PreferenceKey::slideshowInterval, "3", 3},
+        LimitCase{"Interval61",
+                  [](SettingsNotifier& n) { return n.set<&SettingsState::slideshowInterval>(61); },
+                  intervalField, PreferenceKey::slideshowInterval, "60", 60},
         LimitCase{"RecentMax4", [](SettingsNotifier& n) { return n.setRecentMaxEntries(4); }, recentMaxField,
                   PreferenceKey::recentMaxEntries, "5", 5},
         LimitCase{"RecentMax101", [](SettingsNotifier& n) { return n.setRecentMaxEntries(101); },
@@ -125,9 +127,9 @@ TEST_F(SettingsNotifierTest, AnUnchangedValuePublishesNothingAndWritesNothing) {
     test::waitFor(notifier_->setAlias(QStringLiteral("Desk")));
     test::waitFor(notifier_->setPort(8080));
     test::waitFor(notifier_->setMulticastPort(5000));
-    test::waitFor(notifier_->setSlideshowInterval(10));
+    test::waitFor(notifier_->set<&SettingsState::slideshowInterval>(10));
     test::waitFor(notifier_->setThemeMode(AppThemeMode::Light));
-    test::waitFor(notifier_->setLocale(AppLocale::Sv));
+    test::waitFor(notifier_->set<&SettingsState::locale>(AppLocale::Sv));
     test::waitFor(notifier_->setHideDeviceTypes({}));
     test::waitFor(notifier_->setScanIpRange(std::nullopt));
     EXPECT_EQ(changed.count(), 0);
@@ -157,8 +159,8 @@ TEST_F(SettingsNotifierTest, TheRecordIsPublishedBeforeTheWriteCompletes) {
 
 TEST_F(SettingsNotifierTest, TwoQuickChangesEndWithTheLaterValueInRecordAndStore) {
     store_->holdWrites();
-    QCoro::Task<> first = notifier_->setSlideshowInterval(20);
-    QCoro::Task<> second = notifier_->setSlideshowInterval(30);
+    QCoro::Task<> first = notifier_->set<&SettingsState::slideshowInterval>(20);
+    QCoro::Task<> second = notifier_->set<&SettingsState::slideshowInterval>(30);
     store_->releaseWrites();
     test::waitFor(std::move(first));
     test::waitFor(std::move(second));
@@ -170,15 +172,15 @@ TEST_F(SettingsNotifierTest, TwoQuickChangesEndWithTheLaterValueInRecordAndStore
 
 TEST_F(SettingsNotifierTest, AFailedWriteFailsTheSetterAndKeepsThePublishedRecord) {
     store_->failWrites(true);
-    EXPECT_THROW(test::waitFor(notifier_->setCloseToTray(false)), PreferenceStoreError);
+    EXPECT_THROW(test::waitFor(notifier_->set<&SettingsState::closeToTray>(false)), PreferenceStoreError);
     EXPECT_FALSE(notifier_->state().closeToTray);
 }
 
 TEST_F(SettingsNotifierTest, LocaleChangesGoThroughTheInterfaceLanguage) {
-    test::waitFor(notifier_->setLocale(AppLocale::Ko));
+    test::waitFor(notifier_->set<&SettingsState::locale>(AppLocale::Ko));
     EXPECT_EQ(notifier_->state().locale, AppLocale::Ko);
     EXPECT_EQ(store_->readText(PreferenceKey::locale), QStringLiteral("ko"));
-    test::waitFor(notifier_->setLocale(std::nullopt));
+    test::waitFor(notifier_->set<&SettingsState::locale>(std::nullopt));
     EXPECT_FALSE(notifier_->state().locale.has_value());
     EXPECT_FALSE(store_->contains(PreferenceKey::locale));
     EXPECT_EQ(language_->calls, (QStringList{QStringLiteral("locale ko"), QStringLiteral("device")}));

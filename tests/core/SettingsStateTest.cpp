@@ -15,42 +15,47 @@ SettingsState withAllOptionals() {
 
 TEST(SettingsStateTest, CopyWithKeepsEveryFieldItIsNotGiven) {
     const SettingsState original = withAllOptionals();
-    const SettingsState copy = original.copyWith({.port = 8080, .slideshowLoop = false});
+    const SettingsState copy =
+        original.copyWith(&SettingsState::port, 8080).copyWith(&SettingsState::slideshowLoop, false);
     EXPECT_EQ(copy.port, 8080);
     EXPECT_FALSE(copy.slideshowLoop);
-    EXPECT_EQ(copy.copyWith({.port = original.port, .slideshowLoop = original.slideshowLoop}), original);
-    EXPECT_EQ(original.copyWith({}), original);
+    EXPECT_EQ(copy.copyWith(&SettingsState::port, original.port)
+                  .copyWith(&SettingsState::slideshowLoop, original.slideshowLoop),
+              original);
 }
 
 TEST(SettingsStateTest, CopyWithClearsAnOptionalOnlyWhenToldSoExplicitly) {
     const SettingsState original = withAllOptionals();
-    const SettingsState cleared = original.copyWith({.multicastPort = std::nullopt,
-                                                     .scanIpRange = std::nullopt,
-                                                     .primaryColor = std::nullopt,
-                                                     .locale = std::nullopt});
+    const SettingsState cleared = original.copyWith(&SettingsState::multicastPort, std::nullopt)
+                                      .copyWith(&SettingsState::scanIpRange, std::nullopt)
+                                      .copyWith(&SettingsState::primaryColor, std::nullopt)
+                                      .copyWith(&SettingsState::locale, std::nullopt);
     EXPECT_FALSE(cleared.multicastPort.has_value());
     EXPECT_FALSE(cleared.scanIpRange.has_value());
     EXPECT_FALSE(cleared.primaryColor.has_value());
     EXPECT_FALSE(cleared.locale.has_value());
 
-    const SettingsState clearedByEmpty = original.copyWith({.multicastPort = std::optional<int>()});
+    const SettingsState clearedByEmpty =
+        original.copyWith(&SettingsState::multicastPort, std::optional<int>());
     EXPECT_FALSE(clearedByEmpty.multicastPort.has_value());
     EXPECT_EQ(clearedByEmpty.locale, AppLocale::De);
 
-    const SettingsState replaced =
-        SettingsState().copyWith({.multicastPort = 6000, .locale = AppLocale::ZhHant});
+    const SettingsState replaced = SettingsState()
+                                       .copyWith(&SettingsState::multicastPort, 6000)
+                                       .copyWith(&SettingsState::locale, AppLocale::ZhHant);
     EXPECT_EQ(replaced.multicastPort, 6000);
     EXPECT_EQ(replaced.locale, AppLocale::ZhHant);
 }
 
 TEST(SettingsStateTest, EqualityCoversEveryField) {
     EXPECT_EQ(SettingsState(), SettingsState());
-    EXPECT_NE(SettingsState(), SettingsState().copyWith({.recentMaxEntries = 21}));
-    EXPECT_NE(SettingsState(), SettingsState().copyWith({.primaryColor = 0xFF000000u}));
+    EXPECT_NE(SettingsState(), SettingsState().copyWith(&SettingsState::recentMaxEntries, 21));
+    EXPECT_NE(SettingsState(), SettingsState().copyWith(&SettingsState::primaryColor, 0xFF000000u));
 }
 
 TEST(SettingsStateTest, TextFormListsTheFieldsInOrder) {
-    const SettingsState state = withAllOptionals().copyWith({.deviceName = QStringLiteral("Desk")});
+    const SettingsState state =
+        withAllOptionals().copyWith(&SettingsState::deviceName, QStringLiteral("Desk"));
     EXPECT_EQ(
         state.toString(),
         QStringLiteral(

@@ -3,15 +3,13 @@
 #include "core/platform/PlatformServices.h"
 #include "core/settings/PersistenceProvider.h"
 #include "core/settings/PersistenceService.h"
-#include "core/startup/StartupStepFunctions.h"
-#include "core/startup/StartupSteps.h"
+#include "core/window/MainWindowSetup.h"
 #include "core/window/WindowProviders.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeClock.h"
 #include "support/FakePreferenceStore.h"
 #include "support/FakeTrayIcon.h"
 #include "support/FakeUiLanguage.h"
-#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -42,28 +40,6 @@ public:
     QWindow window;
 };
 
-QCoro::Task<bool> answer(bool value) {
-    co_return value;
-}
-
-QCoro::Task<> nothing() {
-    co_return;
-}
-
-// Hooks that record their calls in `steps`; the tray hook sets up the fake icon the way the tray does.
-DesktopStartHooks recordingHooks(std::shared_ptr<QStringList> steps, bool instanceCameForward,
-                                 FakeTrayIcon* tray) {
-    return DesktopStartHooks{[steps, instanceCameForward](std::shared_ptr<PersistenceService>) {
-                                 *steps << QStringLiteral("ask");
-                                 return answer(instanceCameForward);
-                             },
-                             [steps, tray] {
-                                 *steps << QStringLiteral("initTray");
-                                 tray->setIcon(QStringLiteral("tray.png"));
-                                 return nothing();
-                             }};
-}
-
 class WindowStartupTest : public ::testing::Test {
 protected:
     WindowStartupTest() { PlatformServices::instance().registerAppWindow(&appWindow_); }
@@ -83,38 +59,19 @@ protected:
 TEST_F(WindowStartupTest, theDesktopStartPlacesTheWindowWhereItWasAndShowsIt) {
     preferences_->seed(QStringLiteral("window_dimensions"),
                        QStringLiteral(R"({"x":120.0,"y":90.0,"width":700.0,"height":560.0})"));
-    ASSERT_TRUE(test::waitFor(desktopStartStep({}, persistence_, {})));
+    setUpMainWindowAtStart(&appWindow_, persistence_, false);
     EXPECT_EQ(appWindow_.window.minimumSize(), QSize(400, 500));
     EXPECT_EQ(appWindow_.window.size(), QSize(700, 560));
     EXPECT_EQ(appWindow_.window.framePosition(), QPoint(120, 90));
     EXPECT_TRUE(appWindow_.window.isVisible());
 }
 
-TEST_F(WindowStartupTest, anInstanceThatCameForwardEndsTheStartBeforeTrayAndWindow) {
+TEST_F(WindowStartupTest, aStartAtLoginSetsUpTheWindowButLeavesItHidden) {
     FakeTrayIcon tray;
     PlatformServices::instance().registerTrayIcon(&tray);
-    auto steps = std::make_shared<QStringList>();
-    const bool started =
-        test::waitFor(desktopStartStep(recordingHooks(steps, true, &tray), persistence_, {}));
+    setUpMainWindowAtStart(&appWindow_, persistence_, true);
     PlatformServices::instance().registerTrayIcon(nullptr);
-    EXPECT_FALSE(started);
-    EXPECT_EQ(*steps, QStringList{QStringLiteral("ask")});
     EXPECT_TRUE(tray.calls.isEmpty());
-    EXPECT_FALSE(appWindow_.window.isVisible());
-    EXPECT_EQ(appWindow_.window.minimumSize(), QSize(0, 0)) << "the window was not set up";
-    EXPECT_TRUE(stored().isEmpty());
-}
-
-TEST_F(WindowStartupTest, aStartAtLoginSetsUpTrayAndWindowButLeavesTheWindowHidden) {
-    FakeTrayIcon tray;
-    PlatformServices::instance().registerTrayIcon(&tray);
-    auto steps = std::make_shared<QStringList>();
-    const bool started = test::waitFor(
-        desktopStartStep(recordingHooks(steps, false, &tray), persistence_, {QStringLiteral("-startup")}));
-    PlatformServices::instance().registerTrayIcon(nullptr);
-    ASSERT_TRUE(started);
-    EXPECT_EQ(*steps, QStringList({QStringLiteral("ask"), QStringLiteral("initTray")}));
-    EXPECT_EQ(tray.calls, QStringList{QStringLiteral("setIcon")});
     EXPECT_FALSE(appWindow_.window.isVisible());
     EXPECT_EQ(appWindow_.window.minimumSize(), QSize(400, 500));
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
@@ -128,9 +85,8 @@ TEST_F(WindowStartupTest, aStartAtLoginWithoutASystemTrayMinimisesTheWindow) {
         FakeTrayIcon tray;
         tray.available = false;
         PlatformServices::instance().registerTrayIcon(trayRegistered ? &tray : nullptr);
-        const bool started = test::waitFor(desktopStartStep({}, persistence_, {QStringLiteral("/startup")}));
+        setUpMainWindowAtStart(&appWindow_, persistence_, true);
         PlatformServices::instance().registerTrayIcon(nullptr);
-        ASSERT_TRUE(started);
         EXPECT_TRUE(appWindow_.window.windowStates() & Qt::WindowMinimized) << trayRegistered;
         appWindow_.window.hide();
         appWindow_.window.setWindowStates(Qt::WindowNoState);

@@ -1,6 +1,5 @@
+#include "app/CompositionRoot.h"
 #include "core/channel/MethodChannel.h"
-#include "core/startup/StartApp.h"
-#include "core/startup/StartupSteps.h"
 #include "gallery/library/GalleryLibraryFile.h"
 #include "gallery/library/GalleryLibraryNotifier.h"
 #include "gallery/library/GalleryLibraryProvider.h"
@@ -60,9 +59,10 @@ struct InstalledHost {
     std::unique_ptr<HostChannelHandler> handler;
 };
 
-// The program's start-up with its own steps (settings store, texts, desktop start without a window).
-std::unique_ptr<ProviderContainer> startProgram() {
-    return test::waitFor(startApp({}, defaultStartupSteps()));
+// The program's start-up, up to its root view: the settings store, the texts, the single-instance
+// check, the window without one, the state container and the library read.
+std::unique_ptr<CompositionRoot> startProgram() {
+    return test::waitFor(CompositionRoot::start({}));
 }
 
 TEST(GalleryLibraryKept, photosPickedInOneRunAreTheWorkingSelectionOfTheNext) {
@@ -79,8 +79,9 @@ TEST(GalleryLibraryKept, photosPickedInOneRunAreTheWorkingSelectionOfTheNext) {
     InstalledHost host;
     QList<GalleryItem> picked;
     {
-        std::unique_ptr<ProviderContainer> running = startProgram();
-        ASSERT_TRUE(running);
+        std::unique_ptr<CompositionRoot> program = startProgram();
+        ASSERT_TRUE(program);
+        ProviderContainer* running = &program->container();
         host.chooser->chosen = {first, second};
         test::waitFor(running->get(photoImportProvider).addPhotos());
         picked = running->get(galleryLibraryProvider).state().workingSelection;
@@ -100,9 +101,11 @@ TEST(GalleryLibraryKept, photosPickedInOneRunAreTheWorkingSelectionOfTheNext) {
         EXPECT_EQ(host.bookmarks.accesses().size(), 0);
     }
 
-    std::unique_ptr<ProviderContainer> next = startProgram();
+    std::unique_ptr<CompositionRoot> next = startProgram();
     ASSERT_TRUE(next);
-    GalleryLibraryNotifier& library = next->get(galleryLibraryProvider);
+    // Read by the start itself, before anything on the screen asks for it.
+    EXPECT_TRUE(next->container().has(galleryLibraryProvider));
+    GalleryLibraryNotifier& library = next->container().get(galleryLibraryProvider);
     test::waitFor(library.whenLoaded());
     EXPECT_EQ(library.state().workingSelection, picked);
     // The bookmarks were checked on the way in, and every access the check started was ended.

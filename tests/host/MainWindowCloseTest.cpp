@@ -1,25 +1,25 @@
+#include "core/async/ClockProvider.h"
+#include "core/navigator/AppNavigator.h"
 #include "core/platform/PlatformServices.h"
 #include "core/settings/PersistenceProvider.h"
 #include "core/settings/PersistenceService.h"
 #include "core/settings/PreferenceKeys.h"
+#include "core/settings/SettingsNotifier.h"
 #include "core/window/RootWindowState.h"
 #include "core/window/WindowProviders.h"
+#include "gallery/session/GallerySessionEndsProvider.h"
 #include "host/MainWindow.h"
 #include "support/EventLoopWait.h"
 #include "support/FakePreferenceStore.h"
 #include "support/FakeTrayIcon.h"
 #include "support/FakeUiLanguage.h"
+#include "ui/root/AppExit.h"
+#include "ui/root/RootProviders.h"
 #include "ui/root/WindowCloseHandler.h"
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 namespace {
-
-QCoro::Task<> nothingMore() {
-    co_return;
-}
 
 // QWindow::close() goes through the platform window's close, the same way as the window manager's close
 // button, so the window sees a real, spontaneous close event.
@@ -51,18 +51,17 @@ TEST(MainWindowClose, theCloseButtonHidesTheWindowIntoTheTrayAndSavesItsGeometry
         ProviderContainer container(
             {overrideProvider(persistenceProvider, std::make_shared<PersistenceService>(
                                                        store, std::make_shared<FakeUiLanguage>()))});
-        std::vector<bool> exits;
-        WindowCloseHandler handler(container, [&exits](bool windowAlreadyHidden) -> QCoro::Task<> {
-            exits.push_back(windowAlreadyHidden);
-            return nothingMore();
-        });
+        WindowCloseHandler handler(WindowCloseHandler::Dependencies{
+            container.read(rootWindowStateProvider), container.read(settingsProvider),
+            container.read(gallerySessionEndsProvider), container.read(appNavigatorProvider),
+            container.read(clockProvider), container.read(appExitProvider)});
         window.showWindow();
         handler.enablePreventClose();
 
         EXPECT_FALSE(window.close());
         EXPECT_TRUE(processEventsUntil([&] { return !container.get(rootWindowStateProvider).isClosing(); }));
         EXPECT_FALSE(window.isWindowVisible());
-        EXPECT_TRUE(exits.empty());
+        EXPECT_FALSE(container.get(appExitProvider).isExiting());
         EXPECT_TRUE(store->changes().contains(QStringLiteral("write ") + PreferenceKey::windowDimensions));
 
         window.showWindow();

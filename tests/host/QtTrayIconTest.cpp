@@ -1,7 +1,5 @@
 #include "host/QtTrayIcon.h"
-#include "core/platform/PlatformServices.h"
 #include "i18n/CurrentTexts.h"
-#include "support/WaitFor.h"
 #include "ui/tray/InitTray.h"
 
 #include <QAction>
@@ -37,10 +35,8 @@ QAction* actionWithKey(const QMenu& menu, const QString& key) {
 // The program's own tray build on Qt's icon: one menu, attached to the icon, holding the entries by key.
 TEST(QtTrayIcon, initTrayBuildsTheIconAndTheMenuOnQtsTray) {
     QtTrayIcon tray;
-    PlatformServices::instance().registerTrayIcon(&tray);
-    test::waitFor(initTray());
-    test::waitFor(initTray());
-    PlatformServices::instance().registerTrayIcon(nullptr);
+    initTray(&tray);
+    initTray(&tray);
 
     EXPECT_EQ(tray.systemTrayIcon().contextMenu(), &tray.menu());
     EXPECT_EQ(entriesOf(tray.menu()), QList<MenuEntry>({{currentTexts().tray().showApp(), u"open"_s},

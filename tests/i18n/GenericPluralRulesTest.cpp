@@ -1,6 +1,5 @@
 #include "i18n/GenericPluralRules.h"
 #include "FakeCatalogLoader.h"
-#include "core/startup/StartupStepFunctions.h"
 #include "i18n/LocaleSettings.h"
 
 #include "support/WaitFor.h"
@@ -49,7 +48,7 @@ TEST(GenericPluralRules, theFirstFailureEndsTheRegistration) {
 
 // The start-up step works on the program's own registry.
 TEST(GenericPluralRules, theStartupStepInstallsThemInTheProgramsRegistry) {
-    test::waitFor(registerPluralRulesStep());
+    test::waitFor(installGenericPluralRules(localeSettings()));
     for (const AppLocale locale : fourteen)
         EXPECT_EQ(localeSettings().catalog(locale)->metadata().pluralRule,
                   std::optional<PluralRule>(&genericPluralRule))

@@ -1,7 +1,7 @@
 #include "core/platform/DeviceType.h"
-#include "core/startup/StartupStepFunctions.h"
 #include "i18n/CurrentTexts.h"
 #include "i18n/DeviceTypeNames.h"
+#include "i18n/GenericPluralRules.h"
 #include "i18n/LocaleSettings.h"
 #include "support/WaitFor.h"
 
@@ -81,7 +81,7 @@ TEST(StartTextsOfThisProcess, print) {
     if (qEnvironmentVariableIsEmpty("VISTRELA_PRINT_START_TEXTS"))
         GTEST_SKIP() << "runs as a child process of StartWithLanguage";
     test::waitFor(localeSettings().followSystemLanguage());
-    test::waitFor(registerPluralRulesStep());
+    test::waitFor(installGenericPluralRules(localeSettings()));
     const TextCatalog t = currentTexts();
     const QString lines = u"text.locale="_s + localeTag(currentLocale()) + u"\ntext.restart="_s +
                           t.server().restart() + u"\ntext.nearby="_s + t.devices().nearby() +
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Environment, StartWithLanguage,
                                                      {{"locale", "pl"},
                                                       {"restart", "Uruchom ponownie serwer"},
                                                       {"nearby", "Urządzenia w pobliżu"},
-                                                      {"intervalSeconds", "2 sekund"}}},
+                                                      {"intervalSeconds", "2 s"}}},
                                            StartCase{"noLanguage",
                                                      {{u"LANG"_s, u"C.UTF-8"_s}},
                                                      {{"locale", "en"},

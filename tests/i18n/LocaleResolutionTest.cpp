@@ -1,4 +1,4 @@
-#include "i18n/AppLocale.h"
+#include "core/locale/LocaleResolution.h"
 #include "i18n/ToolkitLocale.h"
 
 #include <QCoreApplication>

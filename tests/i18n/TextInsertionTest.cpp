@@ -40,6 +40,23 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"backslash", u"C:\\n\\1"_s}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// In a right-to-left text a name stands between isolates, so that a Latin name cannot turn the line around
+// it; a left-to-right text gets nothing added. Numbers and versions go in bare in both.
+TEST(RightToLeftNames, standBetweenIsolatesInArabicAndBareInEnglish) {
+    const TextCatalog arabic = buildTextCatalog(AppLocale::Ar);
+    const TextCatalog english = buildTextCatalog(AppLocale::En);
+    const QString name = u"Living room"_s;
+    const QString isolated = u"\u2068Living room\u2069"_s;
+    EXPECT_EQ(arabic.show().targetBusy(name), isolated + u": مشغول بعرض آخر"_s);
+    EXPECT_EQ(arabic.pairing().waiting(name), u"في انتظار موافقة "_s + isolated);
+    EXPECT_EQ(arabic.pairing().errorCode(name, 7), isolated + u": فشل الاقتران (الخطأ #7)"_s);
+    EXPECT_EQ(arabic.recent().titleWithMore(name, 3), isolated + u" + 3"_s);
+    EXPECT_EQ(arabic.about().version(u"1.2"_s), u"الإصدار: 1.2"_s);
+    EXPECT_EQ(english.show().targetBusy(name), u"Living room: Busy with another show"_s);
+    EXPECT_EQ(english.pairing().waiting(name), u"Waiting for approval on Living room"_s);
+    EXPECT_EQ(english.recent().titleWithMore(name, 3), u"Living room + 3"_s);
+}
+
 TEST(InsertedNumbers, areAsciiDigitsWithoutGroupingWhateverTheDefaultLocale) {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));

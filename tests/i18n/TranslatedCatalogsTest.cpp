@@ -1,13 +1,14 @@
 #include "GoldenText.h"
 #include "core/platform/DeviceType.h"
-#include "core/startup/StartupStepFunctions.h"
 #include "i18n/CurrentTexts.h"
 #include "i18n/DeviceTypeNames.h"
+#include "i18n/GenericPluralRules.h"
 #include "i18n/LocaleSettings.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -50,7 +51,7 @@ std::string testNameOf(AppLocale locale) {
 // The program's registry as start-up leaves it (the generic plural rule where it applies), with every
 // language loaded, as the language picker loads them.
 void loadTheProgramsCatalogs() {
-    test::waitFor(registerPluralRulesStep());
+    test::waitFor(installGenericPluralRules(localeSettings()));
     test::waitFor(loadAllTextCatalogs());
 }
 
@@ -228,7 +229,8 @@ TEST_P(TranslatedCatalog, insertsADeviceNameUnchangedInEveryTextThatCarriesIt) {
         const QString pattern = key.read(t, slot);
         ASSERT_EQ(pattern.count(slot), 1) << key.key;
         if (key.nameFirst) {
-            EXPECT_TRUE(pattern.startsWith(slot)) << key.key;
+            // The isolate that opens a name in a right-to-left text belongs to the name.
+            EXPECT_TRUE(pattern.startsWith(slot) || pattern.startsWith(u"\u2068"_s + slot)) << key.key;
         }
         for (const QString& name : names) {
             QString expected = pattern;
@@ -238,6 +240,23 @@ TEST_P(TranslatedCatalog, insertsADeviceNameUnchangedInEveryTextThatCarriesIt) {
         }
     }
     EXPECT_TRUE(t.pairing().errorCode(u"Dev%2"_s, 41).endsWith(u"#41)"_s));
+}
+
+// Arabic, the one right-to-left language, sets every device or album name apart from its text with isolates;
+// every other language inserts it bare.
+TEST_P(TranslatedCatalog, setsNamesApartWithIsolatesOnlyInARightToLeftLanguage) {
+    const TextCatalog t = texts();
+    const bool rightToLeft = locale() == AppLocale::Ar;
+    const QString slot = u"\uE000"_s;
+    QStringList withName;
+    for (const NameKey& key : deviceNameKeys)
+        withName << key.read(t, slot);
+    withName << t.recent().deleteAlbumText(slot) << t.recent().titleNumbered(slot, 2)
+             << t.recent().titleWithMore(slot, 3);
+    for (const QString& text : withName) {
+        EXPECT_EQ(text.contains(u"\u2068\uE000\u2069"_s), rightToLeft) << text.toStdString();
+        EXPECT_EQ(text.count(u'\u2068') + text.count(u'\u2069'), rightToLeft ? 2 : 0) << text.toStdString();
+    }
 }
 
 struct SharedEnglishText {
@@ -335,13 +354,13 @@ const std::vector<TellingRow> tellingRows{
                 t.common().secondsUnit(2) + u'|' + t.common().secondsUnit(3) + u'|' +
                 t.common().secondsUnit(11);
      },
-     u"ثانية|ثانية|ثانية|ثانية|ثانية"_s},
+     u"ثانية|ثانية|ث|ث|ث"_s},
     {AppLocale::Ar, "gallery.photoCount",
      [](const TextCatalog& t) {
          return t.gallery().photoCount(0) + u'|' + t.gallery().photoCount(1) + u'|' +
                 t.gallery().photoCount(2) + u'|' + t.gallery().photoCount(1000);
      },
-     u"لا توجد صور|1 صورة|2 صورة|1000 صورة"_s},
+     u"لا توجد صور|1 صورة|عدد الصور: 2|عدد الصور: 1000"_s},
     {AppLocale::Ar, "slideshow.intervalSeconds",
      [](const TextCatalog& t) { return t.slideshow().intervalSeconds(0); }, u"0 ثانية"_s},
     {AppLocale::Ru, "slideshow.intervalSeconds",
@@ -359,7 +378,7 @@ const std::vector<TellingRow> tellingRows{
              forms << t.slideshow().intervalSeconds(count);
          return joined(forms);
      },
-     u"0 sekund|1 sekunda|2 sekund|5 sekund|22 sekund"_s},
+     u"0 s|1 sekunda|2 s|5 s|22 s"_s},
 };
 
 TEST(TranslatedCatalogs, keepTheirTellingRowsExactly) {
@@ -367,6 +386,92 @@ TEST(TranslatedCatalogs, keepTheirTellingRowsExactly) {
     for (const TellingRow& row : tellingRows) {
         EXPECT_EQ(row.read(catalogOf(row.locale)).toStdString(), row.expected.toStdString())
             << tagOf(row.locale) << ": " << row.key;
+    }
+}
+
+using CountedText = QString (*)(const TextCatalog&, qint64);
+
+// The ten counted keys, read through their accessors.
+const std::map<std::string, CountedText> countedTexts{
+    {"common.secondsUnit", [](const TextCatalog& t, qint64 n) { return t.common().secondsUnit(n); }},
+    {"gallery.photoCount", [](const TextCatalog& t, qint64 n) { return t.gallery().photoCount(n); }},
+    {"gallery.photosSelected", [](const TextCatalog& t, qint64 n) { return t.gallery().photosSelected(n); }},
+    {"gallery.selectionUnavailable",
+     [](const TextCatalog& t, qint64 n) { return t.gallery().selectionUnavailable(n); }},
+    {"show.unavailableSkipped",
+     [](const TextCatalog& t, qint64 n) { return t.show().unavailableSkipped(n); }},
+    {"recent.albumUnavailable",
+     [](const TextCatalog& t, qint64 n) { return t.recent().albumUnavailable(n); }},
+    {"recent.deleteSelectedText",
+     [](const TextCatalog& t, qint64 n) { return t.recent().deleteSelectedText(n); }},
+    {"recent.photoCount", [](const TextCatalog& t, qint64 n) { return t.recent().photoCount(n); }},
+    {"recent.usedTimes", [](const TextCatalog& t, qint64 n) { return t.recent().usedTimes(n); }},
+    {"slideshow.intervalSeconds",
+     [](const TextCatalog& t, qint64 n) { return t.slideshow().intervalSeconds(n); }},
+};
+
+struct CountedWording {
+    AppLocale locale;
+    const char* key;
+    QString none;    // for the count 0
+    QString single;  // for the count 1
+    QString several; // for every count from 2 up, the count where "{count}" stands
+};
+
+// Under the generic rule Polish and Arabic show one text for every count from 2 up, so that text must read
+// right for 2 and 3 as much as for 5, 12, 22 and 101.
+const std::vector<CountedWording> countedWordings{
+    {AppLocale::Pl, "common.secondsUnit", u"s"_s, u"sekunda"_s, u"s"_s},
+    {AppLocale::Pl, "gallery.photoCount", u"Zdjęcia: 0"_s, u"1 zdjęcie"_s, u"Zdjęcia: {count}"_s},
+    {AppLocale::Pl, "gallery.photosSelected", u"Zaznaczone zdjęcia: 0"_s, u"Zaznaczono 1 zdjęcie"_s,
+     u"Zaznaczone zdjęcia: {count}"_s},
+    {AppLocale::Pl, "gallery.selectionUnavailable", u"Niedostępne zdjęcia w zaznaczeniu: 0."_s,
+     u"Zaznaczenie zawiera 1 niedostępne zdjęcie."_s, u"Niedostępne zdjęcia w zaznaczeniu: {count}."_s},
+    {AppLocale::Pl, "show.unavailableSkipped", u"Pominięte niedostępne zdjęcia: 0"_s,
+     u"Pominięto 1 niedostępne zdjęcie"_s, u"Pominięte niedostępne zdjęcia: {count}"_s},
+    {AppLocale::Pl, "recent.albumUnavailable", u"Niedostępne zdjęcia w tym albumie: 0."_s,
+     u"Ten album zawiera 1 niedostępne zdjęcie."_s, u"Niedostępne zdjęcia w tym albumie: {count}."_s},
+    {AppLocale::Pl, "recent.deleteSelectedText", u"Albumy do usunięcia z karty Ostatnie: 0."_s,
+     u"1 album zostanie usunięty z karty Ostatnie."_s, u"Albumy do usunięcia z karty Ostatnie: {count}."_s},
+    {AppLocale::Pl, "recent.photoCount", u"Zdjęcia: 0"_s, u"1 zdjęcie"_s, u"Zdjęcia: {count}"_s},
+    {AppLocale::Pl, "recent.usedTimes", u"Użyto 0 razy"_s, u"Użyto 1 raz"_s, u"Użyto {count} razy"_s},
+    {AppLocale::Pl, "slideshow.intervalSeconds", u"0 s"_s, u"1 sekunda"_s, u"{count} s"_s},
+
+    {AppLocale::Ar, "common.secondsUnit", u"ثانية"_s, u"ثانية"_s, u"ث"_s},
+    {AppLocale::Ar, "gallery.photoCount", u"لا توجد صور"_s, u"1 صورة"_s, u"عدد الصور: {count}"_s},
+    {AppLocale::Ar, "gallery.photosSelected", u"لم يتم تحديد أي صورة"_s, u"تم تحديد 1 صورة"_s,
+     u"عدد الصور المحددة: {count}"_s},
+    {AppLocale::Ar, "gallery.selectionUnavailable", u"لا يحتوي التحديد على صور غير متاحة."_s,
+     u"يحتوي التحديد على 1 صورة غير متاحة."_s, u"عدد الصور غير المتاحة في التحديد: {count}."_s},
+    {AppLocale::Ar, "show.unavailableSkipped", u"لم يتم تخطي أي صور غير متاحة"_s,
+     u"تم تخطي 1 صورة غير متاحة"_s, u"عدد الصور غير المتاحة التي تم تخطيها: {count}"_s},
+    {AppLocale::Ar, "recent.albumUnavailable", u"لا يحتوي هذا الألبوم على صور غير متاحة."_s,
+     u"يحتوي هذا الألبوم على 1 صورة غير متاحة."_s, u"عدد الصور غير المتاحة في هذا الألبوم: {count}."_s},
+    {AppLocale::Ar, "recent.deleteSelectedText", u"لن تتم إزالة أي ألبوم من العناصر الأخيرة."_s,
+     u"ستتم إزالة 1 ألبوم من العناصر الأخيرة."_s,
+     u"عدد الألبومات التي ستتم إزالتها من العناصر الأخيرة: {count}."_s},
+    {AppLocale::Ar, "recent.photoCount", u"لا توجد صور"_s, u"1 صورة"_s, u"عدد الصور: {count}"_s},
+    {AppLocale::Ar, "recent.usedTimes", u"لم يُستخدم بعد"_s, u"استُخدم 1 مرة"_s,
+     u"عدد مرات الاستخدام: {count}"_s},
+    {AppLocale::Ar, "slideshow.intervalSeconds", u"0 ثانية"_s, u"1 ثانية"_s, u"{count} ث"_s},
+};
+
+TEST(TranslatedCatalogs, wordTheirCountedTextsRightForEveryCountAUserSees) {
+    loadTheProgramsCatalogs();
+    for (const AppLocale locale : {AppLocale::Pl, AppLocale::Ar}) {
+        EXPECT_EQ(std::count_if(countedWordings.begin(), countedWordings.end(),
+                                [locale](const CountedWording& row) { return row.locale == locale; }),
+                  countedTextCount)
+            << tagOf(locale) << ": a wording for each counted key";
+    }
+    for (const CountedWording& row : countedWordings) {
+        const TextCatalog t = catalogOf(row.locale);
+        for (const qint64 count : {0, 1, 2, 3, 5, 12, 22, 101}) {
+            QString expected = count == 0 ? row.none : count == 1 ? row.single : row.several;
+            expected.replace(u"{count}"_s, QString::number(count));
+            EXPECT_EQ(countedTexts.at(row.key)(t, count).toStdString(), expected.toStdString())
+                << tagOf(row.locale) << ": " << row.key << " for " << count;
+        }
     }
 }
 

@@ -12,8 +12,12 @@
 #include "lab/LabConsole.h"
 #include "network/mdns/MdnsProvider.h"
 #include "network/multicast/MulticastProvider.h"
+#include "network/multicast/MulticastService.h"
 #include "network/registry/NearbyDevicesNotifier.h"
+#include "network/registry/NearbyDevicesProvider.h"
 #include "network/scan/DiscoveryProviders.h"
+#include "network/scan/ScanService.h"
+#include "network/server/ServerProvider.h"
 #include "network/server/ServerService.h"
 
 #include <QPointer>

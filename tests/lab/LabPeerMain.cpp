@@ -1,6 +1,7 @@
 #include "core/async/EventBoundary.h"
 #include "core/async/SystemClock.h"
 #include "core/settings/PersistenceService.h"
+#include "i18n/AppUiLanguage.h"
 #include "lab/DiscoveryPeer.h"
 #include "lab/DnsSdCommands.h"
 #include "lab/LabConsole.h"
@@ -11,7 +12,8 @@
 namespace {
 
 QCoro::Task<> run(QCoreApplication* application) {
-    std::shared_ptr<PersistenceService> persistence = co_await PersistenceService::initialize();
+    std::shared_ptr<PersistenceService> persistence =
+        co_await PersistenceService::initialize(std::make_shared<AppUiLanguage>());
     auto* dnsSd =
         new DnsSdCommands(std::make_unique<AvahiDnsSdBackend>(std::make_shared<SystemClock>()), application);
     auto* peer = new DiscoveryPeer(persistence, application);

@@ -31,7 +31,7 @@ protected:
         , alpha(TestInstallation::Options{QStringLiteral("Alpha"), clock, nullptr, {}})
         , peer(TestIdentity::named(QStringLiteral("Peer")), clock)
         , dialog(std::make_shared<FakeAddDeviceDialog>())
-        , actions(alpha.container()) {
+        , actions(alpha.addDeviceServices()) {
         alpha.ui().confirmAnswer = false;
     }
 

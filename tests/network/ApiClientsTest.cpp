@@ -1,12 +1,19 @@
 #include "network/clients/ApiClients.h"
 #include "core/netstate/NetworkStateNotifier.h"
+#include "core/platform/DeviceInfo.h"
+#include "network/clients/ApiClientsProvider.h"
 #include "network/clients/ApiUrls.h"
 #include "network/clients/HttpStatusError.h"
 #include "network/fixtures/TestIdentity.h"
 #include "network/records/DeviceInfoProvider.h"
 #include "network/records/OwnDeviceNotifier.h"
+#include "network/records/OwnDeviceProvider.h"
 #include "network/server/HttpServer.h"
 #include "network/server/JsonResponse.h"
+#include "network/server/ServerOptions.h"
+#include "network/server/ServerProvider.h"
+#include "network/server/ServerService.h"
+#include "network/tls/EndpointFingerprintCacheProvider.h"
 #include "network/tls/HttpClientError.h"
 #include "support/NetworkTestContainer.h"
 #include "support/WaitFor.h"
@@ -211,15 +218,14 @@ public:
 };
 
 TEST(OwnDevice, followsTheNetworkStateAndTheServer) {
-    NetworkTestContainer world;
+    auto options = std::make_shared<ServerOptions>();
+    options->bindAddress = QHostAddress::LocalHost;
+    NetworkTestContainer world({overrideProvider(serverOptionsProvider, options)});
     auto addresses = std::make_shared<FixedAddresses>();
     auto network = std::make_shared<NetworkStateNotifier>(
         addresses, world.clock, [] { return std::make_unique<ConnectivityWatcher>(); });
     ProviderContainer& container = *world.container;
-    ServerService::Options options;
-    options.hooks = ServerHooks::forContainer(container);
-    options.bindAddress = QHostAddress::LocalHost;
-    auto server = std::make_shared<ServerService>(container, options);
+    const std::shared_ptr<ServerService> server = container.read(serverProvider);
     OwnDeviceNotifier own(network, server, container.get(deviceInfoProvider),
                           NetworkTestContainer::identity().certificateHash);
 

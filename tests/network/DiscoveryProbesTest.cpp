@@ -1,6 +1,7 @@
 #include "core/netlog/NetworkLogNotifier.h"
 #include "core/settings/SettingsNotifier.h"
 #include "network/discovery/DiscoveryHttpClient.h"
+#include "network/discovery/DiscoveryHttpClientProvider.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
 #include "network/fixtures/FakePeer.h"
 #include "network/fixtures/QStringPrinter.h"

@@ -2,8 +2,10 @@
 #include "core/netlog/NetworkLogNotifier.h"
 #include "fakes/FakeProbes.h"
 #include "fakes/QtPrinters.h"
-#include "support/NetworkTestContainer.h"
+#include "network/fixtures/DiscoveryWorld.h"
 #include "network/registry/NearbyDevicesNotifier.h"
+#include "network/scan/EndpointRefresh.h"
+#include "network/server/ServerService.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +23,28 @@ Device peer(int n) {
     return device;
 }
 
+// The heartbeat of a program whose server runs, over peers that answer from a table; made here, so that
+// its timer does not run.
 class HeartbeatFixture : public ::testing::Test {
 protected:
     HeartbeatFixture() {
-        ProviderContainer& c = *net.container;
-        registry = c.read(nearbyDevicesProvider);
-        log = c.read(networkLogProvider);
-        heartbeat = std::make_unique<Heartbeat>(Heartbeat::Dependencies{
-            *registry, probes, log, [this] { return peers; }, [this] { return allowed; }, net.clock, 8});
+        world.startServer();
+        registry = world.registry();
+        log = world.networkLog();
+        heartbeat = std::make_shared<Heartbeat>(
+            Heartbeat::Dependencies{registry, Lazy<DiscoveryProbes>::of(world.probes), log,
+                                    [this] { return peers; }, Lazy<ServerService>::of(world.server()),
+                                    Lazy<EndpointRefresh>([this] { return refresh; }), world.clock, 8});
+        refresh = std::make_shared<EndpointRefresh>(
+            EndpointRefresh::Dependencies{registry, heartbeat, [this] { return peers; }, world.clock, 8});
+    }
+
+    // A pass may run only while the server runs.
+    void allowPasses(bool allowed) {
+        if (allowed)
+            world.startServer();
+        else
+            world.stopServer();
     }
 
     // The device is reached now; the log of that is not part of any test.
@@ -47,40 +63,41 @@ protected:
 
     void pass() { test::waitFor(heartbeat->heartbeatPass()); }
 
-    NetworkTestContainer net;
+    DiscoveryWorld world;
+    FakeClock& clock = *world.clock;
+    FakeProbes& probes = *world.probes;
     std::shared_ptr<NearbyDevicesNotifier> registry;
     std::shared_ptr<NetworkLogNotifier> log;
-    FakeProbes probes;
     QSet<QString> peers;
-    bool allowed = true;
-    std::unique_ptr<Heartbeat> heartbeat;
+    std::shared_ptr<Heartbeat> heartbeat;
+    std::shared_ptr<EndpointRefresh> refresh;
 };
 
 TEST_F(HeartbeatFixture, aDeviceWithoutPassiveSignIsDueThirtySecondsAfterItsLastCheck) {
     const Device device = peer(1);
     reach(device);
-    net.clock->advance(20s);
-    EXPECT_FALSE(heartbeat->isHeartbeatDue(device, net.clock->monotonicNow()));
-    net.clock->advance(10s);
-    EXPECT_TRUE(heartbeat->isHeartbeatDue(device, net.clock->monotonicNow()));
+    clock.advance(20s);
+    EXPECT_FALSE(heartbeat->isHeartbeatDue(device, clock.monotonicNow()));
+    clock.advance(10s);
+    EXPECT_TRUE(heartbeat->isHeartbeatDue(device, clock.monotonicNow()));
 }
 
 TEST_F(HeartbeatFixture, aRecentAnnouncementStretchesTheIntervalTo180Seconds) {
     const Device device = peer(1);
     reach(device);
-    net.clock->advance(70s);
+    clock.advance(70s);
     registry->markUdpPresence(device.fingerprint);
-    net.clock->advance(100s);
-    EXPECT_FALSE(heartbeat->isHeartbeatDue(device, net.clock->monotonicNow()));
-    net.clock->advance(10s);
-    EXPECT_TRUE(heartbeat->isHeartbeatDue(device, net.clock->monotonicNow()));
+    clock.advance(100s);
+    EXPECT_FALSE(heartbeat->isHeartbeatDue(device, clock.monotonicNow()));
+    clock.advance(10s);
+    EXPECT_TRUE(heartbeat->isHeartbeatDue(device, clock.monotonicNow()));
 }
 
 TEST_F(HeartbeatFixture, oneFailedProbeRemovesADeviceWithoutPassiveSign) {
     const Device device = peer(1);
     reach(device);
     silence(device);
-    net.clock->advance(30s);
+    clock.advance(30s);
     pass();
     EXPECT_FALSE(registry->isKnownIp(device.ip));
     EXPECT_EQ(logLines().last(),
@@ -92,14 +109,14 @@ TEST_F(HeartbeatFixture, aRecentAnnouncementGivesASecondChance) {
     reach(device);
     silence(device);
     registry->markUdpPresence(device.fingerprint);
-    net.clock->advance(180s);
+    clock.advance(180s);
     pass();
     EXPECT_TRUE(registry->isKnownIp(device.ip));
     EXPECT_EQ(registry->presenceOf(device.fingerprint)->failedHeartbeats, 1);
-    net.clock->advance(100s);
+    clock.advance(100s);
     pass();
     EXPECT_TRUE(registry->isKnownIp(device.ip)) << "not due yet: checked 100 s ago";
-    net.clock->advance(80s);
+    clock.advance(80s);
     pass();
     EXPECT_FALSE(registry->isKnownIp(device.ip));
     EXPECT_EQ(logLines().last(),
@@ -111,10 +128,10 @@ TEST_F(HeartbeatFixture, anAnswerResetsTheFailuresAndUpdatesTheDevice) {
     reach(device);
     registry->markUdpPresence(device.fingerprint);
     silence(device);
-    net.clock->advance(180s);
+    clock.advance(180s);
     pass();
     probes.answers[device.ip + QStringLiteral(":41287")] = device.withAlias(QStringLiteral("Renamed"));
-    net.clock->advance(180s);
+    clock.advance(180s);
     registry->markUdpPresence(device.fingerprint);
     pass();
     EXPECT_EQ(registry->presenceOf(device.fingerprint)->failedHeartbeats, 0);
@@ -124,7 +141,7 @@ TEST_F(HeartbeatFixture, anAnswerResetsTheFailuresAndUpdatesTheDevice) {
 TEST_F(HeartbeatFixture, aDeviceWithoutContactForTenMinutesIsPrunedWithoutAProbe) {
     const Device device = peer(1);
     reach(device);
-    net.clock->advance(600s + 1ms);
+    clock.advance(600s + 1ms);
     pass();
     EXPECT_FALSE(registry->isKnownIp(device.ip));
     EXPECT_TRUE(probes.infoCalls.isEmpty());
@@ -135,11 +152,11 @@ TEST_F(HeartbeatFixture, onePassProbesAtMostTheCapInMapOrderWithPendingDevicesFi
     for (int n = 1; n <= 10; ++n)
         reach(peer(n));
     // Held back until all ten are due, so that the passes the losses ask for probe nothing yet.
-    allowed = false;
+    allowPasses(false);
     registry->onMdnsLost(peer(9).fingerprint, peer(9).ip, 41287);
     registry->onMdnsLost(peer(10).fingerprint, peer(10).ip, 41287);
-    net.clock->advance(30s);
-    allowed = true;
+    clock.advance(30s);
+    allowPasses(true);
     pass();
     EXPECT_EQ(probes.infoCalls, (QStringList{QStringLiteral("10.0.0.9"), QStringLiteral("10.0.0.10"),
                                              QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2"),
@@ -153,7 +170,7 @@ TEST_F(HeartbeatFixture, sessionPeersAreNeitherProbedNorPrunedNorCountedForTheRe
     peers = {session.fingerprint};
     registry->onMdnsLost(session.fingerprint, session.ip, 41287);
     EXPECT_FALSE(heartbeat->isRecheckArmed());
-    net.clock->advance(3600s);
+    clock.advance(3600s);
     probes.infoCalls.clear();
     pass();
     EXPECT_TRUE(probes.infoCalls.isEmpty());
@@ -164,10 +181,10 @@ TEST_F(HeartbeatFixture, aPassIsSkippedWhileItMayNotRunOrAScanRuns) {
     const Device device = peer(1);
     reach(device);
     silence(device);
-    net.clock->advance(30s);
-    allowed = false;
+    clock.advance(30s);
+    allowPasses(false);
     pass();
-    allowed = true;
+    allowPasses(true);
     registry->setScanningNow(true);
     pass();
     EXPECT_TRUE(probes.infoCalls.isEmpty());
@@ -179,12 +196,12 @@ TEST_F(HeartbeatFixture, theTimerTicksEvery15SecondsAndATickDuringAPassStartsNoS
     reach(device);
     heartbeat->startHeartbeatTimer();
     probes.hold = true;
-    net.clock->advance(29s);
+    clock.advance(29s);
     EXPECT_TRUE(probes.infoCalls.isEmpty());
-    net.clock->advance(1s);
+    clock.advance(1s);
     ASSERT_EQ(probes.infoCalls.size(), 1);
     EXPECT_TRUE(heartbeat->isPassRunning());
-    net.clock->advance(15s);
+    clock.advance(15s);
     heartbeat->heartbeatTick();
     EXPECT_EQ(probes.infoCalls.size(), 1);
     probes.release();
@@ -208,9 +225,9 @@ TEST_F(HeartbeatFixture, aLostServiceTriggersAPassAtOnceOrARecheckTwoSecondsAfte
     EXPECT_TRUE(heartbeat->isRecheckArmed());
     probes.hold = false;
     probes.release();
-    net.clock->advance(1999ms);
+    clock.advance(1999ms);
     EXPECT_EQ(probes.infoCalls.size(), 1);
-    net.clock->advance(1ms);
+    clock.advance(1ms);
     EXPECT_EQ(probes.infoCalls, (QStringList{second.ip, first.ip}));
     EXPECT_FALSE(registry->isKnownIp(first.ip));
     EXPECT_FALSE(heartbeat->isRecheckArmed());

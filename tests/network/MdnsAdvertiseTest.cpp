@@ -1,9 +1,10 @@
 #include "core/async/EventBoundary.h"
+#include "core/settings/SettingsNotifier.h"
 #include "fakes/FakeDnsSd.h"
-#include "fakes/FakeMdnsEnvironment.h"
 #include "fakes/QtPrinters.h"
+#include "network/fixtures/DiscoveryWorld.h"
+#include "network/mdns/MdnsProvider.h"
 #include "network/mdns/MdnsService.h"
-#include "support/FakeClock.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -11,27 +12,20 @@
 
 namespace {
 
+// The program's DNS-SD over a daemon in memory, for the device named "Desk" at 192.168.1.2.
 class MdnsAdvertise : public ::testing::Test {
 protected:
-    MdnsAdvertise() {
-        auto backendOwned = std::make_unique<FakeDnsSdBackend>();
-        auto environmentOwned = std::make_unique<FakeMdnsEnvironment>();
-        backend = backendOwned.get();
-        environment = environmentOwned.get();
-        service = std::make_unique<MdnsService>(std::move(backendOwned), std::move(environmentOwned), clock);
-    }
-
     // Lets registrations released with deleteLater go.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-    FakeDnsSdBackend* backend = nullptr;
-    FakeMdnsEnvironment* environment = nullptr;
-    std::unique_ptr<MdnsService> service;
+    DiscoveryWorld world;
+    FakeDnsSdBackend* backend = world.dnsSd.get();
+    std::shared_ptr<MdnsService> service = world.container().read(mdnsProvider);
 };
 
 TEST_F(MdnsAdvertise, registersTheServiceWithItsTxtAttributesInOrder) {
-    environment->ips = {QStringLiteral("192.168.1.2"), QStringLiteral("fe80::1"), QStringLiteral("10.0.0.4")};
+    world.setLocalAddresses(
+        {QStringLiteral("192.168.1.2"), QStringLiteral("fe80::1"), QStringLiteral("10.0.0.4")});
     test::waitFor(service->advertise(41287));
     ASSERT_EQ(backend->registrations.size(), 1u);
     FakeDnsSdRegistration* registration = backend->lastRegistration();
@@ -40,15 +34,15 @@ TEST_F(MdnsAdvertise, registersTheServiceWithItsTxtAttributesInOrder) {
     EXPECT_EQ(registration->port, 41287);
     EXPECT_EQ(registration->txt,
               (TxtAttributes{{QStringLiteral("v"), QStringLiteral("V10")},
-                             {QStringLiteral("fp"), environment->own},
+                             {QStringLiteral("fp"), world.fingerprint()},
                              {QStringLiteral("ip4"), QStringLiteral("192.168.1.2,10.0.0.4")}}));
-    EXPECT_EQ(environment->log,
+    EXPECT_EQ(world.logLines(),
               QStringList{QStringLiteral("[mDNS] Advertising \"Desk\" on _vorelt-vistrela._tcp port 41287")});
 }
 
 TEST_F(MdnsAdvertise, leavesOutIp4WithoutAddressesAndUsesTheProductNameForABlankName) {
-    environment->ips.clear();
-    environment->name = QStringLiteral("  ");
+    world.setLocalAddresses({});
+    test::waitFor(world.settings()->setAlias(QStringLiteral("  ")));
     test::waitFor(service->advertise(5000));
     FakeDnsSdRegistration* registration = backend->lastRegistration();
     EXPECT_EQ(registration->name(), QStringLiteral("Vistrela"));
@@ -94,14 +88,14 @@ TEST_F(MdnsAdvertise, aStopDuringTheStartWaitsForItThenStopsWhatItRegistered) {
     registration->completeStart();
     EXPECT_TRUE(stopped);
     EXPECT_TRUE(registration->stopped);
-    EXPECT_EQ(environment->log,
+    EXPECT_EQ(world.logLines(),
               (QStringList{QStringLiteral("[mDNS] Advertising \"Desk\" on _vorelt-vistrela._tcp port 1000"),
                            QStringLiteral("[mDNS] Stopped advertising \"Desk\"")}));
 }
 
 TEST_F(MdnsAdvertise, stopWithoutARegistrationDoesNothing) {
     test::waitFor(service->stopAdvertising());
-    EXPECT_TRUE(environment->log.isEmpty());
+    EXPECT_TRUE(world.logLines().isEmpty());
 }
 
 TEST_F(MdnsAdvertise, aFailedStartIsLoggedAndLeavesNoRegistration) {
@@ -109,7 +103,7 @@ TEST_F(MdnsAdvertise, aFailedStartIsLoggedAndLeavesNoRegistration) {
     runGuarded(service->advertise(1000), [](std::exception_ptr) {});
     backend->lastRegistration()->failStart(QStringLiteral("Invalid service name"));
     EXPECT_FALSE(service->advertiser().isAdvertising());
-    EXPECT_EQ(environment->log, QStringList{QStringLiteral("[mDNS] Advertise failed: Invalid service name")});
+    EXPECT_EQ(world.logLines(), QStringList{QStringLiteral("[mDNS] Advertise failed: Invalid service name")});
     // The next advertise tries again.
     backend->autoCompleteStarts = true;
     test::waitFor(service->advertise(1000));
@@ -119,9 +113,9 @@ TEST_F(MdnsAdvertise, aFailedStartIsLoggedAndLeavesNoRegistration) {
 TEST_F(MdnsAdvertise, aNameConflictIsReportedWithTheNameTheServiceTook) {
     test::waitFor(service->advertise(1000));
     backend->lastRegistration()->conflict(QStringLiteral("Desk #2"));
-    EXPECT_EQ(environment->log.last(), QStringLiteral("[mDNS] Advertise name already exists: Desk #2"));
+    EXPECT_EQ(world.logLines().last(), QStringLiteral("[mDNS] Advertise name already exists: Desk #2"));
     test::waitFor(service->stopAdvertising());
-    EXPECT_EQ(environment->log.last(), QStringLiteral("[mDNS] Stopped advertising \"Desk #2\""));
+    EXPECT_EQ(world.logLines().last(), QStringLiteral("[mDNS] Stopped advertising \"Desk #2\""));
 }
 
 TEST_F(MdnsAdvertise, aFailingStreamEndsTheRegistrationAndTheDaemonsReturnRegistersAgain) {
@@ -131,7 +125,7 @@ TEST_F(MdnsAdvertise, aFailingStreamEndsTheRegistrationAndTheDaemonsReturnRegist
         DnsSdError(DnsSdError::Kind::StreamFailure, QStringLiteral("Daemon connection failed")));
     EXPECT_TRUE(first->stopped);
     EXPECT_FALSE(service->advertiser().isAdvertising());
-    EXPECT_EQ(environment->log.mid(1),
+    EXPECT_EQ(world.logLines().mid(1),
               (QStringList{QStringLiteral("[mDNS] Advertise failed: Daemon connection failed"),
                            QStringLiteral("[mDNS] Stopped advertising \"Desk\"")}));
     settle();
@@ -147,14 +141,14 @@ TEST_F(MdnsAdvertise, withoutADaemonDnsSdIsOffWithOneLineAndStartsWhenTheDaemonC
     test::waitFor(service->startBrowse());
     test::waitFor(service->advertise(1000));
     test::waitFor(service->startBrowse());
-    EXPECT_EQ(environment->log, QStringList{QStringLiteral("[mDNS] DNS-SD off: Daemon not running")});
+    EXPECT_EQ(world.logLines(), QStringList{QStringLiteral("[mDNS] DNS-SD off: Daemon not running")});
     EXPECT_TRUE(backend->registrations.empty());
     EXPECT_TRUE(backend->browsers.empty());
 
     backend->setAvailable(true);
     EXPECT_EQ(backend->registrations.size(), 1u);
     EXPECT_EQ(backend->browsers.size(), 1u);
-    EXPECT_EQ(environment->log.mid(1),
+    EXPECT_EQ(world.logLines().mid(1),
               (QStringList{QStringLiteral("[mDNS] Advertising \"Desk\" on _vorelt-vistrela._tcp port 1000"),
                            QStringLiteral("[mDNS] Browsing _vorelt-vistrela._tcp")}));
 }

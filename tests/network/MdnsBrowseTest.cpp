@@ -1,8 +1,9 @@
 #include "fakes/FakeDnsSd.h"
-#include "fakes/FakeMdnsEnvironment.h"
 #include "fakes/QtPrinters.h"
+#include "network/fixtures/DiscoveryWorld.h"
+#include "network/mdns/MdnsProvider.h"
 #include "network/mdns/MdnsService.h"
-#include "support/FakeClock.h"
+#include "network/registry/NearbyDevicesNotifier.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -41,28 +42,29 @@ TxtAttributes peerTxt(const QString& fingerprint = peerFingerprint,
             {QStringLiteral("ip4"), ip4}};
 }
 
+// The program's DNS-SD over a daemon in memory, on a computer at 192.168.1.2; the peers answer
+// introductions from a table.
 class MdnsBrowse : public ::testing::Test {
 protected:
-    MdnsBrowse() {
-        auto backendOwned = std::make_unique<FakeDnsSdBackend>();
-        auto environmentOwned = std::make_unique<FakeMdnsEnvironment>();
-        backend = backendOwned.get();
-        environment = environmentOwned.get();
-        service = std::make_unique<MdnsService>(std::move(backendOwned), std::move(environmentOwned), clock);
-    }
-
     FakeDnsSdBrowser* browse() {
         test::waitFor(service->startBrowse());
-        environment->log.clear();
+        world.clearLog();
         return backend->lastBrowser();
+    }
+
+    // Whether the registry holds a DNS-SD sign of life of the fingerprint.
+    bool sawPresenceOf(const QString& fingerprint) {
+        const std::optional<DevicePresence> presence = world.registry()->presenceOf(fingerprint);
+        return presence && presence->lastMdnsPresence;
     }
 
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-    FakeDnsSdBackend* backend = nullptr;
-    FakeMdnsEnvironment* environment = nullptr;
-    std::unique_ptr<MdnsService> service;
+    DiscoveryWorld world;
+    FakeClock& clock = *world.clock;
+    FakeDnsSdBackend* backend = world.dnsSd.get();
+    FakeProbes& peers = *world.probes;
+    std::shared_ptr<MdnsService> service = world.container().read(mdnsProvider);
 };
 
 TEST_F(MdnsBrowse, resolvesAFoundServiceAndVerifiesItsBestCandidateByAnIntroduction) {
@@ -70,16 +72,15 @@ TEST_F(MdnsBrowse, resolvesAFoundServiceAndVerifiesItsBestCandidateByAnIntroduct
     browser->emitFound(QStringLiteral("Peer"));
     EXPECT_EQ(browser->resolveRequests, std::vector<QString>{QStringLiteral("Peer")});
 
-    environment->answers[QStringLiteral("192.168.1.20:41287")] =
-        peerAt(QStringLiteral("192.168.1.20"), 41287);
+    peers.answers[QStringLiteral("192.168.1.20:41287")] = peerAt(QStringLiteral("192.168.1.20"), 41287);
     browser->emitResolved(
         resolvedService(QStringLiteral("Peer"), 41287, peerTxt(), {QStringLiteral("192.168.1.20")}));
 
-    ASSERT_EQ(environment->hellos.size(), 1u);
-    EXPECT_EQ(environment->hellos[0].ip, QStringLiteral("192.168.1.20"));
-    EXPECT_EQ(environment->hellos[0].expectedFingerprint, peerFingerprint);
-    EXPECT_EQ(environment->log, QStringList{QStringLiteral("[mDNS] Verified Peer at 192.168.1.20:41287")});
-    EXPECT_EQ(environment->presence, QStringList{peerFingerprint});
+    ASSERT_EQ(peers.hellos.size(), 1u);
+    EXPECT_EQ(peers.hellos[0].ip, QStringLiteral("192.168.1.20"));
+    EXPECT_EQ(peers.hellos[0].expectedFingerprint, peerFingerprint);
+    EXPECT_EQ(world.logLines(), QStringList{QStringLiteral("[mDNS] Verified Peer at 192.168.1.20:41287")});
+    EXPECT_TRUE(sawPresenceOf(peerFingerprint));
     EXPECT_EQ(service->browsing().resolvedServices().at(QStringLiteral("Peer")),
               (ResolvedServiceRecord{QStringLiteral("192.168.1.20"), 41287, peerFingerprint}));
 }
@@ -88,32 +89,32 @@ TEST_F(MdnsBrowse, triesCandidatesInTurnAndLogsWhenNoneAnswers) {
     FakeDnsSdBrowser* browser = browse();
     browser->emitResolved(
         resolvedService(QStringLiteral("Peer"), 41287, peerTxt(), {QStringLiteral("192.168.1.20")}));
-    ASSERT_EQ(environment->hellos.size(), 2u);
-    EXPECT_EQ(environment->hellos[0].ip, QStringLiteral("192.168.1.20"));
-    EXPECT_EQ(environment->hellos[1].ip, QStringLiteral("10.0.0.5"));
-    EXPECT_EQ(environment->log,
+    ASSERT_EQ(peers.hellos.size(), 2u);
+    EXPECT_EQ(peers.hellos[0].ip, QStringLiteral("192.168.1.20"));
+    EXPECT_EQ(peers.hellos[1].ip, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(world.logLines(),
               QStringList{
                   QStringLiteral("[mDNS] Could not verify any endpoint for Peer in 192.168.1.20,10.0.0.5")});
-    EXPECT_TRUE(environment->presence.isEmpty());
+    EXPECT_FALSE(sawPresenceOf(peerFingerprint));
 }
 
 TEST_F(MdnsBrowse, reportsAPortThatDiffersFromTheAdvertisedOne) {
     FakeDnsSdBrowser* browser = browse();
-    environment->answers[QStringLiteral("10.0.0.5:41287")] = peerAt(QStringLiteral("10.0.0.5"), 5000);
+    peers.answers[QStringLiteral("10.0.0.5:41287")] = peerAt(QStringLiteral("10.0.0.5"), 5000);
     browser->emitResolved(resolvedService(QStringLiteral("Peer"), 41287, peerTxt()));
-    EXPECT_EQ(environment->log,
+    EXPECT_EQ(world.logLines(),
               (QStringList{QStringLiteral("[mDNS] Peer advertised port 41287, but reported 5000"),
                            QStringLiteral("[mDNS] Verified Peer at 10.0.0.5:5000")}));
 }
 
 TEST_F(MdnsBrowse, usesTheKnownEndpointWithoutARequest) {
-    environment->registry.push_back(peerAt(QStringLiteral("10.0.0.5"), 41287));
+    world.registry()->upsertDevice(peerAt(QStringLiteral("10.0.0.5"), 41287));
     FakeDnsSdBrowser* browser = browse();
     browser->emitResolved(resolvedService(QStringLiteral("Peer"), 41287, peerTxt(peerFingerprint.toUpper())));
-    EXPECT_TRUE(environment->hellos.empty());
-    EXPECT_EQ(environment->log,
+    EXPECT_TRUE(peers.hellos.empty());
+    EXPECT_EQ(world.logLines(),
               QStringList{QStringLiteral("[mDNS] Using known endpoint Peer at 10.0.0.5:41287")});
-    EXPECT_EQ(environment->presence, QStringList{peerFingerprint.toUpper()});
+    EXPECT_TRUE(sawPresenceOf(peerFingerprint.toUpper())) << "under the advertised fingerprint";
 }
 
 struct FilterCase {
@@ -129,10 +130,10 @@ TEST_P(MdnsBrowseFilter, dropsOwnAndIncompatibleServices) {
     TxtAttributes txt = GetParam().txt;
     for (auto& [key, value] : txt) {
         if (value == QLatin1String("<own>"))
-            value = environment->own;
+            value = world.fingerprint();
     }
     browser->emitResolved(resolvedService(QStringLiteral("Peer"), 41287, txt, {QStringLiteral("10.0.0.5")}));
-    EXPECT_EQ(!environment->hellos.empty(), GetParam().verified);
+    EXPECT_EQ(!peers.hellos.empty(), GetParam().verified);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,52 +146,55 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FilterCase>& info) { return info.param.label; });
 
 TEST_F(MdnsBrowse, servicesWithTheSameFingerprintInAnotherCaseShareOneVerification) {
-    environment->holdHellos = true;
+    peers.holdHellos = true;
     FakeDnsSdBrowser* browser = browse();
     browser->emitResolved(resolvedService(QStringLiteral("Peer"), 41287, peerTxt()));
     browser->emitResolved(
         resolvedService(QStringLiteral("Peer #2"), 41287, peerTxt(peerFingerprint.toUpper())));
-    EXPECT_EQ(environment->hellos.size(), 1u);
-    environment->answers[QStringLiteral("10.0.0.5:41287")] = peerAt(QStringLiteral("10.0.0.5"), 41287);
-    environment->releaseHellos();
-    EXPECT_EQ(environment->hellos.size(), 1u);
-    EXPECT_EQ(environment->log, QStringList{QStringLiteral("[mDNS] Verified Peer at 10.0.0.5:41287")});
+    EXPECT_EQ(peers.hellos.size(), 1u);
+    peers.answers[QStringLiteral("10.0.0.5:41287")] = peerAt(QStringLiteral("10.0.0.5"), 41287);
+    peers.releaseHellos();
+    EXPECT_EQ(peers.hellos.size(), 1u);
+    EXPECT_EQ(world.logLines(), QStringList{QStringLiteral("[mDNS] Verified Peer at 10.0.0.5:41287")});
 }
 
 TEST_F(MdnsBrowse, aServiceWithoutFingerprintIsKeyedByNameAndIntroducedWithoutExpectation) {
-    environment->holdHellos = true;
+    peers.holdHellos = true;
     FakeDnsSdBrowser* browser = browse();
     browser->emitResolved(resolvedService(QStringLiteral("A"), 1000, {}, {QStringLiteral("10.0.0.5")}));
     browser->emitResolved(resolvedService(QStringLiteral("B"), 1000, {}, {QStringLiteral("10.0.0.6")}));
-    ASSERT_EQ(environment->hellos.size(), 2u);
-    EXPECT_EQ(environment->hellos[0].expectedFingerprint, std::nullopt);
-    environment->answers[QStringLiteral("10.0.0.5:1000")] = peerAt(QStringLiteral("10.0.0.5"), 1000);
-    environment->releaseHellos();
+    ASSERT_EQ(peers.hellos.size(), 2u);
+    EXPECT_EQ(peers.hellos[0].expectedFingerprint, std::nullopt);
+    peers.answers[QStringLiteral("10.0.0.5:1000")] = peerAt(QStringLiteral("10.0.0.5"), 1000);
+    peers.releaseHellos();
     // The verified device's own fingerprint stands in for the missing attribute.
     EXPECT_EQ(service->browsing().resolvedServices().at(QStringLiteral("A")).fingerprint, peerFingerprint);
 }
 
 TEST_F(MdnsBrowse, aStopDuringAVerificationDropsItsResult) {
-    environment->holdHellos = true;
+    peers.holdHellos = true;
     FakeDnsSdBrowser* browser = browse();
     browser->emitResolved(resolvedService(QStringLiteral("Peer"), 41287, peerTxt()));
     test::waitFor(service->stopBrowse());
-    environment->answers[QStringLiteral("10.0.0.5:41287")] = peerAt(QStringLiteral("10.0.0.5"), 41287);
-    environment->releaseHellos();
-    EXPECT_TRUE(environment->presence.isEmpty());
-    EXPECT_EQ(environment->log, QStringList{QStringLiteral("[mDNS] Stopped browsing _vorelt-vistrela._tcp")});
+    peers.answers[QStringLiteral("10.0.0.5:41287")] = peerAt(QStringLiteral("10.0.0.5"), 41287);
+    peers.releaseHellos();
+    EXPECT_FALSE(sawPresenceOf(peerFingerprint));
+    EXPECT_EQ(world.logLines(), QStringList{QStringLiteral("[mDNS] Stopped browsing _vorelt-vistrela._tcp")});
     EXPECT_TRUE(browser->stopped);
 }
 
 TEST_F(MdnsBrowse, reportsTheLossOfAVerifiedServiceOnlyAndKeepsItsRecord) {
-    environment->answers[QStringLiteral("10.0.0.5:41287")] = peerAt(QStringLiteral("10.0.0.5"), 41287);
+    peers.answers[QStringLiteral("10.0.0.5:41287")] = peerAt(QStringLiteral("10.0.0.5"), 41287);
     FakeDnsSdBrowser* browser = browse();
     browser->emitLost(QStringLiteral("Never verified"));
-    EXPECT_TRUE(environment->log.isEmpty());
+    EXPECT_TRUE(world.logLines().isEmpty());
     browser->emitResolved(resolvedService(QStringLiteral("Peer"), 41287, peerTxt()));
+    // What the introduction records in the program.
+    world.registry()->upsertDevice(peerAt(QStringLiteral("10.0.0.5"), 41287));
     browser->emitLost(QStringLiteral("Peer"));
-    EXPECT_EQ(environment->log.last(), QStringLiteral("[mDNS] Lost Peer at 10.0.0.5"));
-    EXPECT_EQ(environment->lost, QStringList{peerFingerprint + QStringLiteral("@10.0.0.5:41287")});
+    EXPECT_EQ(world.logLines().last(), QStringLiteral("[mDNS] Lost Peer at 10.0.0.5"));
+    EXPECT_TRUE(world.registry()->pendingFingerprints().contains(peerFingerprint)) << "probed first";
+    EXPECT_FALSE(sawPresenceOf(peerFingerprint));
     EXPECT_EQ(service->browsing().resolvedServices().count(QStringLiteral("Peer")), 1u);
 }
 
@@ -199,7 +203,7 @@ TEST_F(MdnsBrowse, logsResolveFailuresAndKeepsBrowsing) {
     emit browser->resolveFailed(QStringLiteral("Peer"));
     browser->resolveFailure.emplace(DnsSdError::Kind::ResolveFailure, QStringLiteral("Timeout reached"));
     browser->emitFound(QStringLiteral("Other"));
-    EXPECT_EQ(environment->log,
+    EXPECT_EQ(world.logLines(),
               (QStringList{QStringLiteral("[mDNS] Resolve failed for Peer"),
                            QStringLiteral("[mDNS] Resolve failed for Other: Timeout reached")}));
     EXPECT_TRUE(service->browsing().isBrowsing());
@@ -210,23 +214,23 @@ TEST_F(MdnsBrowse, streamFailuresAreRetriedAfter1And2And4SecondsThenBrowsingGive
     backend->nextBrowserStartFailure.emplace(DnsSdError::Kind::StreamFailure, QStringLiteral("Bad state"));
     backend->failingBrowserStarts = 3;
     browser->emitStreamFailure(QStringLiteral("Disconnected"));
-    EXPECT_EQ(environment->log,
+    EXPECT_EQ(world.logLines(),
               (QStringList{QStringLiteral("[mDNS] Browse failed: Disconnected"),
                            QStringLiteral("[mDNS] Stopped browsing _vorelt-vistrela._tcp")}));
-    environment->log.clear();
+    world.clearLog();
     const std::size_t before = backend->browsers.size();
-    clock->advance(999ms);
+    clock.advance(999ms);
     EXPECT_EQ(backend->browsers.size(), before);
-    clock->advance(1ms);
+    clock.advance(1ms);
     EXPECT_EQ(backend->browsers.size(), before + 1);
-    clock->advance(2s);
+    clock.advance(2s);
     EXPECT_EQ(backend->browsers.size(), before + 2);
-    clock->advance(4s);
+    clock.advance(4s);
     EXPECT_EQ(backend->browsers.size(), before + 3);
-    EXPECT_EQ(environment->log.count(QStringLiteral("[mDNS] Browse failed: Bad state")), 3);
-    EXPECT_EQ(environment->log.last(),
+    EXPECT_EQ(world.logLines().count(QStringLiteral("[mDNS] Browse failed: Bad state")), 3);
+    EXPECT_EQ(world.logLines().last(),
               QStringLiteral("[mDNS] Browse recovery stopped after 3 retries; refresh to retry"));
-    clock->advance(60s);
+    clock.advance(60s);
     EXPECT_EQ(backend->browsers.size(), before + 3);
     // The next start begins again.
     test::waitFor(service->startBrowse());
@@ -236,13 +240,13 @@ TEST_F(MdnsBrowse, streamFailuresAreRetriedAfter1And2And4SecondsThenBrowsingGive
 TEST_F(MdnsBrowse, aBrowseThatRanAMinuteBeforeItFailedStartsANewSeriesOfRetries) {
     FakeDnsSdBrowser* browser = browse();
     browser->emitStreamFailure(QStringLiteral("Disconnected"));
-    clock->advance(1s);
+    clock.advance(1s);
     ASSERT_TRUE(service->browsing().isBrowsing());
     EXPECT_EQ(service->browsing().retryCount(), 1);
-    clock->advance(60s);
+    clock.advance(60s);
     backend->lastBrowser()->emitStreamFailure(QStringLiteral("Disconnected"));
     EXPECT_EQ(service->browsing().retryCount(), 1);
-    clock->advance(1s);
+    clock.advance(1s);
     EXPECT_TRUE(service->browsing().isBrowsing());
 }
 
@@ -253,7 +257,7 @@ TEST_F(MdnsBrowse, aStopCancelsAScheduledRetryAndEventsOfAStoppedBrowserAreIgnor
     test::waitFor(service->stopBrowse());
     EXPECT_FALSE(service->browsing().isRetryScheduled());
     const std::size_t before = backend->browsers.size();
-    clock->advance(10s);
+    clock.advance(10s);
     EXPECT_EQ(backend->browsers.size(), before);
 }
 

@@ -1,10 +1,13 @@
 #include "network/multicast/MulticastService.h"
 #include "core/async/EventBoundary.h"
 #include "core/logging/LogHub.h"
+#include "core/settings/SettingsNotifier.h"
 #include "fakes/FakeMulticast.h"
 #include "fakes/QtPrinters.h"
+#include "network/fixtures/DiscoveryWorld.h"
 #include "network/multicast/AnnouncementPayload.h"
-#include "support/FakeClock.h"
+#include "network/multicast/MulticastProvider.h"
+#include "network/registry/NearbyDevicesNotifier.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -39,153 +42,165 @@ private:
     int handle_ = 0;
 };
 
+Device otherAt(const QString& ip) {
+    Device device;
+    device.ip = ip;
+    device.port = 5000;
+    device.fingerprint = other;
+    device.alias = QStringLiteral("Other");
+    return device;
+}
+
+// Announcements and the listener of the program, with its server running on a loopback port while the
+// port setting stays 41287, over two fake interfaces.
 class Multicast : public ::testing::Test {
 protected:
     Multicast() {
-        network->now = [clock = clock] { return clock->monotonicNow(); };
-        auto environmentOwned = std::make_unique<FakeMulticastEnvironment>();
-        auto interfacesOwned = std::make_unique<FakeInterfaceSource>();
-        auto socketsOwned = std::make_unique<FakeSocketFactory>(network);
-        environment = environmentOwned.get();
-        interfaces = interfacesOwned->list;
-        listings = interfacesOwned->listings;
-        sockets = socketsOwned.get();
-        *interfaces = {fakeInterface(QStringLiteral("eth0"), {ip("192.168.1.2")}),
-                       fakeInterface(QStringLiteral("wlan0"), {ip("10.0.0.7")})};
-        service = std::make_unique<MulticastService>(std::move(environmentOwned), std::move(interfacesOwned),
-                                                     std::move(socketsOwned), clock);
+        *world.interfaces->list = {fakeInterface(QStringLiteral("eth0"), {ip("192.168.1.2")}),
+                                   fakeInterface(QStringLiteral("wlan0"), {ip("10.0.0.7")})};
+        serverPort = world.startServer();
+        world.clearLog();
+        service = world.container().read(multicastProvider);
     }
 
     void announce(MulticastService::AnnounceOptions options) {
         runGuarded(service->announce(options), [](std::exception_ptr) {});
     }
+    void stopServer() {
+        world.stopServer();
+        world.clearLog();
+    }
+    // A device of the registry, recorded without a line in the log.
+    void know(const Device& device) {
+        world.registry()->upsertDevice(device);
+        world.clearLog();
+    }
+    QByteArray endpointPayload() const { return QByteArray::number(serverPort); }
 
-    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-    std::shared_ptr<FakeNetwork> network = std::make_shared<FakeNetwork>();
-    FakeMulticastEnvironment* environment = nullptr;
-    std::shared_ptr<QList<MulticastInterface>> interfaces;
-    std::shared_ptr<int> listings;
-    FakeSocketFactory* sockets = nullptr;
-    std::unique_ptr<MulticastService> service;
+    DiscoveryWorld world;
+    FakeClock& clock = *world.clock;
+    FakeNetwork& network = *world.network;
+    int serverPort = 0;
+    std::shared_ptr<MulticastService> service;
 };
 
 TEST_F(Multicast, anAnnouncementGoesToTheGroupOnEveryInterfaceFromItsFirstAddress) {
     announce({});
-    ASSERT_EQ(network->sent.size(), 2u);
-    EXPECT_EQ(network->sent[0].via, ip("192.168.1.2"));
-    EXPECT_EQ(network->sent[1].via, ip("10.0.0.7"));
-    EXPECT_EQ(network->sent[0].payload, QByteArray("V10|") + environment->own.toUtf8() + "|41287");
-    EXPECT_EQ(network->sent[0].group, ip("224.0.0.192"));
-    EXPECT_EQ(network->sent[0].port, 41287);
-    EXPECT_EQ(environment->log,
-              QStringList{QStringLiteral(
-                  "[UDP] Announcement to 224.0.0.192:41287; TCP endpoint 41287 via eth0, wlan0")});
-    EXPECT_EQ(network->socketsOpened, 1);
-    EXPECT_EQ(network->socketsClosed, 1);
+    ASSERT_EQ(network.sent.size(), 2u);
+    EXPECT_EQ(network.sent[0].via, ip("192.168.1.2"));
+    EXPECT_EQ(network.sent[1].via, ip("10.0.0.7"));
+    EXPECT_EQ(network.sent[0].payload, "V10|" + world.fingerprint().toUtf8() + "|" + endpointPayload());
+    EXPECT_EQ(network.sent[0].group, ip("224.0.0.192"));
+    EXPECT_EQ(network.sent[0].port, 41287);
+    EXPECT_EQ(
+        world.logLines(),
+        QStringList{QStringLiteral("[UDP] Announcement to 224.0.0.192:41287; TCP endpoint %1 via eth0, wlan0")
+                        .arg(serverPort)});
+    EXPECT_EQ(network.socketsOpened, 1);
+    EXPECT_EQ(network.socketsClosed, 1);
 }
 
 TEST_F(Multicast, usesTheMulticastPortAndTheRunningServersPort) {
-    environment->current.multicastPort = 53317;
-    environment->server = 5000;
-    environment->current.port = 41287;
+    test::waitFor(world.settings()->setMulticastPort(53317));
     announce({});
-    EXPECT_EQ(network->sent[0].port, 53317);
-    EXPECT_TRUE(network->sent[0].payload.endsWith("|5000"));
+    ASSERT_FALSE(network.sent.empty());
+    EXPECT_EQ(network.sent[0].port, 53317);
+    EXPECT_TRUE(network.sent[0].payload.endsWith("|" + endpointPayload())) << "not the port setting, 41287";
 }
 
 TEST_F(Multicast, unforcedAnnouncementsAreAtLeastTenSecondsApartOnTheMonotonicClock) {
     announce({});
-    clock->advance(9900ms);
+    clock.advance(9900ms);
     announce({});
-    EXPECT_EQ(network->sent.size(), 2u);
-    clock->advance(100ms);
+    EXPECT_EQ(network.sent.size(), 2u);
+    clock.advance(100ms);
     announce({});
-    EXPECT_EQ(network->sent.size(), 4u);
+    EXPECT_EQ(network.sent.size(), 4u);
     announce({.force = true});
-    EXPECT_EQ(network->sent.size(), 6u);
+    EXPECT_EQ(network.sent.size(), 6u);
     announce({.exit = true});
-    EXPECT_EQ(network->sent.size(), 8u);
-    EXPECT_TRUE(network->sent.back().payload.endsWith("|exit"));
+    EXPECT_EQ(network.sent.size(), 8u);
+    EXPECT_TRUE(network.sent.back().payload.endsWith("|exit"));
 }
 
 TEST_F(Multicast, theGapCountsFromAnAnnouncementThatFailedAfterTheInterfacesWereListed) {
-    network->failingInterfaces = {QStringLiteral("192.168.1.2"), QStringLiteral("10.0.0.7")};
-    network->failUnchosenSend = true;
+    network.failingInterfaces = {QStringLiteral("192.168.1.2"), QStringLiteral("10.0.0.7")};
+    network.failUnchosenSend = true;
     WarningLog warnings(QStringLiteral("Multicast"));
     announce({});
-    EXPECT_TRUE(network->sent.empty());
-    EXPECT_EQ(environment->log.last(), QStringLiteral("[UDP] Announcement failed: Network unreachable"));
+    EXPECT_TRUE(network.sent.empty());
+    EXPECT_EQ(world.logLines().last(), QStringLiteral("[UDP] Announcement failed: Network unreachable"));
     EXPECT_EQ(warnings.messages, (QStringList{QStringLiteral("Failed to send multicast on eth0"),
                                               QStringLiteral("Failed to send multicast on wlan0"),
                                               QStringLiteral("Failed to send multicast announcement")}));
-    network->failingInterfaces.clear();
-    network->failUnchosenSend = false;
-    clock->advance(5s);
+    network.failingInterfaces.clear();
+    network.failUnchosenSend = false;
+    clock.advance(5s);
     announce({});
-    EXPECT_TRUE(network->sent.empty());
+    EXPECT_TRUE(network.sent.empty());
 }
 
 TEST_F(Multicast, aBurstSendsThreeCopies120msApartAndAnExitOnlyOne) {
     announce({.burst = true});
-    EXPECT_EQ(network->sent.size(), 2u);
-    clock->advance(120ms);
-    EXPECT_EQ(network->sent.size(), 4u);
-    clock->advance(120ms);
-    ASSERT_EQ(network->sent.size(), 6u);
-    EXPECT_EQ(network->sent[4].at - network->sent[0].at, 240ms);
-    EXPECT_EQ(environment->log.size(), 1);
+    EXPECT_EQ(network.sent.size(), 2u);
+    clock.advance(120ms);
+    EXPECT_EQ(network.sent.size(), 4u);
+    clock.advance(120ms);
+    ASSERT_EQ(network.sent.size(), 6u);
+    EXPECT_EQ(network.sent[4].at - network.sent[0].at, 240ms);
+    EXPECT_EQ(world.logLines().size(), 1);
 
     announce({.burst = true, .exit = true});
-    clock->advance(1s);
-    EXPECT_EQ(network->sent.size(), 8u);
+    clock.advance(1s);
+    EXPECT_EQ(network.sent.size(), 8u);
 }
 
 TEST_F(Multicast, theExitAnnouncementGoesOutWhileTheServerIsStoppedOrDiscoveryIsHidden) {
-    environment->server.reset();
-    environment->visible = false;
-    environment->current.multicastScan = false;
+    stopServer();
+    world.registry()->setDiscoverable(false);
+    test::waitFor(world.settings()->setMulticastScan(false));
     announce({});
-    EXPECT_TRUE(network->sent.empty());
+    EXPECT_TRUE(network.sent.empty());
     test::waitFor(service->announceExit());
-    ASSERT_EQ(network->sent.size(), 2u);
-    EXPECT_EQ(network->sent[0].payload, QByteArray("V10|") + environment->own.toUtf8() + "|exit");
-    EXPECT_EQ(environment->log.last(),
+    ASSERT_EQ(network.sent.size(), 2u);
+    EXPECT_EQ(network.sent[0].payload, "V10|" + world.fingerprint().toUtf8() + "|exit");
+    EXPECT_EQ(world.logLines().last(),
               QStringLiteral("[UDP] Exit announcement to 224.0.0.192:41287 via eth0, wlan0"));
 }
 
 TEST_F(Multicast, withoutAUsableInterfaceOneDatagramPerCopyTakesTheDefaultRoute) {
-    *interfaces = {fakeInterface(QStringLiteral("lo"), {ip("127.0.0.1")})};
+    *world.interfaces->list = {fakeInterface(QStringLiteral("lo"), {ip("127.0.0.1")})};
     announce({});
-    ASSERT_EQ(network->sent.size(), 1u);
-    EXPECT_TRUE(network->sent[0].via.isNull());
-    EXPECT_EQ(
-        environment->log.last(),
-        QStringLiteral("[UDP] Announcement to 224.0.0.192:41287; TCP endpoint 41287 via default route"));
+    ASSERT_EQ(network.sent.size(), 1u);
+    EXPECT_TRUE(network.sent[0].via.isNull());
+    EXPECT_EQ(world.logLines().last(),
+              QStringLiteral("[UDP] Announcement to 224.0.0.192:41287; TCP endpoint %1 via default route")
+                  .arg(serverPort));
 }
 
 TEST_F(Multicast, aShortSendCountsForNothingAndNothingSentSaysNoInterface) {
-    network->shortInterfaces = {QStringLiteral("192.168.1.2"), QStringLiteral("10.0.0.7"), QString()};
+    network.shortInterfaces = {QStringLiteral("192.168.1.2"), QStringLiteral("10.0.0.7"), QString()};
     announce({});
-    EXPECT_EQ(network->sent.size(), 3u);
-    EXPECT_TRUE(environment->log.last().endsWith(QStringLiteral(" via no interface")));
+    EXPECT_EQ(network.sent.size(), 3u);
+    EXPECT_TRUE(world.logLines().last().endsWith(QStringLiteral(" via no interface")));
 }
 
 TEST_F(Multicast, anInvalidGroupFailsTheAnnouncementAndClosesItsSocket) {
-    environment->current.multicastGroup = QStringLiteral("not-a-group");
+    test::waitFor(world.settings()->setMulticastGroup(QStringLiteral("not-a-group")));
     announce({});
-    EXPECT_TRUE(network->sent.empty());
-    EXPECT_TRUE(environment->log.last().startsWith(QStringLiteral("[UDP] Announcement failed: ")));
-    EXPECT_EQ(network->socketsClosed, 1);
+    EXPECT_TRUE(network.sent.empty());
+    EXPECT_TRUE(world.logLines().last().startsWith(QStringLiteral("[UDP] Announcement failed: ")));
+    EXPECT_EQ(network.socketsClosed, 1);
 }
 
 TEST_F(Multicast, nothingIsAnnouncedWhileTheServerIsStoppedOrDiscoveryIsHidden) {
-    environment->server.reset();
+    stopServer();
     announce({.force = true});
-    environment->server = 41287;
-    environment->visible = false;
+    world.startServer();
+    world.registry()->setDiscoverable(false);
     announce({.force = true});
     service->announceInBackground(true);
-    EXPECT_TRUE(network->sent.empty());
+    EXPECT_TRUE(network.sent.empty());
 }
 
 struct InterfaceCase {
@@ -226,11 +241,12 @@ TEST(MulticastInterfaces, aLinkLocalAddressIsLeftOutAndTheNextOneIsSentFrom) {
 }
 
 TEST_F(Multicast, theInterfaceListIsKeptFiveSecondsAndDroppedByTheSettings) {
+    const std::shared_ptr<int> listings = world.interfaces->listings;
     service->multicastInterfaces();
-    clock->advance(4999ms);
+    clock.advance(4999ms);
     service->multicastInterfaces();
     EXPECT_EQ(*listings, 1);
-    clock->advance(1ms);
+    clock.advance(1ms);
     service->multicastInterfaces();
     EXPECT_EQ(*listings, 2);
     service->invalidateInterfaces();
@@ -249,11 +265,12 @@ class MulticastDatagram : public Multicast, public ::testing::WithParamInterface
 
 TEST_P(MulticastDatagram, isAcceptedOrIgnoredByItsFields) {
     QByteArray datagram = GetParam().datagram;
-    datagram.replace("<own>", environment->own.toUtf8());
+    datagram.replace("<own>", world.fingerprint().toUtf8());
+    datagram.replace("<OWN>", world.fingerprint().toUpper().toUtf8());
     datagram.replace("<other>", other.toUtf8());
     test::waitFor(service->handleDatagram(datagram, QStringLiteral("192.168.1.9")));
-    EXPECT_EQ(environment->log, GetParam().log);
-    EXPECT_EQ(!environment->hellos.empty(), GetParam().introduced);
+    EXPECT_EQ(world.logLines(), GetParam().log);
+    EXPECT_EQ(!world.probes->hellos.empty(), GetParam().introduced);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -273,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true},
         DatagramCase{"own", "V10|<own>|41287", {}, false},
         DatagramCase{"ownInUpperCaseIsAnother",
-                     "V10|00112233445566778899AABBCCDDEEFF00112233|41287",
+                     "V10|<OWN>|41287",
                      {QStringLiteral("[UDP] Announcement from 192.168.1.9; TCP endpoint 192.168.1.9:41287")},
                      true},
         DatagramCase{"twoFields", "V10|<other>", {}, false},
@@ -299,35 +316,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Multicast, aValidAnnouncementMarksPresenceAndIntroducesTheSenderWithItsFingerprint) {
     test::waitFor(service->handleDatagram("V10|" + other.toUtf8() + "|5000", QStringLiteral("10.0.0.8")));
-    EXPECT_EQ(environment->presence, QStringList{other});
-    ASSERT_EQ(environment->hellos.size(), 1u);
-    EXPECT_EQ(environment->hellos[0].ip, QStringLiteral("10.0.0.8"));
-    EXPECT_EQ(environment->hellos[0].port, 5000);
-    EXPECT_EQ(environment->hellos[0].expectedFingerprint, other);
+    const std::optional<DevicePresence> presence = world.registry()->presenceOf(other);
+    ASSERT_TRUE(presence);
+    EXPECT_EQ(presence->lastUdpPresence, clock.monotonicNow());
+    const std::vector<FakeProbes::HelloCall>& hellos = world.probes->hellos;
+    ASSERT_EQ(hellos.size(), 1u);
+    EXPECT_EQ(hellos[0].ip, QStringLiteral("10.0.0.8"));
+    EXPECT_EQ(hellos[0].port, 5000);
+    EXPECT_EQ(hellos[0].expectedFingerprint, other);
 }
 
 TEST_F(Multicast, anExitAnnouncementRemovesTheSendersDevice) {
-    environment->knownIps = {QStringLiteral("10.0.0.8")};
+    know(otherAt(QStringLiteral("10.0.0.8")));
     test::waitFor(service->handleDatagram("V10|" + other.toUtf8() + "|exit", QStringLiteral("10.0.0.8")));
-    EXPECT_EQ(environment->removals, QStringList{QStringLiteral("10.0.0.8/") + other});
-    EXPECT_EQ(environment->log, QStringList{QStringLiteral("[UDP] Exit announcement from 10.0.0.8")});
+    EXPECT_FALSE(world.registry()->isKnownIp(QStringLiteral("10.0.0.8")));
+    EXPECT_EQ(world.logLines(), QStringList{QStringLiteral("[UDP] Exit announcement from 10.0.0.8")});
 }
 
 TEST_F(Multicast, datagramsAreIgnoredWhileTheServerIsStopped) {
-    environment->server.reset();
+    stopServer();
     test::waitFor(service->handleDatagram("V10|" + other.toUtf8() + "|5000", QStringLiteral("10.0.0.8")));
-    EXPECT_TRUE(environment->log.isEmpty());
-    EXPECT_TRUE(environment->hellos.empty());
+    EXPECT_TRUE(world.logLines().isEmpty());
+    EXPECT_TRUE(world.probes->hellos.empty());
 }
 
 TEST_F(Multicast, theListenerJoinsOnEveryInterfaceAndARestartSaysSo) {
     test::waitFor(service->restartListener());
     EXPECT_TRUE(service->isListening());
-    EXPECT_EQ(network->listenerPorts, std::vector<quint16>{41287});
-    EXPECT_EQ(network->joined, (QStringList{QStringLiteral("eth0"), QStringLiteral("wlan0")}));
-    environment->current.multicastPort = 53317;
+    EXPECT_EQ(network.listenerPorts, std::vector<quint16>{41287});
+    EXPECT_EQ(network.joined, (QStringList{QStringLiteral("eth0"), QStringLiteral("wlan0")}));
+    test::waitFor(world.settings()->setMulticastPort(53317));
     test::waitFor(service->restartListener());
-    EXPECT_EQ(environment->log,
+    EXPECT_EQ(world.logLines(),
               (QStringList{QStringLiteral("[UDP] Starting multicast listener on 41287 via eth0, wlan0"),
                            QStringLiteral("[UDP] Restarting multicast listener on 53317 via eth0, wlan0")}));
     EXPECT_TRUE(test::waitFor(service->shutdownListener()));
@@ -336,35 +356,37 @@ TEST_F(Multicast, theListenerJoinsOnEveryInterfaceAndARestartSaysSo) {
 }
 
 TEST_F(Multicast, aListenerThatJoinedNoInterfaceStaysBoundAndOneThatCannotBindIsOnlyWarnedAbout) {
-    network->failingJoins = {QStringLiteral("eth0"), QStringLiteral("wlan0")};
+    network.failingJoins = {QStringLiteral("eth0"), QStringLiteral("wlan0")};
     WarningLog warnings(QStringLiteral("Multicast"));
     test::waitFor(service->restartListener());
     EXPECT_TRUE(service->isListening());
-    EXPECT_EQ(environment->log.last(),
+    EXPECT_EQ(world.logLines().last(),
               QStringLiteral("[UDP] Starting multicast listener on 41287 via no interface"));
     EXPECT_EQ(warnings.messages,
               (QStringList{QStringLiteral("Failed to join multicast on eth0"),
                            QStringLiteral("Failed to join multicast on wlan0"),
                            QStringLiteral("No network interfaces joined multicast group 224.0.0.192")}));
 
-    network->failListenerBind = true;
-    environment->log.clear();
+    network.failListenerBind = true;
+    world.clearLog();
     test::waitFor(service->restartListener());
     EXPECT_FALSE(service->isListening());
-    EXPECT_TRUE(environment->log.isEmpty());
+    EXPECT_TRUE(world.logLines().isEmpty());
     EXPECT_EQ(warnings.messages.last(), QStringLiteral("Failed to bind socket"));
 }
 
 TEST_F(Multicast, readsEveryWaitingDatagramOfTheListener) {
+    know(otherAt(QStringLiteral("10.0.0.9")));
     test::waitFor(service->restartListener());
-    ASSERT_TRUE(sockets->lastListener);
-    sockets->lastListener->pending = {{"V10|" + other.toUtf8() + "|5000", ip("10.0.0.8")},
-                                      {"V10|" + other.toUtf8() + "|exit", ip("10.0.0.9")}};
-    emit sockets->lastListener->readyRead();
-    EXPECT_EQ(environment->hellos.size(), 1u);
-    EXPECT_EQ(environment->removals.size(), 1);
-    emit sockets->lastListener->failed(QStringLiteral("Network down"));
-    EXPECT_EQ(environment->log.last(), QStringLiteral("[UDP] Listener failed: Network down"));
+    FakeSocketFactory& sockets = *world.sockets;
+    ASSERT_TRUE(sockets.lastListener);
+    sockets.lastListener->pending = {{"V10|" + other.toUtf8() + "|5000", ip("10.0.0.8")},
+                                     {"V10|" + other.toUtf8() + "|exit", ip("10.0.0.9")}};
+    emit sockets.lastListener->readyRead();
+    EXPECT_EQ(world.probes->hellos.size(), 1u);
+    EXPECT_FALSE(world.registry()->isKnownIp(QStringLiteral("10.0.0.9")));
+    emit sockets.lastListener->failed(QStringLiteral("Network down"));
+    EXPECT_EQ(world.logLines().last(), QStringLiteral("[UDP] Listener failed: Network down"));
     EXPECT_TRUE(service->isListening());
 }
 
@@ -388,16 +410,19 @@ TEST_F(Multicast, listenerOperationsRunOneAfterAnother) {
 }
 
 TEST_F(Multicast, theSettingsStartTheListenerRefreshAndAnnounceOrStopIt) {
+    // The forced refresh probes every known device at once.
+    know(otherAt(QStringLiteral("10.0.0.8")));
     EXPECT_TRUE(test::waitFor(service->applyMulticastSettings()));
     EXPECT_TRUE(service->isListening());
-    EXPECT_EQ(environment->refreshes, 1);
-    EXPECT_EQ(network->sent.size(), 2u);
+    EXPECT_EQ(world.probes->infoCalls, QStringList{QStringLiteral("10.0.0.8")});
+    EXPECT_EQ(network.sent.size(), 2u);
 
-    environment->server.reset();
+    know(otherAt(QStringLiteral("10.0.0.8")));
+    stopServer();
     EXPECT_TRUE(test::waitFor(service->applyMulticastSettings()));
-    EXPECT_EQ(environment->refreshes, 1);
+    EXPECT_EQ(world.probes->infoCalls.size(), 1) << "no refresh without the server";
 
-    environment->current.multicastScan = false;
+    test::waitFor(world.settings()->setMulticastScan(false));
     EXPECT_FALSE(test::waitFor(service->applyMulticastSettings()));
     EXPECT_FALSE(service->isListening());
 }

@@ -1,8 +1,9 @@
 #include "network/registry/NearbyDevicesNotifier.h"
-#include "core/async/ClockProvider.h"
 #include "core/netlog/NetworkLogNotifier.h"
 #include "network/fixtures/QStringPrinter.h"
+#include "network/registry/NearbyDevicesProvider.h"
 #include "support/FakeClock.h"
+#include "support/NetworkTestContainer.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@ Device device(const char* ip, const char* fingerprint, const char* alias = "Peer
 class NearbyDevicesNotifierTest : public ::testing::Test {
 protected:
     NearbyDevicesNotifierTest()
-        : clock(std::make_shared<FakeClock>())
-        , container({overrideProvider<Clock>(clockProvider, clock)})
+        : clock(world.clock)
+        , container(*world.container)
         , registry(container.get(nearbyDevicesProvider)) {}
 
     QStringList logLines() const {
@@ -37,8 +38,9 @@ protected:
         return ips;
     }
 
+    NetworkTestContainer world;
     std::shared_ptr<FakeClock> clock;
-    mutable ProviderContainer container;
+    ProviderContainer& container;
     NearbyDevicesNotifier& registry;
 };
 

@@ -119,13 +119,13 @@ TEST_F(PairRouteLifecycleTest, ARequestWaitsForTheUserAndASecondOneIsTurnedAway)
     EXPECT_FALSE(bravo.server().state()->hasPendingPairing());
     EXPECT_EQ(bravo.server().state()->pairFingerprint, std::nullopt);
 
-    PairingRequestActions actions(bravo.container());
+    PairingRequestActions actions(bravo.pairingRequestServices());
     EXPECT_FALSE(test::waitFor(actions.approve(candidate))) << "the answer comes too late";
     EXPECT_TRUE(bravo.favorites().state().isEmpty()) << "a late approval stores nothing";
 }
 
 TEST_F(PairRouteLifecycleTest, AnApprovalStoresTheRequesterAndAnswersWithTheNewId) {
-    auto actions = std::make_shared<PairingRequestActions>(bravo.container());
+    auto actions = std::make_shared<PairingRequestActions>(bravo.pairingRequestServices());
     bravo.ui().onPairingRequestPage = [actions](const FavoriteDevice& candidate) {
         actions->approve(candidate);
     };
@@ -145,7 +145,7 @@ TEST_F(PairRouteLifecycleTest, AnApprovalStoresTheRequesterAndAnswersWithTheNewI
 
 TEST_F(PairRouteLifecycleTest, ADeclineIsAnsweredAtOnceAndStoresNothing) {
     bravo.ui().onPairingRequestPage = [this](const FavoriteDevice&) {
-        PairingRequestActions(bravo.container()).decline();
+        PairingRequestActions(bravo.pairingRequestServices()).decline();
     };
     WaitingRequest request(bravo.port(), alpha(), QStringLiteral("Alpha"));
     const RouteAnswer answer = request.answer();
@@ -162,7 +162,7 @@ TEST_F(PairRouteLifecycleTest, StoppingTheServerEndsTheWaitWithoutAnAnswer) {
 
     EXPECT_TRUE(request.client().waitForDisconnected());
     EXPECT_FALSE(respondToPairingRequest(bravo.server(), true));
-    PairingRequestActions actions(bravo.container());
+    PairingRequestActions actions(bravo.pairingRequestServices());
     EXPECT_FALSE(test::waitFor(actions.approve(candidate)));
     EXPECT_TRUE(bravo.favorites().state().isEmpty());
 

@@ -4,6 +4,7 @@
 #include "network/fixtures/FakePeer.h"
 #include "network/fixtures/QStringPrinter.h"
 #include "network/fixtures/TestInstallation.h"
+#include "network/pairing/PairingProvider.h"
 #include "network/registry/NearbyDevicesNotifier.h"
 #include "support/FakeClock.h"
 #include "support/WaitFor.h"
@@ -19,7 +20,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using SnackBar = FakeDeviceNetworkUi::SnackBar;
+using Kind = PairingOutcome::Kind;
 
 const QString loopback = QStringLiteral("127.0.0.1");
 
@@ -27,12 +28,8 @@ const TestIdentity& peerIdentity() {
     return TestIdentity::named(QStringLiteral("Peer"));
 }
 
-SnackBar infoBar(const char* text) {
-    return SnackBar{false, QString::fromUtf8(text)};
-}
-
-SnackBar errorBar(const char* text) {
-    return SnackBar{true, QString::fromUtf8(text)};
+PairingOutcome outcome(Kind kind, const char* name = "Peer", int status = -1) {
+    return PairingOutcome{kind, QString::fromUtf8(name), status};
 }
 
 class PairingServiceTest : public ::testing::Test {
@@ -84,8 +81,7 @@ TEST_F(PairingServiceTest, AnApprovedRequestStoresThePeerUnderTheIdsBothSidesCho
     EXPECT_EQ(favorites[0].port, peer.port());
 
     EXPECT_EQ(alpha.ui().confirmTitles, QList<QString>{QStringLiteral("Pair with Peer?")});
-    EXPECT_EQ(alpha.ui().snackBars,
-              (QList<SnackBar>{infoBar("Pairing request sent to Peer"), infoBar("Paired with Peer")}));
+    EXPECT_EQ(alpha.ui().outcomes, (QList<PairingOutcome>{outcome(Kind::Sent), outcome(Kind::Paired)}));
     EXPECT_FALSE(pairing.state());
 }
 
@@ -117,7 +113,7 @@ TEST_F(PairingServiceTest, RepairingKeepsWhatTheUserSetAndAcceptsTheFingerprintI
     EXPECT_FALSE(paired.allowControlShow);
     EXPECT_TRUE(paired.hideDevice);
     EXPECT_EQ(paired.ip, loopback);
-    EXPECT_EQ(alpha.ui().snackBars.last(), infoBar("Paired with Living room")) << "the user's name for it";
+    EXPECT_EQ(alpha.ui().outcomes.last(), outcome(Kind::Paired, "Living room")) << "the user's name for it";
 }
 
 namespace {
@@ -127,7 +123,7 @@ struct AnswerCase {
     int status;
     // None: the peer's own reply with its record.
     std::optional<QByteArray> body;
-    SnackBar shown;
+    PairingOutcome shown;
 };
 
 class PairingAnswerTest : public PairingServiceTest, public ::testing::WithParamInterface<AnswerCase> {};
@@ -142,8 +138,8 @@ TEST_P(PairingAnswerTest, EveryFailureEndsInOneMessageAndStoresNothing) {
 
     pairWithPeer();
 
-    EXPECT_EQ(alpha.ui().snackBars.value(1), c.shown);
-    EXPECT_EQ(alpha.ui().snackBars.size(), 2);
+    EXPECT_EQ(alpha.ui().outcomes.value(1), c.shown);
+    EXPECT_EQ(alpha.ui().outcomes.size(), 2);
     EXPECT_TRUE(alpha.favorites().state().isEmpty());
     EXPECT_FALSE(pairing.state());
 }
@@ -151,25 +147,21 @@ TEST_P(PairingAnswerTest, EveryFailureEndsInOneMessageAndStoresNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PairingAnswerTest,
     ::testing::Values(
-        AnswerCase{"Declined", 403, R"({"message":"Pairing request declined"})",
-                   errorBar("Peer: Pairing request declined")},
-        AnswerCase{"Busy", 409, R"({"message":"Another pairing is active"})",
-                   errorBar("Peer: Busy with another request")},
-        AnswerCase{"WaitForApproval", 429, R"({"message":"Wait"})", infoBar("Waiting for approval on Peer")},
-        AnswerCase{"ServerError", 500, R"({"message":"Internal"})",
-                   errorBar("Peer: Pairing failed (error #500)")},
-        AnswerCase{"NotAPairRecord", 200, R"({"pairId":"b"})",
-                   errorBar("Peer: Pairing failed (invalid response)")},
+        AnswerCase{"Declined", 403, R"({"message":"Pairing request declined"})", outcome(Kind::Declined)},
+        AnswerCase{"Busy", 409, R"({"message":"Another pairing is active"})", outcome(Kind::Busy)},
+        AnswerCase{"WaitForApproval", 429, R"({"message":"Wait"})", outcome(Kind::WaitingForApproval)},
+        AnswerCase{"ServerError", 500, R"({"message":"Internal"})", outcome(Kind::HttpError, "Peer", 500)},
+        AnswerCase{"NotAPairRecord", 200, R"({"pairId":"b"})", outcome(Kind::InvalidResponse)},
         AnswerCase{
             "AnotherDevice", 200,
             R"({"info":{"alias":"X","deviceModel":null,"deviceType":null,"fingerprint":"0000","port":1,"version":"V10"},"pairId":"b"})",
-            errorBar("Peer: Pairing failed (invalid response)")}),
+            outcome(Kind::InvalidResponse)}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PairingServiceTest, AnEmptyAnswerIsAnInvalidResponse) {
     peer.pair = FakePeer::Answer{200, Json()};
     pairWithPeer();
-    EXPECT_EQ(alpha.ui().snackBars.last(), errorBar("Peer: Pairing failed (invalid response)"));
+    EXPECT_EQ(alpha.ui().outcomes.last(), outcome(Kind::InvalidResponse));
 }
 
 TEST_F(PairingServiceTest, ARefusedConnectionChecksTheDeviceAgainAndCallsItOffline) {
@@ -178,7 +170,7 @@ TEST_F(PairingServiceTest, ARefusedConnectionChecksTheDeviceAgainAndCallsItOffli
 
     test::waitFor(pairing.pair(peerDevice(deadPort), true));
 
-    EXPECT_EQ(alpha.ui().snackBars.last(), errorBar("Peer is offline"));
+    EXPECT_EQ(alpha.ui().outcomes.last(), outcome(Kind::Offline));
     EXPECT_FALSE(alpha.registry().isKnownIp(loopback)) << "the re-check dropped it";
     EXPECT_FALSE(pairing.state());
 }
@@ -203,7 +195,7 @@ TEST_F(PairingServiceTest, ABrokenConnectionToADeviceThatStillAnswersCouldNotPai
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10'000));
     peer.gate->complete();
 
-    EXPECT_EQ(alpha.ui().snackBars.last(), errorBar("Could not pair with Peer"));
+    EXPECT_EQ(alpha.ui().outcomes.last(), outcome(Kind::NotPaired));
     EXPECT_TRUE(alpha.registry().isKnownIp(loopback)) << "the re-check found it";
     EXPECT_FALSE(pairing.state());
 }
@@ -231,7 +223,7 @@ TEST_F(PairingServiceTest, AConnectTimeOutChecksTheDeviceAgainToo) {
     clock->advance(2s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10'000));
 
-    EXPECT_EQ(alpha.ui().snackBars.last(), errorBar("Peer is offline"));
+    EXPECT_EQ(alpha.ui().outcomes.last(), outcome(Kind::Offline));
     EXPECT_FALSE(pairing.state());
 }
 
@@ -256,12 +248,12 @@ TEST_F(PairingServiceTest, ADismissedConfirmationSendsNothing) {
     alpha.ui().confirmAnswer = false;
     pairWithPeer();
     EXPECT_TRUE(peer.pairBodies.isEmpty());
-    EXPECT_TRUE(alpha.ui().snackBars.isEmpty());
+    EXPECT_TRUE(alpha.ui().outcomes.isEmpty());
     EXPECT_FALSE(pairing.state());
 
     alpha.ui().mounted = false;
     pairWithPeer();
     EXPECT_EQ(peer.pairBodies.size(), 1) << "no navigator, no dialog: the request goes out";
-    EXPECT_TRUE(alpha.ui().snackBars.isEmpty());
+    EXPECT_TRUE(alpha.ui().outcomes.isEmpty());
     EXPECT_EQ(alpha.favorites().state().size(), 1);
 }

@@ -1,46 +1,29 @@
 #include "network/scan/ScanService.h"
 #include "core/async/EventBoundary.h"
 #include "core/netlog/NetworkLogNotifier.h"
+#include "core/settings/SettingsNotifier.h"
 #include "fakes/FakeProbes.h"
 #include "fakes/QtPrinters.h"
-#include "support/NetworkTestContainer.h"
+#include "network/favorites/FavoriteDevicesNotifier.h"
+#include "network/favorites/FavoritesProvider.h"
+#include "network/fixtures/DiscoveryWorld.h"
 #include "network/heartbeat/Heartbeat.h"
+#include "network/mdns/MdnsProvider.h"
+#include "network/multicast/MulticastProvider.h"
 #include "network/registry/NearbyDevicesNotifier.h"
 #include "network/scan/AddressScanner.h"
 #include "network/scan/EndpointRefresh.h"
+#include "network/server/ServerService.h"
 #include "support/WaitFor.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace std::chrono_literals;
 
 namespace {
-
-class FakeScanEnvironment : public ScanEnvironment {
-public:
-    Settings settings() const override { return current; }
-    bool serverRunning() const override { return running; }
-    QStringList sweepAddresses() const override { return sweep; }
-    FavoriteList favorites() const override { return favoriteList; }
-    bool isDesktop() const override { return desktop; }
-    void addLog(const QString& line) override { log.append(line); }
-    QCoro::Task<> startBrowse() override {
-        steps.append(QStringLiteral("browse"));
-        co_return;
-    }
-    void announce(bool force, bool burst) override {
-        steps.append(QStringLiteral("announce force=%1 burst=%2").arg(force).arg(burst));
-    }
-
-    Settings current{true, true, true, std::nullopt, 41287};
-    bool running = true;
-    QStringList sweep{QStringLiteral("192.168.1.7")};
-    FavoriteList favoriteList;
-    bool desktop = true;
-    QStringList log;
-    QStringList steps;
-};
 
 Device deviceAt(const QString& ip, int port = 41287, QString fingerprint = {}) {
     Device device;
@@ -63,22 +46,51 @@ FavoriteDevice favoriteAt(const QString& ip, const QString& fingerprint) {
     return favorite;
 }
 
+// The scans of a computer at 192.168.1.7 whose server runs, with the settings' defaults: DNS-SD,
+// multicast and the full net scan on, port 41287. The heartbeat, the refresh and the scanner are made
+// here, so that no heartbeat timer runs; DNS-SD and multicast are the program's, over a daemon and one
+// interface in memory.
 class Scans : public ::testing::Test {
 protected:
     Scans() {
-        registry = net.container->read(nearbyDevicesProvider);
-        log = net.container->read(networkLogProvider);
-        heartbeat = std::make_unique<Heartbeat>(
-            Heartbeat::Dependencies{*registry, probes, log, [this] { return peers; },
-                                    [this] { return !refresh->isRunning(); }, net.clock, 8});
-        refresh = std::make_unique<EndpointRefresh>(
-            *registry, *heartbeat, [this] { return peers; }, net.clock, 85);
-        scanner = std::make_unique<AddressScanner>(*registry, probes, 85);
-        auto environmentOwned = std::make_unique<FakeScanEnvironment>();
-        environment = environmentOwned.get();
-        scans = std::make_unique<ScanService>(std::move(environmentOwned), *registry, *scanner, *refresh,
-                                              net.clock);
+        world.setLocalAddresses({QStringLiteral("192.168.1.7")});
+        world.interfaces->list->append(
+            fakeInterface(QStringLiteral("eth0"), {QHostAddress(QStringLiteral("192.168.1.7"))}));
+        startServer();
+        registry = world.registry();
+        ProviderContainer& container = world.container();
+        heartbeat = std::make_shared<Heartbeat>(
+            Heartbeat::Dependencies{registry, Lazy<DiscoveryProbes>::of(world.probes), world.networkLog(),
+                                    [this] { return peers; }, Lazy<ServerService>::of(world.server()),
+                                    Lazy<EndpointRefresh>([this] { return refresh; }), world.clock, 8});
+        refresh = std::make_shared<EndpointRefresh>(
+            EndpointRefresh::Dependencies{registry, heartbeat, [this] { return peers; }, world.clock, 85});
+        scanner = std::make_shared<AddressScanner>(
+            AddressScanner::Dependencies{registry, Lazy<DiscoveryProbes>::of(world.probes), 85});
+        scans = std::make_unique<ScanService>(ScanService::Dependencies{
+            world.settings(), Lazy<ServerService>::of(world.server()), world.networkState(),
+            container.read(favoritesProvider), world.networkLog(), Lazy<MdnsService>([this, &container] {
+                if (mdnsFails)
+                    throw std::runtime_error("DNS-SD daemon went away");
+                return container.read(mdnsProvider);
+            }),
+            Lazy<MulticastService>::fromProvider(container, multicastProvider), registry, scanner, refresh,
+            world.clock});
     }
+
+    // The server starts without browsing, so that each browse seen here is a scan's.
+    void startServer() {
+        test::waitFor(world.settings()->setMdnsScan(false));
+        world.startServer();
+        test::waitFor(world.settings()->setMdnsScan(true));
+    }
+    void setFavorites(const FavoriteList& favorites) {
+        for (const FavoriteDevice& favorite : favorites)
+            test::waitFor(world.container().get(favoritesProvider).dispatch(UpsertFavoriteAction{favorite}));
+    }
+    void setScanIpRange(const QString& range) { test::waitFor(world.settings()->setScanIpRange(range)); }
+    std::size_t browses() const { return world.dnsSd->browsers.size(); }
+    std::size_t datagrams() const { return world.network->sent.size(); }
 
     // Runs a scan to its end, stepping the fake clock through its pause.
     void run(QCoro::Task<> scan) {
@@ -90,7 +102,7 @@ protected:
             }(std::move(scan), &done),
             [](std::exception_ptr) {});
         for (int i = 0; i < 10 && !done; ++i)
-            net.clock->advance(ScanService::settlePause);
+            world.clock->advance(ScanService::settlePause);
         ASSERT_TRUE(done);
     }
 
@@ -107,15 +119,14 @@ protected:
         return swept;
     }
 
-    NetworkTestContainer net;
+    DiscoveryWorld world;
+    FakeProbes& probes = *world.probes;
     std::shared_ptr<NearbyDevicesNotifier> registry;
-    std::shared_ptr<NetworkLogNotifier> log;
-    FakeProbes probes;
     QSet<QString> peers;
-    std::unique_ptr<EndpointRefresh> refresh;
-    std::unique_ptr<Heartbeat> heartbeat;
-    std::unique_ptr<AddressScanner> scanner;
-    FakeScanEnvironment* environment = nullptr;
+    bool mdnsFails = false;
+    std::shared_ptr<EndpointRefresh> refresh;
+    std::shared_ptr<Heartbeat> heartbeat;
+    std::shared_ptr<AddressScanner> scanner;
     std::unique_ptr<ScanService> scans;
 };
 
@@ -123,8 +134,8 @@ TEST_F(Scans,
        aLightSmartScanBrowsesAnnouncesPausesAndProbesFavouritesAndTheRangeButNeitherRefreshesNorSweeps) {
     const Device known = deviceAt(QStringLiteral("10.9.9.9"));
     registry->upsertDevice(known);
-    environment->current.scanIpRange = QStringLiteral("10.0.0.10-12");
-    environment->favoriteList = {favoriteAt(QStringLiteral("10.1.1.1"), QString(40, QLatin1Char('a')))};
+    setScanIpRange(QStringLiteral("10.0.0.10-12"));
+    setFavorites({favoriteAt(QStringLiteral("10.1.1.1"), QString(40, QLatin1Char('a')))});
     bool done = false;
     runGuarded(
         [](ScanService* s, bool* finished) -> QCoro::Task<> {
@@ -133,12 +144,13 @@ TEST_F(Scans,
         }(scans.get(), &done),
         [](std::exception_ptr) {});
     EXPECT_TRUE(registry->state().scanningNow);
-    EXPECT_EQ(environment->steps,
-              (QStringList{QStringLiteral("browse"), QStringLiteral("announce force=1 burst=1")}));
+    EXPECT_EQ(browses(), 1u);
+    EXPECT_EQ(datagrams(), 1u) << "the announcement's first copy";
     EXPECT_TRUE(probes.addressCalls.isEmpty()) << "the favourites wait for the pause";
-    net.clock->advance(749ms);
+    world.clock->advance(749ms);
     EXPECT_TRUE(probes.addressCalls.isEmpty());
-    net.clock->advance(1ms);
+    EXPECT_EQ(datagrams(), 3u) << "a burst";
+    world.clock->advance(1ms);
     ASSERT_TRUE(done);
     EXPECT_EQ(probes.addressCalls, (QStringList{QStringLiteral("10.1.1.1"), QStringLiteral("10.0.0.10"),
                                                 QStringLiteral("10.0.0.11"), QStringLiteral("10.0.0.12")}));
@@ -152,7 +164,7 @@ TEST_F(Scans, aFullSmartScanRefreshesThenSweepsWhenNoRangeRan) {
     answerAt(known);
     const Device found = deviceAt(QStringLiteral("192.168.1.30"));
     answerAt(found);
-    environment->current.scanIpRange = QStringLiteral("10.0.0.0-0");
+    setScanIpRange(QStringLiteral("10.0.0.0-0"));
     run(scans->smartScan());
     EXPECT_EQ(probes.infoCalls, QStringList{known.ip});
     const QStringList swept = sweptIn(QStringLiteral("192.168.1."));
@@ -166,49 +178,51 @@ TEST_F(Scans, aFullSmartScanRefreshesThenSweepsWhenNoRangeRan) {
 }
 
 TEST_F(Scans, aRangeThatRanReplacesTheSweep) {
-    environment->current.scanIpRange = QStringLiteral("10.0.0.10-12");
+    setScanIpRange(QStringLiteral("10.0.0.10-12"));
     run(scans->smartScan());
     EXPECT_EQ(probes.addressCalls, (QStringList{QStringLiteral("10.0.0.10"), QStringLiteral("10.0.0.11"),
                                                 QStringLiteral("10.0.0.12")}));
 }
 
 TEST_F(Scans, nothingRunsWhileTheServerIsStoppedOrAnotherSmartScanRuns) {
-    environment->running = false;
+    world.stopServer();
     run(scans->smartScan());
     EXPECT_FALSE(registry->state().scanningNow);
-    environment->running = true;
+    startServer();
     registry->setScanningNow(true);
     run(scans->smartScan());
     run(scans->quickScan(true));
     EXPECT_TRUE(registry->state().scanningNow) << "left as it was";
-    EXPECT_TRUE(environment->steps.isEmpty());
+    EXPECT_EQ(browses(), 0u);
+    EXPECT_EQ(datagrams(), 0u);
     EXPECT_TRUE(probes.addressCalls.isEmpty());
 }
 
 TEST_F(Scans, aFailureEndsTheSmartScanWithALogLineAndResetsScanningNow) {
-    environment->sweep = {QStringLiteral("not-an-address")};
+    mdnsFails = true;
     run(scans->smartScan());
-    ASSERT_FALSE(environment->log.isEmpty());
-    EXPECT_TRUE(environment->log.last().startsWith(QStringLiteral("[Scan] Smart scan failed: ")));
+    ASSERT_FALSE(world.logLines().isEmpty());
+    EXPECT_EQ(world.logLines().last(), QStringLiteral("[Scan] Smart scan failed: DNS-SD daemon went away"));
     EXPECT_FALSE(registry->state().scanningNow);
 }
 
 TEST_F(Scans, withoutFullNetScanNeitherRangeNorSweepRuns) {
-    environment->current.fullNetScan = false;
-    environment->current.mdnsScan = false;
-    environment->current.multicastScan = false;
-    environment->current.scanIpRange = QStringLiteral("10.0.0.10-12");
+    test::waitFor(world.settings()->setFullNetScan(false));
+    test::waitFor(world.settings()->setMdnsScan(false));
+    test::waitFor(world.settings()->setMulticastScan(false));
+    setScanIpRange(QStringLiteral("10.0.0.10-12"));
     run(scans->smartScan());
     EXPECT_TRUE(probes.addressCalls.isEmpty());
-    EXPECT_TRUE(environment->steps.isEmpty());
+    EXPECT_EQ(browses(), 0u);
+    EXPECT_EQ(datagrams(), 0u);
 }
 
 TEST_F(Scans, aDesktopSweepsEverySubnetAtOnceWithASharedCap) {
     EXPECT_EQ(ScanService::sweepConcurrencyFor(2), 85);
     EXPECT_EQ(ScanService::sweepConcurrencyFor(4), 64);
     EXPECT_EQ(ScanService::sweepConcurrencyFor(300), 1);
-    environment->sweep = {QStringLiteral("192.168.1.7"), QStringLiteral("192.168.1.9"),
-                          QStringLiteral("10.0.0.3")};
+    world.setLocalAddresses(
+        {QStringLiteral("192.168.1.7"), QStringLiteral("192.168.1.9"), QStringLiteral("10.0.0.3")});
     probes.hold = true;
     bool done = false;
     runGuarded(
@@ -217,7 +231,7 @@ TEST_F(Scans, aDesktopSweepsEverySubnetAtOnceWithASharedCap) {
             *finished = true;
         }(scans.get(), &done),
         [](std::exception_ptr) {});
-    net.clock->advance(ScanService::settlePause);
+    world.clock->advance(ScanService::settlePause);
     EXPECT_EQ(registry->state().runningIps,
               (QSet<QString>{QStringLiteral("192.168.1.7"), QStringLiteral("10.0.0.3")}));
     EXPECT_EQ(probes.running, 2 * 85);
@@ -284,15 +298,15 @@ TEST_F(Scans, anUnforcedRefreshWithin20SecondsIsSkippedAndEveryRefreshWaitsForTh
     answerAt(device);
     test::waitFor(refresh->refreshKnownEndpoints());
     EXPECT_EQ(probes.infoCalls.size(), 1);
-    net.clock->advance(5s);
+    world.clock->advance(5s);
     test::waitFor(refresh->refreshKnownEndpoints());
     EXPECT_EQ(probes.infoCalls.size(), 1);
     test::waitFor(refresh->refreshKnownEndpoints(true));
     EXPECT_EQ(probes.infoCalls.size(), 2);
-    net.clock->advance(20s);
+    world.clock->advance(20s);
     // A pass that is running holds the refresh back until it is over.
     probes.hold = true;
-    net.clock->advance(30s);
+    world.clock->advance(30s);
     heartbeat->heartbeatTick();
     ASSERT_TRUE(heartbeat->isPassRunning());
     bool refreshed = false;
@@ -328,13 +342,16 @@ TEST_F(Scans, theRefreshLeavesSessionPeersAlone) {
 }
 
 TEST_F(Scans, aQuickScanRefreshesAndAnnouncesWithoutBurstAndProbesFavouritesOnlyWhenForced) {
-    environment->favoriteList = {favoriteAt(QStringLiteral("10.1.1.1"), QString(40, QLatin1Char('a')))};
+    setFavorites({favoriteAt(QStringLiteral("10.1.1.1"), QString(40, QLatin1Char('a')))});
     run(scans->quickScan());
     EXPECT_TRUE(probes.addressCalls.isEmpty());
-    EXPECT_EQ(environment->steps, QStringList{QStringLiteral("announce force=0 burst=0")});
+    EXPECT_EQ(datagrams(), 1u) << "one copy";
+    run(scans->quickScan());
+    EXPECT_EQ(datagrams(), 1u) << "unforced, within ten seconds of the last";
     run(scans->quickScan(true));
     EXPECT_EQ(probes.addressCalls, QStringList{QStringLiteral("10.1.1.1")});
-    EXPECT_EQ(environment->steps.last(), QStringLiteral("announce force=1 burst=0"));
+    EXPECT_EQ(datagrams(), 2u) << "forced, one copy";
+    EXPECT_EQ(browses(), 0u);
     EXPECT_FALSE(registry->state().scanningNow);
 }
 

@@ -1,12 +1,24 @@
 #include "network/server/ServerService.h"
+#include "core/async/ClockProvider.h"
+#include "core/identity/SecurityProvider.h"
 #include "core/logging/LogHub.h"
 #include "core/settings/ComputerName.h"
 #include "core/settings/SettingsNotifier.h"
-#include "support/NetworkTestContainer.h"
+#include "core/window/AppWindowActions.h"
+#include "fakes/FakeDnsSd.h"
+#include "network/favorites/FavoritesProvider.h"
 #include "network/fixtures/TlsTestClient.h"
+#include "network/mdns/MdnsProvider.h"
+#include "network/mdns/MdnsService.h"
+#include "network/pairing/DeviceNetworkUiProvider.h"
+#include "network/pairing/PairingIdGeneratorProvider.h"
+#include "network/records/DeviceInfoProvider.h"
+#include "network/registry/NearbyDevicesProvider.h"
 #include "network/server/HttpServerError.h"
 #include "network/server/ServerNotRunningError.h"
 #include "network/server/ServerReadinessError.h"
+#include "network/server/ServerSessions.h"
+#include "support/NetworkTestContainer.h"
 #include "support/WaitFor.h"
 
 #include <QTcpServer>
@@ -26,19 +38,28 @@ bool portIsFree(quint16 port) {
     return probe.listen(QHostAddress::AnyIPv4, port);
 }
 
-QCoro::Task<> failWith(std::string message) {
-    throw std::runtime_error(message);
-    co_return;
-}
-
 QCoro::Task<> waitFor(std::shared_ptr<Completion> gate) {
     co_await gate->wait();
 }
 
-QCoro::Task<> count(std::shared_ptr<QStringList> calls, QString name) {
-    calls->append(name);
-    co_return;
-}
+// Gallery sessions that only record being ended, and may fail to end the outgoing one.
+class RecordingSessions : public ServerSessions {
+public:
+    void registerRoutes(HttpRouter&) override {}
+    QCoro::Task<> endOutgoingSession() override {
+        calls.append(QStringLiteral("end outgoing"));
+        if (outgoingFailure)
+            throw std::runtime_error(*outgoingFailure);
+        co_return;
+    }
+    QCoro::Task<> endIncomingSession() override {
+        calls.append(QStringLiteral("end incoming"));
+        co_return;
+    }
+
+    QStringList calls;
+    std::optional<std::string> outgoingFailure;
+};
 
 // Records what the "Server" logger says.
 class ServerLog {
@@ -56,30 +77,64 @@ private:
     int handle_;
 };
 
+// A server over the program's services, with gallery sessions that record their ends and a DNS-SD daemon
+// in memory.
 class ServerServiceTest : public ::testing::Test {
 protected:
-    ServerService::Options options() {
-        ServerService::Options made;
-        made.hooks =
-            ServerHooks{[calls = calls] { return count(calls, QStringLiteral("end outgoing")); },
-                        [calls = calls] { return count(calls, QStringLiteral("end incoming")); },
-                        [calls = calls](int port) { calls->append(QStringLiteral("mdns %1").arg(port)); },
-                        [calls = calls] { return count(calls, QStringLiteral("stop mdns")); }};
+    ServerOptions options() {
+        ServerOptions made;
         made.bindAddress = QHostAddress::LocalHost;
         return made;
     }
 
-    std::unique_ptr<ServerService> makeService(ServerService::Options made) {
-        return std::make_unique<ServerService>(*world.container, std::move(made));
+    std::unique_ptr<ServerService> makeService(ServerOptions made) {
+        ProviderContainer& c = *world.container;
+        return makeService(std::move(made), Lazy<MdnsService>::fromProvider(c, mdnsProvider));
+    }
+    std::unique_ptr<ServerService> makeService(ServerOptions made, Lazy<MdnsService> mdns) {
+        ProviderContainer& c = *world.container;
+        DeviceRoutes::Dependencies routes{c.read(deviceInfoProvider),
+                                          Lazy<NearbyDevicesNotifier>::fromProvider(c, nearbyDevicesProvider),
+                                          Lazy<AnnouncedDeviceRegistrar>(),
+                                          c.read(favoritesProvider),
+                                          c.read(settingsProvider),
+                                          c.read(pairingIdGeneratorProvider),
+                                          Lazy<DeviceNetworkUi>::fromProvider(c, deviceNetworkUiProvider),
+                                          c.read(appWindowActionsProvider),
+                                          c.read(clockProvider),
+                                          Lazy<ServerService>()};
+        return std::make_unique<ServerService>(ServerService::Dependencies{
+            c.read(securityProvider), c.read(settingsProvider), c.read(clockProvider), std::move(mdns),
+            Lazy<ServerSessions>::of(sessions), std::move(routes), std::move(made)});
     }
 
-    NetworkTestContainer world;
-    std::shared_ptr<QStringList> calls = std::make_shared<QStringList>();
+    // Whether DNS-SD advertises the port and browses.
+    bool advertisingAndBrowsing(int port) const {
+        const FakeDnsSdRegistration* registration = dnsSd->lastRegistration();
+        const FakeDnsSdBrowser* browser = dnsSd->lastBrowser();
+        return registration && !registration->stopped && registration->port == port && browser &&
+               !browser->stopped;
+    }
+    bool dnsSdStopped() const {
+        for (const QPointer<FakeDnsSdRegistration>& registration : dnsSd->registrations) {
+            if (registration && !registration->stopped)
+                return false;
+        }
+        for (const QPointer<FakeDnsSdBrowser>& browser : dnsSd->browsers) {
+            if (browser && !browser->stopped)
+                return false;
+        }
+        return true;
+    }
+
+    std::shared_ptr<FakeDnsSdBackend> dnsSd = std::make_shared<FakeDnsSdBackend>();
+    NetworkTestContainer world{{overrideProvider<DnsSdBackend>(dnsSdBackendProvider, dnsSd)}};
+    std::shared_ptr<RecordingSessions> sessions = std::make_shared<RecordingSessions>();
 };
 
 TEST_F(ServerServiceTest, startsOnAllIpv4InterfacesServesTheInfoRouteAndStops) {
     ServerLog log;
-    ServerService::Options made = options();
+    ServerOptions made = options();
     made.bindAddress = QHostAddress::AnyIPv4;
     auto service = makeService(made);
     const quint16 port = freePort();
@@ -93,7 +148,7 @@ TEST_F(ServerServiceTest, startsOnAllIpv4InterfacesServesTheInfoRouteAndStops) {
     EXPECT_FALSE(started->hasPendingPairing());
     EXPECT_EQ(log.lines, (QStringList{QStringLiteral("Starting server..."),
                                       QStringLiteral("Server started. (Port: %1, HTTPS only)").arg(port)}));
-    EXPECT_EQ(*calls, QStringList{QStringLiteral("mdns %1").arg(port)});
+    EXPECT_TRUE(advertisingAndBrowsing(port));
 
     const QString fingerprint = NetworkTestContainer::identity().certificateHash;
     TlsTestClient client;
@@ -131,8 +186,8 @@ TEST_F(ServerServiceTest, startsOnAllIpv4InterfacesServesTheInfoRouteAndStops) {
     EXPECT_EQ(service->state(), std::nullopt);
     EXPECT_EQ(log.lines,
               (QStringList{QStringLiteral("Stopping server..."), QStringLiteral("Server stopped.")}));
-    EXPECT_EQ(calls->mid(1), (QStringList{QStringLiteral("end outgoing"), QStringLiteral("end incoming"),
-                                          QStringLiteral("stop mdns")}));
+    EXPECT_EQ(sessions->calls, (QStringList{QStringLiteral("end outgoing"), QStringLiteral("end incoming")}));
+    EXPECT_TRUE(dnsSdStopped());
     EXPECT_TRUE(client.waitForDisconnected());
     EXPECT_TRUE(portIsFree(port));
 }
@@ -161,7 +216,7 @@ TEST_F(ServerServiceTest, aPortOutsideTheRangeBecomes41287AndABlankAliasTheDefau
 }
 
 TEST_F(ServerServiceTest, aReadinessFailureFailsTheStartAndFreesThePort) {
-    ServerService::Options made = options();
+    ServerOptions made = options();
     made.readiness = [](QString, quint16 port) -> QCoro::Task<> {
         throw ServerReadinessError(
             "HTTPS server did not become ready: Unexpected HTTPS readiness response: 200",
@@ -179,7 +234,7 @@ TEST_F(ServerServiceTest, aReadinessFailureFailsTheStartAndFreesThePort) {
     }
     EXPECT_EQ(service->state(), std::nullopt);
     EXPECT_TRUE(portIsFree(port));
-    EXPECT_TRUE(calls->isEmpty());
+    EXPECT_TRUE(dnsSd->registrations.empty()) << "no DNS-SD for a server that did not start";
 }
 
 TEST_F(ServerServiceTest, aTakenPortFailsTheStartWithTheSystemsReason) {
@@ -196,10 +251,13 @@ TEST_F(ServerServiceTest, aTakenPortFailsTheStartWithTheSystemsReason) {
 }
 
 TEST_F(ServerServiceTest, stopClosesTheServerWhateverACleanUpStepThrowsAndReportsTheFirstFailure) {
-    ServerService::Options made = options();
-    made.hooks.endOutgoingSession = [] { return failWith("the display did not answer"); };
-    made.hooks.stopMdns = [] { return failWith("the daemon is gone"); };
-    auto service = makeService(made);
+    sessions->outgoingFailure = "the display did not answer";
+    ProviderContainer& c = *world.container;
+    auto service =
+        makeService(options(), Lazy<MdnsService>([&c] { return c.read(mdnsProvider); },
+                                                 []() -> std::shared_ptr<MdnsService> {
+                                                     throw std::runtime_error("the daemon is gone");
+                                                 }));
     const quint16 port = freePort();
     ASSERT_TRUE(test::waitFor(service->start(QStringLiteral("Desk"), port)));
     ServerLog log;
@@ -211,7 +269,7 @@ TEST_F(ServerServiceTest, stopClosesTheServerWhateverACleanUpStepThrowsAndReport
     }
     EXPECT_EQ(service->state(), std::nullopt);
     EXPECT_TRUE(portIsFree(port));
-    EXPECT_TRUE(calls->contains(QStringLiteral("end incoming")));
+    EXPECT_TRUE(sessions->calls.contains(QStringLiteral("end incoming")));
     EXPECT_EQ(log.lines,
               (QStringList{QStringLiteral("Stopping server..."),
                            QStringLiteral("Could not end the outgoing session while stopping the server"),
@@ -221,7 +279,7 @@ TEST_F(ServerServiceTest, stopClosesTheServerWhateverACleanUpStepThrowsAndReport
 
 TEST_F(ServerServiceTest, startStopAndRestartRunOneAfterAnother) {
     auto gate = std::make_shared<Completion>();
-    ServerService::Options made = options();
+    ServerOptions made = options();
     made.readiness = [gate](QString, quint16) { return waitFor(gate); };
     auto service = makeService(made);
     const quint16 first = freePort();

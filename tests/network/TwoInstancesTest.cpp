@@ -4,6 +4,7 @@
 #include "network/favorites/FavoriteDevicesNotifier.h"
 #include "network/fixtures/QStringPrinter.h"
 #include "network/fixtures/TestInstallation.h"
+#include "network/pairing/PairingProvider.h"
 #include "network/pairing/PairingRequestActions.h"
 #include "network/pairing/PairingService.h"
 #include "network/registry/NearbyDevicesNotifier.h"
@@ -67,7 +68,7 @@ TEST_F(TwoInstancesTest, AnIntroductionRecordsEachAtTheOther) {
 }
 
 TEST_F(TwoInstancesTest, PairedDevicesStoreEachOtherUnderCrossedIds) {
-    auto approve = std::make_shared<PairingRequestActions>(bravo.container());
+    auto approve = std::make_shared<PairingRequestActions>(bravo.pairingRequestServices());
     bravo.ui().onPairingRequestPage = [approve](const FavoriteDevice& candidate) {
         approve->approve(candidate);
     };
@@ -85,7 +86,8 @@ TEST_F(TwoInstancesTest, PairedDevicesStoreEachOtherUnderCrossedIds) {
     EXPECT_NE(alphaKeeps[0].id, bravoKeeps[0].id);
     EXPECT_EQ(alphaKeeps[0].port, bravo.port());
     EXPECT_EQ(bravoKeeps[0].port, alpha.port());
-    EXPECT_EQ(alpha.ui().snackBars.last().message, QStringLiteral("Paired with Bravo"));
+    EXPECT_EQ(alpha.ui().outcomes.last(),
+              (PairingOutcome{PairingOutcome::Kind::Paired, QStringLiteral("Bravo")}));
 
     EXPECT_EQ(FavoriteDevicesNotifier::decode(storedFavorites(alpha)), alphaKeeps) << "in Alpha's own folder";
     EXPECT_EQ(FavoriteDevicesNotifier::decode(storedFavorites(bravo)), bravoKeeps) << "in Bravo's own folder";
@@ -108,12 +110,14 @@ TEST_F(TwoInstancesTest, ASecondRequestWhileOneWaitsIsBusyAndADeclineStoresNothi
     ASSERT_TRUE(QTest::qWaitFor([&] { return bravo.ui().pushedPages.size() == 1; }, 10'000));
 
     test::waitFor(charlie.container().get(pairingProvider).pair(*charlieMetBravo, true));
-    EXPECT_EQ(charlie.ui().snackBars.last().message, QStringLiteral("Bravo: Busy with another request"));
+    EXPECT_EQ(charlie.ui().outcomes.last(),
+              (PairingOutcome{PairingOutcome::Kind::Busy, QStringLiteral("Bravo")}));
     EXPECT_EQ(bravo.ui().pushedPages.size(), 1);
 
-    PairingRequestActions(bravo.container()).decline();
+    PairingRequestActions(bravo.pairingRequestServices()).decline();
     ASSERT_TRUE(QTest::qWaitFor([&] { return alphaDone; }, 10'000));
-    EXPECT_EQ(alpha.ui().snackBars.last().message, QStringLiteral("Bravo: Pairing request declined"));
+    EXPECT_EQ(alpha.ui().outcomes.last(),
+              (PairingOutcome{PairingOutcome::Kind::Declined, QStringLiteral("Bravo")}));
     EXPECT_TRUE(alpha.favorites().state().isEmpty());
     EXPECT_TRUE(bravo.favorites().state().isEmpty());
     EXPECT_TRUE(charlie.favorites().state().isEmpty());

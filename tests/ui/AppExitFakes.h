@@ -1,20 +1,26 @@
 #pragma once
 
+#include "core/async/Clock.h"
 #include "core/async/Completion.h"
 #include "core/navigator/NavigatorView.h"
 #include "gallery/session/GallerySessionEnds.h"
+#include "network/fakes/FakeMulticast.h"
+#include "network/fakes/RecordingMulticast.h"
+#include "network/multicast/MulticastService.h"
 #include "support/FakeAppWindow.h"
-#include "ui/root/AppExitServices.h"
+#include "support/FakeTrayIcon.h"
 
 #include <QStringList>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // Everything the exit touches writes into one journal, so that tests see the order across services.
 using Journal = QStringList;
 
 // Gallery sessions whose ends are journalled; the outgoing end can end, refuse, fail or hang until
-// `hang` completes, and `failingEnd` names an end that throws.
+// `hang` completes, `failingEnd` names an end that throws and `hangingEnd` one that waits for `hang`.
 class FakeGallerySessions : public GallerySessionEnds {
 public:
     enum class OutgoingEnd { Ends, NotEnded, Fails, Hangs };
@@ -39,21 +45,23 @@ public:
     QCoro::Task<> endIncomingSession(bool rescan) override {
         return end(QStringLiteral("endIncoming"), rescan);
     }
-    QCoro::Task<> endLocalSession() override {
-        journal_ << QStringLiteral("endLocal");
-        if (failingEnd == QStringLiteral("endLocal"))
-            throw std::runtime_error("endLocal failed");
-        co_return;
-    }
+    QCoro::Task<> endLocalSession() override { return end(QStringLiteral("endLocal"), std::nullopt); }
 
     Sessions current;
     OutgoingEnd outgoingEnd = OutgoingEnd::Ends;
     std::shared_ptr<Completion> hang = std::make_shared<Completion>();
     QString failingEnd;
+    QString hangingEnd;
 
 private:
-    QCoro::Task<> end(QString name, bool rescan) {
-        journal_ << name + (rescan ? QStringLiteral(" rescan") : QStringLiteral(" no rescan"));
+    QCoro::Task<> end(QString name, std::optional<bool> rescan) {
+        journal_ << name + (!rescan   ? QString()
+                            : *rescan ? QStringLiteral(" rescan")
+                                      : QStringLiteral(" no rescan"));
+        if (hangingEnd == name) {
+            const std::shared_ptr<Completion> gate = hang;
+            co_await gate->wait();
+        }
         if (failingEnd == name)
             throw std::runtime_error((name + QStringLiteral(" failed")).toStdString());
         co_return;
@@ -99,39 +107,28 @@ public:
     QStringList infos;
 };
 
-// The tray removal and the exit announcement: journalled when they start; each can hang until its gate
-// completes, or fail.
-struct FakeExitOperations {
-    explicit FakeExitOperations(Journal& journal)
-        : journal(&journal) {}
+// The notification-area icon, whose removal is journalled.
+class JournalTrayIcon : public FakeTrayIcon {
+public:
+    explicit JournalTrayIcon(Journal& journal)
+        : journal_(journal) {}
 
-    // Lets whatever still hangs finish, so that no coroutine outlives the test.
-    ~FakeExitOperations() {
-        trayGate->complete();
-        announceGate->complete();
+    void destroy() override {
+        journal_ << QStringLiteral("destroyTray");
+        FakeTrayIcon::destroy();
     }
 
-    static QCoro::Task<> operation(Journal* journal, QString name, std::shared_ptr<Completion> gate,
-                                   bool hangs, bool fails) {
-        *journal << name;
-        if (hangs)
-            co_await gate->wait();
-        if (fails)
-            throw std::runtime_error((name + QStringLiteral(" failed")).toStdString());
-    }
-
-    QCoro::Task<> destroyTray() {
-        return operation(journal, QStringLiteral("destroyTray"), trayGate, trayHangs, false);
-    }
-    QCoro::Task<> announceExit() {
-        return operation(journal, QStringLiteral("announceExit"), announceGate, announceHangs, announceFails);
-    }
-
-    Journal* journal;
-    std::shared_ptr<Completion> trayGate = std::make_shared<Completion>();
-    std::shared_ptr<Completion> announceGate = std::make_shared<Completion>();
-    bool trayHangs = false;
-    bool announceHangs = false;
-    bool announceFails = false;
-    QList<int> endedWith;
+private:
+    Journal& journal_;
 };
+
+// The multicast service on sockets that only record. Each datagram is journalled as "announceExit" when
+// it goes out: the exit announcement is the only one an exit sends.
+inline std::shared_ptr<MulticastService> journalMulticast(Journal& journal) {
+    auto network = std::make_shared<FakeNetwork>();
+    network->now = [&journal] {
+        journal << QStringLiteral("announceExit");
+        return std::chrono::milliseconds(0);
+    };
+    return recordingMulticast(std::move(network));
+}

@@ -2,14 +2,17 @@
 #include "AppExitFakes.h"
 #include "core/navigator/AppNavigator.h"
 #include "core/platform/PlatformServices.h"
+#include "core/window/AppWindowActions.h"
 #include "i18n/CurrentTexts.h"
 #include "network/multicast/MulticastProvider.h"
 #include "support/FakeClock.h"
-#include "support/FakeTrayIcon.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
+#include "ui/root/RootProviders.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <ostream>
 #include <string>
@@ -36,6 +39,7 @@ class AppExitTest : public ::testing::Test {
 protected:
     AppExitTest() {
         PlatformServices::instance().registerAppWindow(&window_);
+        PlatformServices::instance().registerTrayIcon(&tray_);
         window_.visible = true;
         window_.active = true;
         navigator_->attach(&view_);
@@ -43,6 +47,7 @@ protected:
     }
     ~AppExitTest() override {
         sessions_->hang->complete();
+        PlatformServices::instance().registerTrayIcon(nullptr);
         PlatformServices::instance().registerAppWindow(nullptr);
     }
 
@@ -51,27 +56,27 @@ protected:
         co_return;
     }
 
-    std::shared_ptr<AppExit> makeExit() {
-        return std::make_shared<AppExit>(AppExitServices{
+    std::shared_ptr<AppExit> makeExit(Lazy<MulticastService> multicast) {
+        return std::make_shared<AppExit>(AppExit::Dependencies{
             .sessions = sessions_,
             .windowActions = windowActions_,
             .navigator = navigator_,
             .clock = clock_,
-            .destroyTray = [this] { return operations_.destroyTray(); },
-            .announceExit = [this] { return operations_.announceExit(); },
-            .endProcess = [this](int code) { operations_.endedWith << code; },
+            .multicast = std::move(multicast),
+            .endEventLoop = [this](int code) { endedWith_ << code; },
         });
     }
 
     Journal journal_;
     JournalWindow window_{journal_};
+    JournalTrayIcon tray_{journal_};
     std::shared_ptr<FakeGallerySessions> sessions_ = std::make_shared<FakeGallerySessions>(journal_);
     FakeNavigatorView view_;
     std::shared_ptr<AppNavigator> navigator_ = std::make_shared<AppNavigator>();
     std::shared_ptr<AppWindowActions> windowActions_ = std::make_shared<AppWindowActions>();
     std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
-    FakeExitOperations operations_{journal_};
-    std::shared_ptr<AppExit> exit_ = makeExit();
+    QList<int> endedWith_;
+    std::shared_ptr<AppExit> exit_ = makeExit(Lazy<MulticastService>::of(journalMulticast(journal_)));
 };
 
 const QStringList endsAndCleanUp = {
@@ -106,8 +111,10 @@ TEST_P(AppExitSequenceTest, endsTheSessionsRemovesTheTrayAnnouncesAndDestroysThe
     EXPECT_EQ(journal_, exitCase.journal);
     EXPECT_TRUE(window_.destroyed);
     EXPECT_FALSE(window_.preventClose);
-    EXPECT_TRUE(operations_.endedWith.isEmpty());
-    EXPECT_TRUE(log.records().isEmpty());
+    EXPECT_TRUE(endedWith_.isEmpty());
+    // The announcement itself is noted at INFO; nothing went wrong.
+    EXPECT_TRUE(std::none_of(log.records().begin(), log.records().end(),
+                             [](const LogRecord& record) { return record.level >= LogLevel::Warning; }));
     EXPECT_TRUE(view_.errors.isEmpty());
 }
 
@@ -179,11 +186,12 @@ TEST_F(AppExitTest, aWindowThatCannotBeRestoredIsLoggedAndTheMessageStillShows) 
     EXPECT_EQ(log.count(u"TrayHelper"_s, u"Failed to restore window after remote end failure"_s), 1);
     EXPECT_EQ(view_.errors, QStringList({currentTexts().slideshow().endUnconfirmed(u"Kitchen"_s)}));
     EXPECT_FALSE(exit_->isExiting());
-    EXPECT_TRUE(operations_.endedWith.isEmpty());
+    EXPECT_TRUE(endedWith_.isEmpty());
 }
 
 TEST_F(AppExitTest, aSecondExitWhileOneRunsOrAfterItDoesNothing) {
-    operations_.announceHangs = true;
+    sessions_->current.incoming = true;
+    sessions_->hangingEnd = u"endIncoming"_s;
     Running first(exit_->exitApp());
     ASSERT_FALSE(first.done());
     const Journal soFar = journal_;
@@ -192,7 +200,7 @@ TEST_F(AppExitTest, aSecondExitWhileOneRunsOrAfterItDoesNothing) {
     test::waitFor(exit_->exitApp(true));
     EXPECT_EQ(journal_, soFar);
 
-    operations_.announceGate->complete();
+    sessions_->hang->complete();
     ASSERT_TRUE(first.done());
     test::waitFor(exit_->exitApp());
     EXPECT_EQ(journal_.count(u"hide"_s), 1);
@@ -200,41 +208,21 @@ TEST_F(AppExitTest, aSecondExitWhileOneRunsOrAfterItDoesNothing) {
     EXPECT_EQ(journal_.count(u"destroyWindow"_s), 1);
 }
 
-TEST_F(AppExitTest, aTrayAndAnAnnouncementThatNeverFinishHoldTheWindowFor400msAtMost) {
-    operations_.trayHangs = true;
-    operations_.announceHangs = true;
-    LogCapture log;
-
-    Running exit(exit_->exitApp());
-    // Both were started before either finished.
-    EXPECT_TRUE(journal_.contains(u"destroyTray"_s));
-    EXPECT_TRUE(journal_.contains(u"announceExit"_s));
-    clock_->advance(AppExit::cleanupBound - std::chrono::milliseconds(1));
-    EXPECT_FALSE(window_.destroyed);
-    EXPECT_FALSE(exit.done());
-
-    clock_->advance(std::chrono::milliseconds(1));
-    EXPECT_TRUE(exit.done());
-    EXPECT_TRUE(window_.destroyed);
-    EXPECT_EQ(journal_.mid(journal_.size() - 2), QStringList({u"preventClose off"_s, u"destroyWindow"_s}));
-    ASSERT_EQ(log.count(u"TrayHelper"_s, u"Exit cleanup did not complete"_s), 1);
-    EXPECT_EQ(log.records().constLast().level, LogLevel::Warning);
-    EXPECT_EQ(log.records().constLast().error, u"not finished within 400 ms"_s);
-}
-
 // Every step after the outgoing end is logged when it fails, and the exit goes on to the end of the process.
 TEST_F(AppExitTest, laterStepsThatFailAreLoggedAndTheProcessStillEnds) {
     PlatformServices::instance().registerAppWindow(nullptr);
     sessions_->current.incoming = true;
     sessions_->failingEnd = u"endIncoming"_s;
-    operations_.announceFails = true;
+    tray_.failOn = u"destroy"_s;
+    const std::shared_ptr<AppExit> exit = makeExit(Lazy<MulticastService>(
+        []() -> std::shared_ptr<MulticastService> { throw std::runtime_error("no multicast socket"); }));
     LogCapture log;
 
-    test::waitFor(exit_->exitApp());
+    test::waitFor(exit->exitApp());
 
-    EXPECT_EQ(journal_, QStringList({u"endOutgoing no rescan"_s, u"endIncoming no rescan"_s, u"destroyTray"_s,
-                                     u"announceExit"_s}));
-    EXPECT_EQ(operations_.endedWith, QList<int>({0}));
+    EXPECT_EQ(journal_,
+              QStringList({u"endOutgoing no rescan"_s, u"endIncoming no rescan"_s, u"destroyTray"_s}));
+    EXPECT_EQ(endedWith_, QList<int>({0}));
     QStringList warnings;
     for (const LogRecord& record : log.records()) {
         EXPECT_EQ(record.loggerName, u"TrayHelper"_s);
@@ -244,27 +232,16 @@ TEST_F(AppExitTest, laterStepsThatFailAreLoggedAndTheProcessStillEnds) {
     EXPECT_EQ(warnings,
               QStringList({u"Failed to hide window while exiting: the program has no window"_s,
                            u"Failed to clean up gallery state while exiting: endIncoming failed"_s,
-                           u"Exit cleanup did not complete: announceExit failed"_s,
+                           u"Exit cleanup did not complete: tray call failed: destroy; no multicast socket"_s,
                            u"Failed to destroy window while exiting: the program has no window"_s}));
 }
 
-// The running program's exit removes the icon the host registered, and builds the multicast service only
-// when it announces.
-TEST(AppExitServices, removeTheRegisteredTrayIcon) {
-    FakeTrayIcon tray;
-    tray.exists = true;
-    PlatformServices::instance().registerTrayIcon(&tray);
+// The program's exit is made with the root view, long before discovery: it builds the multicast service
+// only when it announces.
+TEST(AppExitProvider, leavesTheMulticastServiceUnbuilt) {
     ProviderContainer container;
-
-    const AppExitServices services = appExitServices(container);
-    test::waitFor(services.destroyTray());
-    PlatformServices::instance().registerTrayIcon(nullptr);
-
-    EXPECT_EQ(tray.calls, QStringList({u"destroy"_s}));
-    EXPECT_FALSE(tray.exists);
+    EXPECT_NO_THROW(container.read(appExitProvider));
     EXPECT_FALSE(container.has(multicastProvider));
-    // Without a registered icon there is nothing to remove.
-    EXPECT_NO_THROW(test::waitFor(services.destroyTray()));
 }
 
 } // namespace

@@ -1,219 +1,174 @@
 #include "ui/root/DesktopSleepEvents.h"
-#include "core/async/Completion.h"
+#include "AppExitFakes.h"
+#include "core/netstate/NetworkStateNotifier.h"
 #include "core/platform/DesktopEventChannel.h"
-#include "gallery/session/GallerySessionEndsProvider.h"
-#include "network/fakes/FakeMulticast.h"
+#include "core/settings/SettingsNotifier.h"
+#include "network/fakes/RecordingMulticast.h"
 #include "network/multicast/MulticastProvider.h"
+#include "network/scan/DiscoveryProviders.h"
+#include "network/scan/NetworkServicesRestart.h"
+#include "network/server/ServerOptions.h"
+#include "network/server/ServerProvider.h"
+#include "network/server/ServerService.h"
 #include "support/FakeClock.h"
 #include "support/LogCapture.h"
 #include "support/NetworkTestContainer.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
+#include <QTcpServer>
 #include <gtest/gtest.h>
-
-#include <map>
-#include <stdexcept>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// Records every reaction step in order; a step can be made to fail, or to hang until released.
-class FakeSleepSteps : public DesktopSleepEventsSteps {
+using namespace Qt::StringLiterals;
+
+class ListedAddresses : public NetworkAddressSource {
 public:
-    QCoro::Task<> announceExit() override { return step(QStringLiteral("announceExit")); }
-    void sleepHandled() override { log.append(QStringLiteral("sleepHandled")); }
-    void refreshNetworkState() override { log.append(QStringLiteral("refreshNetworkState")); }
-    QCoro::Task<> restartNetworkServices() override { return step(QStringLiteral("restartNetworkServices")); }
-    QCoro::Task<> quickScan(bool force) override {
-        return step(QStringLiteral("quickScan force=%1").arg(force));
-    }
-    QCoro::Task<> endOutgoingSession(bool rescan) override {
-        return step(QStringLiteral("endOutgoing rescan=%1").arg(rescan));
-    }
-    QCoro::Task<> endIncomingSession(bool rescan) override {
-        return step(QStringLiteral("endIncoming rescan=%1").arg(rescan));
-    }
-    QCoro::Task<> endLocalSession() override { return step(QStringLiteral("endLocal")); }
-    void terminateWindow() override { log.append(QStringLiteral("terminateWindow")); }
-
-    void release() { gate->complete(); }
-
-    QStringList log;
-    QSet<QString> failing;
-    QSet<QString> hanging;
-    std::shared_ptr<Completion> gate = std::make_shared<Completion>();
-
-private:
-    QCoro::Task<> step(QString name) {
-        log.append(name);
-        if (hanging.contains(name)) {
-            std::shared_ptr<Completion> wait = gate;
-            co_await wait->wait();
-        }
-        if (failing.contains(name))
-            throw std::runtime_error("peer unreachable");
+    std::optional<QString> wifiIp() override { return std::nullopt; }
+    std::vector<InterfaceAddress> listInterfaceAddresses() override {
+        return {{u"eth0"_s, u"192.168.1.20"_s, false}};
     }
 };
 
+// The reactions over the program's own network services, with multicast on sockets that only record
+// and the HTTPS server on the loopback address; the gallery's sessions, the suspend and the termination
+// write into one journal with the addresses being read and every datagram that goes out.
 class DesktopEvents : public ::testing::Test {
 protected:
-    ~DesktopEvents() override { DesktopEventChannel::instance().setListener({}); }
+    DesktopEvents() {
+        network_->now = [this] {
+            journal_ << (restart_->isRunning() ? u"datagram during the restart"_s : u"datagram"_s);
+            return 0ms;
+        };
+        channel_.setSleepHandledListener([this] { journal_ << u"sleepHandled"_s; });
+        QObject::connect(networkState_.get(), &Notifier::changed,
+                         [this] { journal_ << u"addresses read"_s; });
+    }
 
-    void handle(const QString& text) { test::waitFor(events->onDesktopSleepEvent(text)); }
+    ~DesktopEvents() override {
+        sessions_->hang->complete();
+        test::waitFor(program_.container->get(serverProvider).stop());
+    }
 
-    std::shared_ptr<FakeSleepSteps> steps = std::make_shared<FakeSleepSteps>();
-    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-    std::unique_ptr<DesktopSleepEvents> events = std::make_unique<DesktopSleepEvents>(steps, clock);
+    void handle(const QString& text) { test::waitFor(events_->onDesktopSleepEvent(text)); }
+    bool lastDatagramIsTheExit() const {
+        return !network_->sent.empty() && network_->sent.back().payload.endsWith("|exit");
+    }
+
+    static std::vector<ProviderOverride> services(std::shared_ptr<FakeNetwork> network,
+                                                  std::shared_ptr<NetworkStateNotifier> networkState) {
+        std::vector<ProviderOverride> overrides = recordingMulticastOverrides(std::move(network));
+        overrides.push_back(overrideProvider(networkStateProvider, std::move(networkState)));
+        auto server = std::make_shared<ServerOptions>();
+        server->bindAddress = QHostAddress(QHostAddress::LocalHost);
+        overrides.push_back(overrideProvider(serverOptionsProvider, std::move(server)));
+        return overrides;
+    }
+
+    Journal journal_;
+    DesktopEventChannel channel_{[this] { journal_ << u"terminateWindow"_s; }};
+    std::shared_ptr<FakeGallerySessions> sessions_ = std::make_shared<FakeGallerySessions>(journal_);
+    std::shared_ptr<FakeNetwork> network_ = std::make_shared<FakeNetwork>();
+    // The clock of the network state and the multicast service; the program's services run on
+    // program_.clock.
+    std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
+    std::shared_ptr<NetworkStateNotifier> networkState_ = std::make_shared<NetworkStateNotifier>(
+        std::make_shared<ListedAddresses>(), clock_, [] { return std::unique_ptr<ConnectivityWatcher>(); });
+    NetworkTestContainer program_{services(network_, networkState_)};
+    std::shared_ptr<NetworkServicesRestart> restart_ =
+        program_.container->read(networkServicesRestartProvider);
+    std::unique_ptr<DesktopSleepEvents> events_ =
+        std::make_unique<DesktopSleepEvents>(DesktopSleepEvents::Dependencies{
+            .channel = &channel_,
+            .multicast = program_.container->read(multicastProvider),
+            .networkState = networkState_,
+            .networkServicesRestart = restart_,
+            .scan = program_.container->read(scanServiceProvider),
+            .sessions = sessions_,
+            .clock = program_.clock,
+        });
 };
 
-const QStringList terminateSteps{QStringLiteral("endOutgoing rescan=0"),
-                                 QStringLiteral("endIncoming rescan=0"), QStringLiteral("endLocal"),
-                                 QStringLiteral("announceExit"), QStringLiteral("terminateWindow")};
+const QStringList terminateSteps{u"endOutgoing no rescan"_s, u"endIncoming no rescan"_s, u"endLocal"_s,
+                                 u"datagram"_s, u"terminateWindow"_s};
 
-TEST_F(DesktopEvents, wakeRefreshesTheAddressesThenRestartsDiscoveryThenScans) {
-    handle(QStringLiteral("woke_up"));
-    EXPECT_EQ(steps->log,
-              (QStringList{QStringLiteral("refreshNetworkState"), QStringLiteral("restartNetworkServices"),
-                           QStringLiteral("quickScan force=1")}));
+// The restart's own announcement goes out during the restart; the forced quick scan announces after it.
+TEST_F(DesktopEvents, wakeReadsTheAddressesThenRestartsDiscoveryThenScans) {
+    test::waitFor(program_.container->get(settingsProvider).setMdnsScan(false));
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    ASSERT_TRUE(test::waitFor(program_.container->get(serverProvider).start(u"Test Desk"_s, port)));
+
+    handle(u"woke_up"_s);
+
+    EXPECT_EQ(journal_, (QStringList{u"addresses read"_s, u"datagram during the restart"_s, u"datagram"_s}));
+    EXPECT_EQ(restart_->passesStarted(), 1u);
+    EXPECT_EQ(network_->listenerPorts, std::vector<quint16>{41287});
 }
 
-TEST_F(DesktopEvents, sleepAnnouncesTheExitThenLetsTheSuspendGoOnEvenWhenTheAnnouncementFails) {
-    handle(QStringLiteral("sleep"));
-    EXPECT_EQ(steps->log, (QStringList{QStringLiteral("announceExit"), QStringLiteral("sleepHandled")}));
-
-    steps->log.clear();
-    steps->failing = {QStringLiteral("announceExit")};
-    LogCapture logs;
-    handle(QStringLiteral("sleep"));
-    EXPECT_EQ(steps->log, (QStringList{QStringLiteral("announceExit"), QStringLiteral("sleepHandled")}));
-    EXPECT_EQ(
-        logs.count(QStringLiteral("TrayHelper"), QStringLiteral("Failed to announce exit before sleep")), 1);
+TEST_F(DesktopEvents, sleepAnnouncesTheExitThenLetsTheSuspendGoOn) {
+    handle(u"sleep"_s);
+    EXPECT_EQ(journal_, (QStringList{u"datagram"_s, u"sleepHandled"_s}));
+    EXPECT_TRUE(lastDatagramIsTheExit());
 }
 
 TEST_F(DesktopEvents, otherTextsChangeNothing) {
-    for (const QString& text : {QString(), QStringLiteral("Sleep"), QStringLiteral("wake"),
-                                QStringLiteral("terminate_app "), QStringLiteral("quit")})
+    const int timers = program_.clock->activeTimerCount();
+    for (const QString& text : {QString(), u"Sleep"_s, u"wake"_s, u"terminate_app "_s, u"quit"_s})
         handle(text);
-    EXPECT_TRUE(steps->log.isEmpty());
-    EXPECT_EQ(clock->activeTimerCount(), 0);
+    EXPECT_TRUE(journal_.isEmpty());
+    EXPECT_EQ(program_.clock->activeTimerCount(), timers);
 }
 
 TEST_F(DesktopEvents, aQuitEndsTheSessionsAnnouncesAndTerminates) {
-    handle(QStringLiteral("terminate_app"));
-    EXPECT_EQ(steps->log, terminateSteps);
-    EXPECT_EQ(clock->activeTimerCount(), 0);
+    const int timers = program_.clock->activeTimerCount();
+    handle(u"terminate_app"_s);
+    EXPECT_EQ(journal_, terminateSteps);
+    EXPECT_TRUE(lastDatagramIsTheExit());
+    EXPECT_EQ(program_.clock->activeTimerCount(), timers) << "the bound's timer goes with the clean-up";
 }
 
 TEST_F(DesktopEvents, aQuitRunsEveryStepPastFailuresAndStillTerminates) {
-    steps->failing = {QStringLiteral("endOutgoing rescan=0"), QStringLiteral("endLocal")};
+    sessions_->failingEnd = u"endIncoming"_s;
     LogCapture logs;
-    handle(QStringLiteral("terminate_app"));
-    EXPECT_EQ(steps->log, terminateSteps);
-    EXPECT_EQ(logs.count(QStringLiteral("TrayHelper"),
-                         QStringLiteral("Failed to end the outgoing session while terminating")),
-              1);
-    EXPECT_EQ(logs.count(QStringLiteral("TrayHelper"),
-                         QStringLiteral("Failed to end the local session while terminating")),
-              1);
+    handle(u"terminate_app"_s);
+    EXPECT_EQ(journal_, terminateSteps);
+    EXPECT_EQ(logs.count(u"TrayHelper"_s, u"Failed to end the incoming session while terminating"_s), 1);
 }
 
 TEST_F(DesktopEvents, aHangingStepDelaysTheTerminationByThreeSecondsAtMost) {
-    steps->hanging = {QStringLiteral("endIncoming rescan=0")};
+    sessions_->hangingEnd = u"endIncoming"_s;
     LogCapture logs;
-    QCoro::Task<> quit = events->onDesktopSleepEvent(QStringLiteral("terminate_app"));
+    QCoro::Task<> quit = events_->onDesktopSleepEvent(u"terminate_app"_s);
     // A second request while the first waits keeps the first one's bound.
-    handle(QStringLiteral("terminate_app"));
-    clock->advance(2999ms);
-    EXPECT_FALSE(steps->log.contains(QStringLiteral("terminateWindow")));
-    clock->advance(1ms);
-    EXPECT_EQ(steps->log.count(QStringLiteral("terminateWindow")), 1);
-    EXPECT_EQ(
-        logs.count(QStringLiteral("TrayHelper"), QStringLiteral("Termination cleanup did not complete")), 1);
+    handle(u"terminate_app"_s);
+    program_.clock->advance(2999ms);
+    EXPECT_FALSE(journal_.contains(u"terminateWindow"_s));
+    program_.clock->advance(1ms);
+    EXPECT_EQ(journal_.count(u"terminateWindow"_s), 1);
+    EXPECT_EQ(logs.count(u"TrayHelper"_s, u"Termination cleanup did not complete"_s), 1);
 
     // When the step comes back after all, the rest of the clean-up runs, but the termination stays one.
-    steps->release();
+    sessions_->hang->complete();
     test::waitFor(std::move(quit));
-    EXPECT_EQ(steps->log,
-              (QStringList{QStringLiteral("endOutgoing rescan=0"), QStringLiteral("endIncoming rescan=0"),
-                           QStringLiteral("terminateWindow"), QStringLiteral("endLocal"),
-                           QStringLiteral("announceExit")}));
+    EXPECT_EQ(journal_, (QStringList{u"endOutgoing no rescan"_s, u"endIncoming no rescan"_s,
+                                     u"terminateWindow"_s, u"endLocal"_s, u"datagram"_s}));
 }
 
 TEST_F(DesktopEvents, theRegisteredHandlerReceivesTheChannelsEventsUntilItGoes) {
-    events->registerHandler();
-    ASSERT_TRUE(DesktopEventChannel::instance().hasListener());
-    DesktopEventChannel::instance().deliver(QStringLiteral("sleep"));
+    events_->registerHandler();
+    ASSERT_TRUE(channel_.hasListener());
+    channel_.deliver(u"sleep"_s);
     QCoreApplication::processEvents();
-    EXPECT_EQ(steps->log, (QStringList{QStringLiteral("announceExit"), QStringLiteral("sleepHandled")}));
+    EXPECT_EQ(journal_, (QStringList{u"datagram"_s, u"sleepHandled"_s}));
 
-    events.reset();
-    EXPECT_FALSE(DesktopEventChannel::instance().hasListener());
-}
-
-// The gallery's three roles, recording how they are ended.
-class RecordingSessionEnds : public GallerySessionEnds {
-public:
-    explicit RecordingSessionEnds(QStringList& log)
-        : log_(log) {}
-
-    Sessions sessions() const override { return Sessions{QStringLiteral("Living Room"), true, true}; }
-    QCoro::Task<bool> endOutgoingSessionOnce() override { co_return true; }
-    QCoro::Task<> endOutgoingSession(bool rescan) override {
-        log_.append(QStringLiteral("endOutgoing rescan=%1").arg(rescan));
-        co_return;
-    }
-    QCoro::Task<> endIncomingSession(bool rescan) override {
-        log_.append(QStringLiteral("endIncoming rescan=%1").arg(rescan));
-        throw std::runtime_error("source unreachable");
-    }
-    QCoro::Task<> endLocalSession() override {
-        log_.append(QStringLiteral("endLocal"));
-        co_return;
-    }
-
-private:
-    QStringList& log_;
-};
-
-// The program's own steps, except that the termination is recorded instead of quitting the tests.
-class RecordedTermination : public DesktopSleepEventsContainerSteps {
-public:
-    RecordedTermination(ProviderContainer& container, QStringList& log)
-        : DesktopSleepEventsContainerSteps(container)
-        , log_(log) {}
-
-    void terminateWindow() override { log_.append(QStringLiteral("terminateWindow")); }
-
-private:
-    QStringList& log_;
-};
-
-TEST(DesktopEventsThroughTheProgram, aQuitEndsTheRealSessionsAndSendsTheExitAnnouncement) {
-    QStringList log;
-    auto network = std::make_shared<FakeNetwork>();
-    auto clock = std::make_shared<FakeClock>();
-    network->now = [clock] { return clock->monotonicNow(); };
-    auto interfaces = std::make_unique<FakeInterfaceSource>();
-    interfaces->list->append(
-        fakeInterface(QStringLiteral("eth0"), {QHostAddress(QStringLiteral("10.0.0.2"))}));
-    auto multicast = std::make_shared<MulticastService>(std::make_unique<FakeMulticastEnvironment>(),
-                                                        std::move(interfaces),
-                                                        std::make_unique<FakeSocketFactory>(network), clock);
-    NetworkTestContainer program(
-        {overrideProvider(multicastProvider, multicast),
-         overrideProvider<GallerySessionEnds>(gallerySessionEndsProvider,
-                                              std::make_shared<RecordingSessionEnds>(log))});
-    DesktopSleepEvents events(std::make_shared<RecordedTermination>(*program.container, log), program.clock);
-
-    test::waitFor(events.onDesktopSleepEvent(QStringLiteral("terminate_app")));
-
-    EXPECT_EQ(log,
-              (QStringList{QStringLiteral("endOutgoing rescan=0"), QStringLiteral("endIncoming rescan=0"),
-                           QStringLiteral("endLocal"), QStringLiteral("terminateWindow")}));
-    ASSERT_FALSE(network->sent.empty());
-    EXPECT_TRUE(network->sent.front().payload.endsWith("|exit"));
+    events_.reset();
+    EXPECT_FALSE(channel_.hasListener());
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "core/platform/DesktopColorScheme.h"
 #include "core/settings/PersistenceProvider.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/StartupProviders.h"
 #include "support/FakePreferenceStore.h"
 #include "support/FakeUiLanguage.h"
 #include "support/WaitFor.h"
@@ -57,8 +56,7 @@ protected:
     std::shared_ptr<FakePreferenceStore> preferences_ = std::make_shared<FakePreferenceStore>();
     ProviderContainer container_{
         {overrideProvider(persistenceProvider, std::make_shared<PersistenceService>(
-                                                   preferences_, std::make_shared<FakeUiLanguage>())),
-         overrideProvider(dynamicColorProvider, std::make_shared<std::optional<SystemColors>>())}};
+                                                   preferences_, std::make_shared<FakeUiLanguage>()))}};
     DesktopColorScheme lightDesktop_{QDBusConnection(QStringLiteral("none"))};
 };
 
@@ -107,7 +105,7 @@ TEST_F(RootAppTest, anOpenQuestionIsAnsweredOnceAndAnUnansweredOneEndsUnconfirme
 // The real root view, offscreen: it loads, a snack bar shows its text, and the confirmation dialog's
 // buttons answer the question.
 TEST_F(RootAppTest, theRootViewShowsSnackBarsAndAsksQuestions) {
-    RootApp root(container_);
+    RootApp root({container_.read(settingsProvider), std::nullopt, container_.read(appNavigatorProvider)});
     qmlRegisterSingletonInstance("Vistrela", 1, 0, "AppTheme", &root.theme());
     qmlRegisterSingletonInstance("Vistrela", 1, 0, "Navigator", &root.navigatorView());
     QQuickView window;

@@ -15,7 +15,7 @@ constexpr QRgb systemAccent = 0xFF3366AA;
 
 TEST(SettingsAccentColorTest, theColourInEffectIsTheSettingElseTheSystemsElseTheDefault) {
     SettingsTestWorld withSystem(SystemColors{systemAccent});
-    AccentColorPageController page(*withSystem.container);
+    AccentColorPageController page(withSystem.accentColorPage());
     EXPECT_EQ(page.colorInEffect(), systemAccent);
     EXPECT_TRUE(page.followsSystemColor());
     test::waitFor(page.pick(0xFF00AA00));
@@ -23,13 +23,13 @@ TEST(SettingsAccentColorTest, theColourInEffectIsTheSettingElseTheSystemsElseThe
     EXPECT_FALSE(page.followsSystemColor());
 
     SettingsTestWorld withoutSystem;
-    EXPECT_EQ(AccentColorPageController(*withoutSystem.container).colorInEffect(), 0xFFB63CCBu);
+    EXPECT_EQ(AccentColorPageController(withoutSystem.accentColorPage()).colorInEffect(), 0xFFB63CCBu);
 }
 
 TEST(SettingsAccentColorTest, cancelRestoresTheSettingThePageOpenedWith) {
     // Opened while following the system colour: cancel follows it again.
     SettingsTestWorld dynamic(SystemColors{systemAccent});
-    AccentColorPageController fromNone(*dynamic.container);
+    AccentColorPageController fromNone(dynamic.accentColorPage());
     int changes = 0;
     QObject::connect(&fromNone, &AccentColorPageController::colorChanged, [&changes] { ++changes; });
     test::waitFor(fromNone.pick(0xFF112233));
@@ -45,7 +45,7 @@ TEST(SettingsAccentColorTest, cancelRestoresTheSettingThePageOpenedWith) {
     // Opened on a chosen colour: cancel puts that colour back.
     SettingsTestWorld chosen;
     chosen.store->seed(PreferenceKey::primaryColor, qint64(0xFF123456));
-    AccentColorPageController fromColour(*chosen.container);
+    AccentColorPageController fromColour(chosen.accentColorPage());
     EXPECT_EQ(fromColour.initialColor(), 0xFF123456u);
     test::waitFor(fromColour.toggleSystemColor());
     EXPECT_EQ(chosen.stored(PreferenceKey::primaryColor), std::nullopt);
@@ -55,7 +55,7 @@ TEST(SettingsAccentColorTest, cancelRestoresTheSettingThePageOpenedWith) {
 
 TEST(SettingsAccentColorTest, theSystemColourSwitchTogglesBetweenFollowingAndTheDefault) {
     SettingsTestWorld world;
-    AccentColorPageController page(*world.container);
+    AccentColorPageController page(world.accentColorPage());
     test::waitFor(page.toggleSystemColor());
     EXPECT_EQ(world.stored(PreferenceKey::primaryColor), PreferenceValue(qint64(0xFFB63CCB)));
     test::waitFor(page.toggleSystemColor());

@@ -42,7 +42,7 @@ TEST_P(NetworkDialogSaveTest, storesTheFieldsAsReadOrRefusesTheRange) {
     const SaveCase& row = GetParam();
     SettingsTestWorld world;
     seedNetworkSettings(*world.store);
-    NetworkSettingsDialogController dialog(*world.container);
+    NetworkSettingsDialogController dialog(world.networkDialog());
 
     const std::optional<int> result =
         test::waitFor(dialog.save(formWith(row.portText, row.multicastText, row.rangeText)));
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NetworkDialogTest, opensOnTheStoredSettings) {
     SettingsTestWorld world;
     seedNetworkSettings(*world.store);
-    NetworkSettingsDialogController dialog(*world.container);
+    NetworkSettingsDialogController dialog(world.networkDialog());
     EXPECT_EQ(dialog.initialForm(),
               (NetworkSettingsForm{QStringLiteral("50000"), QStringLiteral("224.0.0.10:4000"),
                                    QStringLiteral("10.0.0.1-5"), false, false, false}));
@@ -110,7 +110,7 @@ TEST(NetworkDialogTest, opensOnTheStoredSettings) {
 TEST(NetworkDialogTest, aSecondPressWhileSavingDoesNothing) {
     SettingsTestWorld world;
     seedNetworkSettings(*world.store);
-    NetworkSettingsDialogController dialog(*world.container);
+    NetworkSettingsDialogController dialog(world.networkDialog());
     world.store->holdWrites();
 
     std::optional<int> first;
@@ -140,7 +140,7 @@ TEST(NetworkDialogTest, aSecondPressWhileSavingDoesNothing) {
 TEST(NetworkDialogTest, aDialogClosedDuringTheSaveStoresEverythingButGivesNoPort) {
     SettingsTestWorld world;
     seedNetworkSettings(*world.store);
-    auto dialog = std::make_unique<NetworkSettingsDialogController>(*world.container);
+    auto dialog = std::make_unique<NetworkSettingsDialogController>(world.networkDialog());
     world.store->holdWrites();
 
     QCoro::Task<std::optional<int>> saving = dialog->save(formWith("8080", "239.1.2.3", ""));
@@ -154,7 +154,7 @@ TEST(NetworkDialogTest, aDialogClosedDuringTheSaveStoresEverythingButGivesNoPort
 TEST(NetworkDialogTest, aFailingWriteClearsTheBusyMarkAndPassesOn) {
     SettingsTestWorld world;
     seedNetworkSettings(*world.store);
-    NetworkSettingsDialogController dialog(*world.container);
+    NetworkSettingsDialogController dialog(world.networkDialog());
     world.store->failWrites(true);
     EXPECT_ANY_THROW(test::waitFor(dialog.save(formWith("8080", "239.1.2.3", ""))));
     EXPECT_FALSE(dialog.saving());

@@ -49,7 +49,7 @@ protected:
 
 TEST_P(SettingsAutostartTest, theSettingKeepsTheNewValueAndAFailureIsShown) {
     SettingsTestWorld world;
-    SettingsPageController page(*world.container);
+    SettingsPageController page(world.settingsPage());
     test::waitFor(page.changeAutostart(true));
 
     EXPECT_EQ(world.stored(PreferenceKey::autostart), PreferenceValue(true));
@@ -60,7 +60,7 @@ TEST_P(SettingsAutostartTest, theSettingKeepsTheNewValueAndAFailureIsShown) {
 
     // A page that is gone by the time the host answers shows nothing.
     world.navigator.errors.clear();
-    auto leaving = std::make_unique<SettingsPageController>(*world.container);
+    auto leaving = std::make_unique<SettingsPageController>(world.settingsPage());
     QCoro::Task<> switching = leaving->changeAutostart(false);
     leaving.reset();
     test::waitFor(std::move(switching));
@@ -87,7 +87,7 @@ class SettingsRecentLimitTest : public ::testing::TestWithParam<RecentLimitCase>
 TEST_P(SettingsRecentLimitTest, aNumberIsClampedStoredAndTrimmedTo) {
     const RecentLimitCase& row = GetParam();
     SettingsTestWorld world;
-    SettingsPageController page(*world.container);
+    SettingsPageController page(world.settingsPage());
     test::waitFor(page.changeRecentMaxEntries(row.entered));
 
     if (!row.limit) {
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SettingsClearRecentsTest, onlyAConfirmationKeepsThePinnedAlbumsAlone) {
     SettingsTestWorld world;
-    SettingsPageController page(*world.container);
+    SettingsPageController page(world.settingsPage());
 
     world.navigator.answer = false;
     test::waitFor(page.clearRecents());

@@ -2,11 +2,12 @@
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/SettingsNotifier.h"
 #include "network/registry/NearbyDevicesNotifier.h"
+#include "network/registry/NearbyDevicesProvider.h"
+#include "network/server/ServerProvider.h"
 #include "network/server/ServerService.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 #include "ui/SettingsTestWorld.h"
-#include "ui/settings/RestartServerWithSettings.h"
 #include "ui/settings/SettingsPageController.h"
 
 #include <QTcpServer>
@@ -27,6 +28,8 @@ quint16 freePort() {
 class SettingsServerTest : public ::testing::Test {
 protected:
     SettingsServerTest() {
+        // Multicast scanning on, so that the fake sockets show the listener's fresh start.
+        world.store->seed(PreferenceKey::multicastScan, true);
         registry().upsertDevice(Device{QStringLiteral("127.0.0.9"), 41287, QStringLiteral("aa11"),
                                        QStringLiteral("Peer"), std::nullopt, DeviceType::Linux});
         QObject::connect(&registry(), &NearbyDevicesNotifier::changed, &registry(), [this] {
@@ -45,7 +48,7 @@ protected:
 };
 
 TEST_F(SettingsServerTest, storesTheServersAliasAndPortAndStartsDiscoveryAfresh) {
-    SettingsPageController page(*world.container);
+    SettingsPageController page(world.settingsPage());
     const quint16 port = freePort();
 
     test::waitFor(page.applyServerSettings(QStringLiteral("  Desk  "), port));
@@ -70,7 +73,7 @@ TEST_F(SettingsServerTest, storesTheServersAliasAndPortAndStartsDiscoveryAfresh)
 }
 
 TEST_F(SettingsServerTest, leavingThePageDuringTheRestartStoresTheServersValuesButSkipsDiscovery) {
-    auto page = std::make_unique<SettingsPageController>(*world.container);
+    auto page = std::make_unique<SettingsPageController>(world.settingsPage());
     const auto gate = std::make_shared<Completion>();
     world.holdServerStarts(gate);
     const quint16 port = freePort();
@@ -93,7 +96,7 @@ TEST_F(SettingsServerTest, aServerThatCannotStartShowsItsErrorAndStoresNothing) 
     QTcpServer occupant;
     ASSERT_TRUE(occupant.listen(QHostAddress::LocalHost, 0));
     const quint16 port = occupant.serverPort();
-    SettingsPageController page(*world.container);
+    SettingsPageController page(world.settingsPage());
 
     test::waitFor(page.applyServerSettings(QStringLiteral("Other"), port));
 
@@ -108,7 +111,7 @@ TEST_F(SettingsServerTest, aServerThatCannotStartShowsItsErrorAndStoresNothing) 
 }
 
 TEST_F(SettingsServerTest, aFailureAfterThePageLeftIsLoggedInsteadOfShown) {
-    auto page = std::make_unique<SettingsPageController>(*world.container);
+    auto page = std::make_unique<SettingsPageController>(world.settingsPage());
     const auto gate = std::make_shared<Completion>();
     world.holdServerStarts(gate);
 
@@ -125,7 +128,7 @@ TEST_F(SettingsServerTest, aFailureAfterThePageLeftIsLoggedInsteadOfShown) {
 }
 
 TEST_F(SettingsServerTest, theDeviceNameIsPutIntoEffectOnlyWhenItChangesSomething) {
-    SettingsPageController page(*world.container);
+    SettingsPageController page(world.settingsPage());
     test::waitFor(settings().setPort(freePort()));
     world.store->forgetChanges();
 
@@ -158,7 +161,7 @@ TEST_F(SettingsServerTest, theDeviceNameIsPutIntoEffectOnlyWhenItChangesSomethin
 }
 
 TEST_F(SettingsServerTest, theNetworkDialogsPortRestartsTheServerWithTheStoredAlias) {
-    SettingsPageController page(*world.container);
+    SettingsPageController page(world.settingsPage());
     test::waitFor(page.applyNetworkSettings(std::nullopt));
     EXPECT_FALSE(server().state());
 
@@ -175,12 +178,11 @@ TEST_F(SettingsServerTest, restartingStopsTheRunningServerAndStartsOneOnTheNewVa
     ASSERT_TRUE(test::waitFor(server().start(QStringLiteral("Desk"), first)));
 
     const quint16 second = freePort();
-    const std::optional<ServerState> restarted = test::waitFor(
-        restartServerWithSettings(world.container->read(serverProvider), QStringLiteral("Den"), second));
-    ASSERT_TRUE(restarted);
-    EXPECT_EQ(restarted->port, second);
-    EXPECT_EQ(restarted->alias, QStringLiteral("Den"));
-    EXPECT_EQ(server().state(), restarted);
+    SettingsPageController page(world.settingsPage());
+    test::waitFor(page.applyServerSettings(QStringLiteral("Den"), second));
+    ASSERT_TRUE(server().state());
+    EXPECT_EQ(server().state()->port, second);
+    EXPECT_EQ(server().state()->alias, QStringLiteral("Den"));
     QTcpServer reuse;
     EXPECT_TRUE(reuse.listen(QHostAddress::LocalHost, first));
 }

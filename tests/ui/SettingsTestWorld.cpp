@@ -7,10 +7,16 @@
 #include "core/platform/DeviceInfo.h"
 #include "core/settings/PersistenceProvider.h"
 #include "core/settings/PreferenceKeys.h"
+#include "core/settings/SettingsNotifier.h"
 #include "core/startup/StartupProviders.h"
 #include "gallery/library/RecentAlbumsProvider.h"
 #include "network/multicast/MulticastProvider.h"
+#include "network/registry/NearbyDevicesNotifier.h"
+#include "network/registry/NearbyDevicesProvider.h"
+#include "network/scan/DiscoveryProviders.h"
 #include "network/server/ReadinessProbe.h"
+#include "network/server/ServerOptions.h"
+#include "network/server/ServerProvider.h"
 #include "network/server/ServerService.h"
 #include "support/FakeUiLanguage.h"
 #include "support/WaitFor.h"
@@ -23,10 +29,6 @@ namespace {
 const StoredSecurityContext& identity() {
     static const StoredSecurityContext made = generateSecurityContext(QStringLiteral("Vistrela"));
     return made;
-}
-
-QCoro::Task<> noHook() {
-    co_return;
 }
 
 QCoro::Task<> probeAfterGate(std::shared_ptr<ServerStartGate> startGate, std::shared_ptr<Clock> clock,
@@ -48,8 +50,7 @@ SettingsTestWorld::SettingsTestWorld(std::optional<SystemColors> systemColors) {
     store->seed(PreferenceKey::multicastScan, false);
     store->seed(PreferenceKey::fullNetScan, false);
 
-    ServerService::Options server;
-    server.hooks = ServerHooks{noHook, noHook, [](int) {}, noHook};
+    ServerOptions server;
     server.readiness = [startGate = startGate_,
                         clock = std::static_pointer_cast<Clock>(clock)](QString fingerprint, quint16 port) {
         return probeAfterGate(startGate, clock, std::move(fingerprint), port);
@@ -57,11 +58,6 @@ SettingsTestWorld::SettingsTestWorld(std::optional<SystemColors> systemColors) {
     server.bindAddress = QHostAddress::LocalHost;
 
     multicastNetwork->now = [clock = clock] { return clock->monotonicNow(); };
-    auto environment = std::make_unique<FakeMulticastEnvironment>();
-    multicastEnvironment = environment.get();
-    auto multicast =
-        std::make_shared<MulticastService>(std::move(environment), std::make_unique<FakeInterfaceSource>(),
-                                           std::make_unique<FakeSocketFactory>(multicastNetwork), clock);
 
     container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
         overrideProvider(persistenceProvider,
@@ -70,8 +66,11 @@ SettingsTestWorld::SettingsTestWorld(std::optional<SystemColors> systemColors) {
                                                     DeviceType::Linux, QStringLiteral("Test OS 1")})),
         overrideProvider(clockProvider, std::static_pointer_cast<Clock>(clock)),
         overrideProvider(dynamicColorProvider, std::make_shared<std::optional<SystemColors>>(systemColors)),
-        overrideProvider(serverOptionsProvider, std::make_shared<ServerService::Options>(std::move(server))),
-        overrideProvider(multicastProvider, multicast),
+        overrideProvider(serverOptionsProvider, std::make_shared<ServerOptions>(std::move(server))),
+        overrideProvider<NetworkInterfaceSource>(networkInterfaceSourceProvider,
+                                                 std::make_shared<FakeInterfaceSource>()),
+        overrideProvider<MulticastSocketFactory>(multicastSocketFactoryProvider,
+                                                 std::make_shared<FakeSocketFactory>(multicastNetwork)),
         overrideProvider(recentAlbumsProvider, std::static_pointer_cast<RecentAlbums>(recents))});
     container->get(appNavigatorProvider).attach(&navigator);
 }
@@ -80,6 +79,21 @@ SettingsTestWorld::~SettingsTestWorld() {
     container->get(appNavigatorProvider).attach(nullptr);
     if (container->has(serverProvider))
         test::waitFor(container->get(serverProvider).stop());
+}
+
+SettingsPageController::Dependencies SettingsTestWorld::settingsPage() {
+    return {container->read(settingsProvider),      container->read(serverProvider),
+            container->read(nearbyDevicesProvider), container->read(multicastProvider),
+            container->read(scanServiceProvider),   container->read(appNavigatorProvider),
+            container->read(recentAlbumsProvider)};
+}
+
+NetworkSettingsDialogController::Dependencies SettingsTestWorld::networkDialog() {
+    return {container->read(settingsProvider), container->read(appNavigatorProvider)};
+}
+
+AccentColorPageController::Dependencies SettingsTestWorld::accentColorPage() {
+    return {container->read(settingsProvider), container->get(dynamicColorProvider)};
 }
 
 void SettingsTestWorld::holdServerStarts(std::shared_ptr<Completion> gate) {

@@ -8,6 +8,9 @@
 #include "network/fakes/FakeMulticast.h"
 #include "support/FakeClock.h"
 #include "support/FakePreferenceStore.h"
+#include "ui/settings/AccentColorPageController.h"
+#include "ui/settings/NetworkSettingsDialogController.h"
+#include "ui/settings/SettingsPageController.h"
 
 #include <QStringList>
 #include <memory>
@@ -71,11 +74,14 @@ struct SettingsTestWorld {
 
     std::optional<PreferenceValue> stored(const QString& key) const { return store->value(key); }
 
+    // What the settings page, the network dialog and the accent colour page work with in this world.
+    SettingsPageController::Dependencies settingsPage();
+    NetworkSettingsDialogController::Dependencies networkDialog();
+    AccentColorPageController::Dependencies accentColorPage();
+
     std::shared_ptr<FakePreferenceStore> store = std::make_shared<FakePreferenceStore>();
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     std::shared_ptr<FakeNetwork> multicastNetwork = std::make_shared<FakeNetwork>();
-    // Owned by the multicast service.
-    FakeMulticastEnvironment* multicastEnvironment = nullptr;
     std::shared_ptr<RecordingRecentAlbums> recents = std::make_shared<RecordingRecentAlbums>();
     RecordingNavigatorView navigator;
     std::unique_ptr<ProviderContainer> container;

@@ -1,4 +1,3 @@
-#include "core/platform/PlatformServices.h"
 #include "core/tray/TrayEntry.h"
 #include "i18n/CurrentTexts.h"
 #include "i18n/LocaleSettings.h"
@@ -19,11 +18,7 @@ using namespace Qt::StringLiterals;
 
 class TrayInitTest : public ::testing::Test {
 protected:
-    TrayInitTest() { PlatformServices::instance().registerTrayIcon(&tray_); }
-    ~TrayInitTest() override {
-        PlatformServices::instance().registerTrayIcon(nullptr);
-        test::waitFor(localeSettings().selectLocale(AppLocale::En));
-    }
+    ~TrayInitTest() override { test::waitFor(localeSettings().selectLocale(AppLocale::En)); }
 
     QStringList labels() const {
         QStringList result;
@@ -36,7 +31,7 @@ protected:
 };
 
 TEST_F(TrayInitTest, buildsTheIconFromARemovedOneWithTheMenuInTheCurrentLanguage) {
-    test::waitFor(initTray());
+    initTray(&tray_);
 
     EXPECT_EQ(tray_.calls, QStringList({u"destroy"_s, u"setIcon"_s, u"setContextMenu"_s, u"setTooltip"_s}));
     EXPECT_TRUE(tray_.exists);
@@ -57,11 +52,11 @@ TEST_F(TrayInitTest, theIconImageIsAResourceOfTheProgram) {
 
 // A rebuild after a language change: still one icon (removed before it is set again), new labels.
 TEST_F(TrayInitTest, aSecondCallLeavesOneIconWithTheNewLanguagesLabels) {
-    test::waitFor(initTray());
+    initTray(&tray_);
     test::waitFor(localeSettings().selectLocale(AppLocale::De));
     tray_.calls.clear();
 
-    test::waitFor(initTray());
+    initTray(&tray_);
 
     EXPECT_EQ(tray_.calls, QStringList({u"destroy"_s, u"setIcon"_s, u"setContextMenu"_s, u"setTooltip"_s}));
     EXPECT_TRUE(tray_.exists);
@@ -72,10 +67,8 @@ TEST_F(TrayInitTest, aSecondCallLeavesOneIconWithTheNewLanguagesLabels) {
 }
 
 TEST_F(TrayInitTest, doesNothingWithoutATrayHost) {
-    PlatformServices::instance().registerTrayIcon(nullptr);
     LogCapture log;
-    test::waitFor(initTray());
-    EXPECT_TRUE(tray_.calls.isEmpty());
+    initTray(nullptr);
     EXPECT_TRUE(log.records().isEmpty());
 }
 
@@ -94,7 +87,7 @@ TEST_P(TrayInitFailureTest, logsTheFailureAndSkipsTheRemainingSteps) {
     tray_.failOn = QString::fromStdString(GetParam().call);
     LogCapture log;
 
-    EXPECT_NO_THROW(test::waitFor(initTray()));
+    EXPECT_NO_THROW(initTray(&tray_));
 
     EXPECT_EQ(tray_.calls, GetParam().callsMade);
     ASSERT_EQ(log.count(u"TrayHelper"_s, u"Failed to init tray"_s), 1);

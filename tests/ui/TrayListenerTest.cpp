@@ -1,9 +1,10 @@
 #include "AppExitFakes.h"
+#include "core/navigator/AppNavigator.h"
 #include "core/platform/PlatformServices.h"
+#include "core/window/AppWindowActions.h"
 #include "i18n/LocaleSettings.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeClock.h"
-#include "support/FakeTrayIcon.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 #include "ui/root/AppExit.h"
@@ -37,17 +38,7 @@ protected:
         co_return;
     }
 
-    std::shared_ptr<AppExit> makeExit() {
-        return std::make_shared<AppExit>(AppExitServices{
-            .sessions = std::make_shared<FakeGallerySessions>(journal_),
-            .windowActions = windowActions_,
-            .navigator = std::make_shared<AppNavigator>(),
-            .clock = std::make_shared<FakeClock>(),
-            .destroyTray = [this] { return operations_.destroyTray(); },
-            .announceExit = [this] { return operations_.announceExit(); },
-            .endProcess = [this](int code) { operations_.endedWith << code; },
-        });
-    }
+    TrayListenerState::Dependencies listening() { return {&tray_, windowActions_, exit_}; }
 
     // Lets work that an event queued run.
     void settle() { QCoreApplication::processEvents(); }
@@ -58,16 +49,22 @@ protected:
 
     Journal journal_;
     JournalWindow window_{journal_};
-    FakeTrayIcon tray_;
+    JournalTrayIcon tray_{journal_};
     std::shared_ptr<AppWindowActions> windowActions_ = std::make_shared<AppWindowActions>();
-    FakeExitOperations operations_{journal_};
-    ProviderContainer container_{{overrideProvider(appWindowActionsProvider, windowActions_),
-                                  overrideProvider(appExitProvider, makeExit())}};
+    std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
+    std::shared_ptr<AppExit> exit_ = std::make_shared<AppExit>(AppExit::Dependencies{
+        .sessions = std::make_shared<FakeGallerySessions>(journal_),
+        .windowActions = windowActions_,
+        .navigator = std::make_shared<AppNavigator>(),
+        .clock = clock_,
+        .multicast = Lazy<MulticastService>::of(journalMulticast(journal_)),
+        .endEventLoop = [](int) {},
+    });
 };
 
 TEST_F(TrayListenerTest, receivesTheTraysEventsWhileItExists) {
     {
-        TrayListenerState listener(container_);
+        TrayListenerState listener(listening());
         EXPECT_TRUE(tray_.events.iconClicked);
         EXPECT_TRUE(tray_.events.iconRightClicked);
         EXPECT_TRUE(tray_.events.menuItemClicked);
@@ -97,7 +94,7 @@ TEST_P(TrayIconClickTest, togglesTheWindow) {
     window_.visible = GetParam().visible;
     window_.minimized = GetParam().minimized;
     window_.active = GetParam().active;
-    TrayListenerState listener(container_);
+    TrayListenerState listener(listening());
 
     tray_.events.iconClicked();
 
@@ -117,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TrayListenerTest, aClickThatHidesTheWindowAndOneThatShowsItAgain) {
     window_.visible = true;
     window_.active = true;
-    TrayListenerState listener(container_);
+    TrayListenerState listener(listening());
 
     tray_.events.iconClicked();
     ASSERT_TRUE(waitForJournal(1));
@@ -129,14 +126,14 @@ TEST_F(TrayListenerTest, aClickThatHidesTheWindowAndOneThatShowsItAgain) {
 }
 
 TEST_F(TrayListenerTest, theRightClickOpensTheMenu) {
-    TrayListenerState listener(container_);
+    TrayListenerState listener(listening());
     tray_.events.iconRightClicked();
     ASSERT_TRUE(processEventsUntil([&] { return !tray_.calls.isEmpty(); }));
     EXPECT_EQ(tray_.calls, QStringList({u"popUpContextMenu"_s}));
 }
 
 TEST_F(TrayListenerTest, openShowsTheWindowWithAScan) {
-    TrayListenerState listener(container_);
+    TrayListenerState listener(listening());
     tray_.events.menuItemClicked(u"open"_s);
     ASSERT_TRUE(waitForJournal(2));
     EXPECT_EQ(journal_, QStringList({u"activate"_s, u"quickScan"_s}));
@@ -144,31 +141,31 @@ TEST_F(TrayListenerTest, openShowsTheWindowWithAScan) {
 
 TEST_F(TrayListenerTest, closeQuitsTheProgram) {
     window_.visible = true;
-    TrayListenerState listener(container_);
+    TrayListenerState listener(listening());
     tray_.events.menuItemClicked(u"close"_s);
     ASSERT_TRUE(processEventsUntil([&] { return window_.destroyed; }));
     EXPECT_EQ(journal_.first(), u"hide"_s);
     EXPECT_TRUE(journal_.contains(u"announceExit"_s));
     EXPECT_EQ(journal_.constLast(), u"destroyWindow"_s);
-    EXPECT_TRUE(container_.get(appExitProvider).isExiting());
+    EXPECT_TRUE(exit_->isExiting());
 }
 
 TEST_F(TrayListenerTest, aKeyThatIsNoEntryDoesNothing) {
     window_.visible = true;
-    TrayListenerState listener(container_);
+    TrayListenerState listener(listening());
     LogCapture log;
     for (const QString& key : {u""_s, u"quit"_s, u"TrayEntry.close"_s, u"Open"_s})
         tray_.events.menuItemClicked(key);
     settle();
     EXPECT_TRUE(journal_.isEmpty());
     EXPECT_TRUE(log.records().isEmpty());
-    EXPECT_FALSE(container_.get(appExitProvider).isExiting());
+    EXPECT_FALSE(exit_->isExiting());
 }
 
 // The menu follows the language on the same icon: each rebuild removes the icon before it sets it again.
 TEST_F(TrayListenerTest, aLanguageChangeRebuildsTheMenuInTheNewLanguage) {
-    test::waitFor(initTray());
-    TrayListenerState listener(container_);
+    initTray(&tray_);
+    TrayListenerState listener(listening());
     tray_.calls.clear();
 
     test::waitFor(localeSettings().selectLocale(AppLocale::De));

@@ -1,13 +1,16 @@
 #include "core/async/ClockProvider.h"
+#include "core/async/Completion.h"
 #include "core/navigator/AppNavigator.h"
 #include "core/platform/PlatformServices.h"
 #include "core/settings/PersistenceProvider.h"
 #include "core/settings/PersistenceService.h"
-#include "core/settings/PreferenceKeys.h"
+#include "core/settings/SettingsNotifier.h"
+#include "core/window/AppWindowActions.h"
 #include "core/window/RootWindowState.h"
-#include "core/window/WindowProviders.h"
-#include "gallery/session/GallerySessionEndsProvider.h"
 #include "i18n/CurrentTexts.h"
+#include "network/fakes/FakeMulticast.h"
+#include "network/fakes/RecordingMulticast.h"
+#include "network/multicast/MulticastService.h"
 #include "support/FakeAppWindow.h"
 #include "support/FakeClock.h"
 #include "support/FakePreferenceStore.h"
@@ -16,6 +19,7 @@
 #include "support/FakeWindowFrame.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
+#include "ui/root/AppExit.h"
 #include "ui/root/WindowCloseHandler.h"
 
 #include <gtest/gtest.h>
@@ -132,21 +136,22 @@ protected:
         PlatformServices::instance().registerTrayIcon(nullptr);
     }
 
-    // Before the first close: the settings are read from the store once.
-    void setCloseToTray(bool enabled) { store_->seed(PreferenceKey::closeToTray, enabled); }
+    void setCloseToTray(bool enabled) {
+        test::waitFor(container_.get(settingsProvider).set<&SettingsState::closeToTray>(enabled));
+    }
 
-    WindowCloseHandler::ExitApp exitRecorder() {
-        return [this](bool windowAlreadyHidden) -> QCoro::Task<> {
-            exits_.push_back(windowAlreadyHidden);
-            if (exitGivesWindowBack_)
-                window_.showWindow();
-            return done();
-        };
+    // The window calls of an exit that found the window hidden by the close already.
+    static QStringList exitAfterHiding() {
+        return {QStringLiteral("hide"), QStringLiteral("preventClose:off"), QStringLiteral("destroy")};
     }
 
     RootWindowState::SaveGeometry saveRecorder() {
         return [this](WindowPosition, WindowSize) -> QCoro::Task<> {
             ++saves_;
+            if (showStartsDuringSave_) {
+                sessions_->running.outgoingDisplayAlias = QStringLiteral("Kitchen");
+                sessions_->outgoingEndSucceeds = false;
+            }
             if (geometrySave_ == GeometrySave::Fails)
                 throw std::runtime_error("the settings store is read-only");
             if (geometrySave_ == GeometrySave::Hangs)
@@ -167,7 +172,7 @@ protected:
         return std::nullopt;
     }
 
-    bool isClosing() { return container_.get(rootWindowStateProvider).isClosing(); }
+    bool isClosing() { return windowState_->isClosing(); }
 
     std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
     std::shared_ptr<FakePreferenceStore> store_ = std::make_shared<FakePreferenceStore>();
@@ -177,20 +182,30 @@ protected:
     ScriptedWindow window_;
     FakeTrayIcon tray_;
     FakeNavigatorView view_;
-    std::vector<bool> exits_;
-    bool exitGivesWindowBack_ = false;
+    bool showStartsDuringSave_ = false;
     int saves_ = 0;
     GeometrySave geometrySave_ = GeometrySave::Answers;
     std::shared_ptr<Completion> saveGate_ = std::make_shared<Completion>();
     ProviderContainer container_{{
         overrideProvider(persistenceProvider, persistence_),
         overrideProvider<Clock>(clockProvider, clock_),
-        overrideProvider<GallerySessionEnds>(gallerySessionEndsProvider, sessions_),
-        overrideProvider(
-            rootWindowStateProvider,
-            std::make_shared<RootWindowState>(std::make_shared<FakeWindowFrame>(), *clock_, saveRecorder())),
     }};
-    WindowCloseHandler handler_{container_, exitRecorder()};
+    std::shared_ptr<RootWindowState> windowState_ =
+        std::make_shared<RootWindowState>(std::make_shared<FakeWindowFrame>(), *clock_, saveRecorder());
+    std::shared_ptr<AppExit> exit_ = std::make_shared<AppExit>(AppExit::Dependencies{
+        .sessions = sessions_,
+        .windowActions = std::make_shared<AppWindowActions>(),
+        .navigator = container_.read(appNavigatorProvider),
+        .clock = clock_,
+        .multicast = Lazy<MulticastService>::of(recordingMulticast(std::make_shared<FakeNetwork>())),
+        .endEventLoop = [](int) {},
+    });
+    WindowCloseHandler::Dependencies closing() {
+        return {windowState_, container_.read(settingsProvider),
+                sessions_,    container_.read(appNavigatorProvider),
+                clock_,       exit_};
+    }
+    WindowCloseHandler handler_{closing()};
 };
 
 TEST_F(WindowCloseTest, aConfirmedCloseDuringAnIncomingShowEndsItAndStaysInTheTray) {
@@ -210,7 +225,7 @@ TEST_F(WindowCloseTest, aConfirmedCloseDuringAnIncomingShowEndsItAndStaysInTheTr
               (QStringList{QStringLiteral("endOutgoingSession rescan=1"),
                            QStringLiteral("endIncomingSession rescan=1"), QStringLiteral("endLocalSession")}))
         << "only an outgoing show is ended before the window goes";
-    EXPECT_TRUE(exits_.empty());
+    EXPECT_FALSE(exit_->isExiting());
     EXPECT_FALSE(isClosing());
 }
 
@@ -235,7 +250,7 @@ TEST_P(WindowCloseStopTest, aCloseThatIsNotConfirmedChangesNothing) {
     EXPECT_TRUE(window_.calls.isEmpty());
     EXPECT_TRUE(sessions_->calls.isEmpty());
     EXPECT_EQ(saves_, 0);
-    EXPECT_TRUE(exits_.empty());
+    EXPECT_FALSE(exit_->isExiting());
     EXPECT_FALSE(isClosing()) << "the next close is handled again";
 }
 
@@ -250,21 +265,30 @@ TEST_F(WindowCloseTest, withoutASessionAndWithoutTheTrayTheWindowHidesSavesAndTh
     test::waitFor(handler_.handleClose());
 
     EXPECT_TRUE(view_.questions.isEmpty());
-    EXPECT_EQ(window_.calls, QStringList{QStringLiteral("hide")});
+    EXPECT_EQ(window_.calls, exitAfterHiding());
     EXPECT_EQ(saves_, 1);
-    EXPECT_EQ(exits_, std::vector<bool>{true});
+    EXPECT_TRUE(exit_->isExiting());
     EXPECT_TRUE(isClosing()) << "the program is on its way out";
     test::waitFor(handler_.handleClose());
-    EXPECT_EQ(exits_.size(), 1u);
+    EXPECT_EQ(window_.calls, exitAfterHiding());
 }
 
+// A show that starts on a display while the close is under way stops the exit: the window comes back,
+// and the next close is handled again.
 TEST_F(WindowCloseTest, anExitThatGivesTheWindowBackLeavesTheNextCloseWorking) {
     setCloseToTray(false);
-    exitGivesWindowBack_ = true;
+    showStartsDuringSave_ = true;
     test::waitFor(handler_.handleClose());
     EXPECT_FALSE(isClosing());
-    test::waitFor(handler_.handleClose());
-    EXPECT_EQ(exits_, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(exit_->isExiting());
+    EXPECT_TRUE(window_.visible);
+    EXPECT_EQ(view_.errors,
+              QStringList{currentTexts().slideshow().endUnconfirmed(QStringLiteral("Kitchen"))});
+
+    QCoro::Task<> next = handler_.handleClose();
+    EXPECT_TRUE(view_.isAsking()) << "the show on the display is asked about";
+    view_.answer(false);
+    test::waitFor(std::move(next));
 }
 
 TEST_F(WindowCloseTest, aSecondCloseWhileTheFirstAsksIsIgnored) {
@@ -307,7 +331,7 @@ TEST_P(WindowCloseOutgoingTest, anOutgoingShowThatIsNotConfirmedEndedKeepsTheWin
     EXPECT_TRUE(view_.errors.value(0).contains(QStringLiteral("Living room")));
     EXPECT_TRUE(window_.calls.isEmpty());
     EXPECT_EQ(sessions_->calls, QStringList{QStringLiteral("endOutgoingSessionOnce")});
-    EXPECT_TRUE(exits_.empty());
+    EXPECT_FALSE(exit_->isExiting());
     EXPECT_FALSE(isClosing());
 }
 
@@ -349,7 +373,7 @@ TEST_P(WindowCloseNoTrayTest, withoutASystemTrayTheWindowIsMinimisedInsteadOfHid
     test::waitFor(handler_.handleClose());
     EXPECT_EQ(window_.calls, QStringList{QStringLiteral("minimize")});
     EXPECT_EQ(saves_, 1);
-    EXPECT_TRUE(exits_.empty());
+    EXPECT_FALSE(exit_->isExiting());
     EXPECT_FALSE(isClosing());
     EXPECT_TRUE(log.records().isEmpty()) << "minimising is the plan here, not a failure";
 }
@@ -364,7 +388,7 @@ struct HideFailureCase {
     const char* name;
     bool closeToTray;
     QStringList windowCalls;
-    std::vector<bool> exits;
+    bool quits;
 };
 
 class WindowCloseHideFailureTest : public WindowCloseTest,
@@ -376,7 +400,7 @@ TEST_P(WindowCloseHideFailureTest, aFailedHideMinimisesInTheTrayAndLeavesTheHidi
     LogCapture log;
     test::waitFor(handler_.handleClose());
     EXPECT_EQ(window_.calls, GetParam().windowCalls);
-    EXPECT_EQ(exits_, GetParam().exits);
+    EXPECT_EQ(exit_->isExiting(), GetParam().quits);
     EXPECT_EQ(
         log.count(QStringLiteral("WindowWatcher"), QStringLiteral("Failed to hide window while closing")), 1);
     EXPECT_EQ(errorOf(log, QStringLiteral("Failed to hide window while closing")),
@@ -385,12 +409,14 @@ TEST_P(WindowCloseHideFailureTest, aFailedHideMinimisesInTheTrayAndLeavesTheHidi
 
 INSTANTIATE_TEST_SUITE_P(
     HideFailure, WindowCloseHideFailureTest,
-    ::testing::Values(HideFailureCase{"stayingInTheTray",
-                                      true,
-                                      QStringList{QStringLiteral("hide failed"), QStringLiteral("minimize")},
-                                      {}},
-                      HideFailureCase{
-                          "quitting", false, QStringList{QStringLiteral("hide failed")}, {false}}),
+    ::testing::Values(
+        HideFailureCase{"stayingInTheTray", true,
+                        QStringList{QStringLiteral("hide failed"), QStringLiteral("minimize")}, false},
+        // The exit, told that the window is still shown, tries to hide it once more.
+        HideFailureCase{"quitting", false,
+                        QStringList{QStringLiteral("hide failed"), QStringLiteral("hide failed"),
+                                    QStringLiteral("preventClose:off"), QStringLiteral("destroy")},
+                        true}),
     [](const ::testing::TestParamInfo<HideFailureCase>& info) { return std::string(info.param.name); });
 
 struct SaveCase {
@@ -408,11 +434,11 @@ TEST_P(WindowCloseSaveTest, aGeometrySaveThatFailsOrHangsDoesNotStopTheClose) {
     QCoro::Task<> close = handler_.handleClose();
     if (GetParam().save == GeometrySave::Hangs) {
         clock_->advance(WindowCloseHandler::geometrySaveBound - 1ms);
-        EXPECT_TRUE(exits_.empty());
+        EXPECT_FALSE(exit_->isExiting());
         clock_->advance(1ms);
     }
     test::waitFor(std::move(close));
-    EXPECT_EQ(exits_, std::vector<bool>{true});
+    EXPECT_EQ(window_.calls, exitAfterHiding());
     ASSERT_EQ(log.count(QStringLiteral("WindowWatcher"),
                         QStringLiteral("Failed to persist window dimensions while closing")),
               1);
@@ -456,7 +482,7 @@ TEST_F(WindowCloseTest, preventCloseSendsTheCloseButtonHereUntilTheHandlerIsGone
     window_.calls.clear();
     window_.visible = true;
     {
-        WindowCloseHandler shortLived(container_, exitRecorder());
+        WindowCloseHandler shortLived(closing());
         shortLived.enablePreventClose();
     }
     window_.closeRequested();

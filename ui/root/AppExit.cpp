@@ -3,10 +3,14 @@
 #include "core/async/EventBoundary.h"
 #include "core/async/FinishesWithin.h"
 #include "core/logging/Logger.h"
+#include "core/navigator/AppNavigator.h"
 #include "core/platform/AppWindow.h"
 #include "core/platform/PlatformServices.h"
+#include "core/tray/TrayIconHost.h"
+#include "core/window/AppWindowActions.h"
+#include "gallery/session/GallerySessionEnds.h"
 #include "i18n/CurrentTexts.h"
-#include "ui/root/OutgoingShowEnd.h"
+#include "network/multicast/MulticastService.h"
 
 #include <stdexcept>
 
@@ -18,25 +22,26 @@ const Logger& trayLogger() {
 }
 
 // A display that cannot be told, fails or stays silent past the bound: the show is not known to be over.
-QCoro::Task<bool> outgoingSessionEnded(AppExitServices services) {
+QCoro::Task<bool> outgoingSessionEnded(AppExit::Dependencies dependencies) {
     try {
-        co_return co_await outgoingShowEndedInTime(services.sessions, services.clock);
+        QCoro::Task<bool> end = outgoingShowEndedInTime(dependencies.sessions, dependencies.clock);
+        co_return co_await std::move(end);
     } catch (...) {
     }
     co_return false;
 }
 
-QCoro::Task<> giveBackWindow(AppExitServices services, QString displayAlias) {
+QCoro::Task<> giveBackWindow(AppExit::Dependencies dependencies, QString displayAlias) {
     QString failure;
     try {
-        co_await services.windowActions->showAppWindow();
+        co_await dependencies.windowActions->showAppWindow();
     } catch (...) {
         failure = describeCurrentException();
     }
     if (!failure.isEmpty())
         trayLogger().warning(QStringLiteral("Failed to restore window after remote end failure"), failure);
-    if (services.navigator->isMounted())
-        services.navigator->showErrorSnackBar(currentTexts().slideshow().endUnconfirmed(displayAlias));
+    if (dependencies.navigator->isMounted())
+        dependencies.navigator->showErrorSnackBar(currentTexts().slideshow().endUnconfirmed(displayAlias));
 }
 
 QCoro::Task<> endSessions(std::shared_ptr<GallerySessionEnds> sessions) {
@@ -55,10 +60,22 @@ QCoro::Task<QString> failureOf(QCoro::Task<> work) {
     co_return QString();
 }
 
+QCoro::Task<> destroyRegisteredTray() {
+    if (TrayIconHost* tray = PlatformServices::instance().trayIcon())
+        tray->destroy();
+    co_return;
+}
+
+// Peers that receive it remove this device.
+QCoro::Task<> announceExit(Lazy<MulticastService> multicast) {
+    const std::shared_ptr<MulticastService> service = multicast.get();
+    co_await service->announceExit();
+}
+
 // Both run at once; a failure of either is reported after both have finished.
-QCoro::Task<> removeTrayAndAnnounce(AppExitServices services) {
-    QCoro::Task<QString> tray = failureOf(services.destroyTray());
-    QCoro::Task<QString> announcement = failureOf(services.announceExit());
+QCoro::Task<> removeTrayAndAnnounce(AppExit::Dependencies dependencies) {
+    QCoro::Task<QString> tray = failureOf(destroyRegisteredTray());
+    QCoro::Task<QString> announcement = failureOf(announceExit(dependencies.multicast));
     const QString trayFailure = co_await std::move(tray);
     const QString announcementFailure = co_await std::move(announcement);
     QStringList failures;
@@ -70,11 +87,12 @@ QCoro::Task<> removeTrayAndAnnounce(AppExitServices services) {
         throw std::runtime_error(failures.join(QStringLiteral("; ")).toStdString());
 }
 
-QCoro::Task<> cleanUpWithinBound(AppExitServices services) {
+QCoro::Task<> cleanUpWithinBound(AppExit::Dependencies dependencies) {
     QString failure;
     try {
-        QCoro::Task<> cleanup = removeTrayAndAnnounce(services);
-        if (!co_await finishesWithin(services.clock, AppExit::cleanupBound, std::move(cleanup)))
+        QCoro::Task<bool> bounded =
+            finishesWithin(dependencies.clock, AppExit::cleanupBound, removeTrayAndAnnounce(dependencies));
+        if (!co_await std::move(bounded))
             failure = QStringLiteral("not finished within %1 ms").arg(AppExit::cleanupBound.count());
     } catch (...) {
         failure = describeCurrentException();
@@ -93,8 +111,8 @@ void destroyWindow() {
 
 } // namespace
 
-AppExit::AppExit(AppExitServices services)
-    : services_(std::move(services)) {}
+AppExit::AppExit(Dependencies dependencies)
+    : dependencies_(std::move(dependencies)) {}
 
 QCoro::Task<> AppExit::exitApp(bool windowAlreadyHidden) {
     return run(shared_from_this(), windowAlreadyHidden);
@@ -104,20 +122,22 @@ QCoro::Task<> AppExit::run(std::shared_ptr<AppExit> self, bool windowAlreadyHidd
     if (self->exiting_)
         co_return;
     self->exiting_ = true;
-    const AppExitServices services = self->services_;
+    const Dependencies dependencies = self->dependencies_;
 
     // The one reason to give up: a show on a display that would keep running without its source.
-    if (const auto outgoing = services.sessions->sessions().outgoingDisplayAlias) {
-        if (!co_await outgoingSessionEnded(services)) {
+    if (const auto outgoing = dependencies.sessions->sessions().outgoingDisplayAlias) {
+        QCoro::Task<bool> end = outgoingSessionEnded(dependencies);
+        if (!co_await std::move(end)) {
             self->exiting_ = false;
-            co_await giveBackWindow(services, *outgoing);
+            QCoro::Task<> giveBack = giveBackWindow(dependencies, *outgoing);
+            co_await std::move(giveBack);
             co_return;
         }
     }
 
     if (!windowAlreadyHidden) {
         try {
-            services.windowActions->hideAppWindow();
+            dependencies.windowActions->hideAppWindow();
         } catch (...) {
             trayLogger().warning(QStringLiteral("Failed to hide window while exiting"),
                                  describeCurrentException());
@@ -126,7 +146,8 @@ QCoro::Task<> AppExit::run(std::shared_ptr<AppExit> self, bool windowAlreadyHidd
 
     QString sessionFailure;
     try {
-        co_await endSessions(services.sessions);
+        QCoro::Task<> ends = endSessions(dependencies.sessions);
+        co_await std::move(ends);
     } catch (...) {
         sessionFailure = describeCurrentException();
     }
@@ -134,7 +155,8 @@ QCoro::Task<> AppExit::run(std::shared_ptr<AppExit> self, bool windowAlreadyHidd
         trayLogger().warning(QStringLiteral("Failed to clean up gallery state while exiting"),
                              sessionFailure);
 
-    co_await cleanUpWithinBound(services);
+    QCoro::Task<> cleanup = cleanUpWithinBound(dependencies);
+    co_await std::move(cleanup);
 
     try {
         // Destroying the window ends the event loop, and with it the process.
@@ -144,5 +166,5 @@ QCoro::Task<> AppExit::run(std::shared_ptr<AppExit> self, bool windowAlreadyHidd
         trayLogger().warning(QStringLiteral("Failed to destroy window while exiting"),
                              describeCurrentException());
     }
-    services.endProcess(0);
+    dependencies.endEventLoop(0);
 }

@@ -3,7 +3,12 @@
 #include "core/async/EventBoundary.h"
 #include "core/async/FinishesWithin.h"
 #include "core/logging/Logger.h"
+#include "core/netstate/NetworkStateNotifier.h"
 #include "core/platform/DesktopEventChannel.h"
+#include "gallery/session/GallerySessionEnds.h"
+#include "network/multicast/MulticastService.h"
+#include "network/scan/NetworkServicesRestart.h"
+#include "network/scan/ScanService.h"
 
 namespace {
 
@@ -21,31 +26,37 @@ QCoro::Task<> runLogged(QCoro::Task<> step, QString failure) {
 }
 
 // Every step runs, whatever the one before it did.
-QCoro::Task<> cleanUpBeforeTermination(std::shared_ptr<DesktopSleepEventsSteps> steps) {
-    co_await runLogged(steps->endOutgoingSession(false),
-                       QStringLiteral("Failed to end the outgoing session while terminating"));
-    co_await runLogged(steps->endIncomingSession(false),
-                       QStringLiteral("Failed to end the incoming session while terminating"));
-    co_await runLogged(steps->endLocalSession(),
-                       QStringLiteral("Failed to end the local session while terminating"));
-    co_await runLogged(steps->announceExit(), QStringLiteral("Failed to announce exit while terminating"));
+QCoro::Task<> cleanUpBeforeTermination(std::shared_ptr<GallerySessionEnds> sessions,
+                                       std::shared_ptr<MulticastService> multicast) {
+    QCoro::Task<> outgoing =
+        runLogged(sessions->endOutgoingSession(false),
+                  QStringLiteral("Failed to end the outgoing session while terminating"));
+    co_await std::move(outgoing);
+    QCoro::Task<> incoming =
+        runLogged(sessions->endIncomingSession(false),
+                  QStringLiteral("Failed to end the incoming session while terminating"));
+    co_await std::move(incoming);
+    QCoro::Task<> local = runLogged(sessions->endLocalSession(),
+                                    QStringLiteral("Failed to end the local session while terminating"));
+    co_await std::move(local);
+    QCoro::Task<> announcement =
+        runLogged(multicast->announceExit(), QStringLiteral("Failed to announce exit while terminating"));
+    co_await std::move(announcement);
 }
 
 } // namespace
 
-DesktopSleepEvents::DesktopSleepEvents(std::shared_ptr<DesktopSleepEventsSteps> steps,
-                                       std::shared_ptr<Clock> clock)
-    : steps_(std::move(steps))
-    , clock_(std::move(clock)) {}
+DesktopSleepEvents::DesktopSleepEvents(Dependencies dependencies)
+    : dependencies_(std::move(dependencies)) {}
 
 DesktopSleepEvents::~DesktopSleepEvents() {
     if (registered_)
-        DesktopEventChannel::instance().setListener({});
+        dependencies_.channel->setListener({});
 }
 
 void DesktopSleepEvents::registerHandler() {
     registered_ = true;
-    DesktopEventChannel::instance().setListener([this](const QString& event) {
+    dependencies_.channel->setListener([this](const QString& event) {
         runGuarded(onDesktopSleepEvent(event), eventLogger(),
                    QStringLiteral("Failed to handle the desktop event ") + event);
     });
@@ -61,17 +72,19 @@ QCoro::Task<> DesktopSleepEvents::onDesktopSleepEvent(QString text) {
 }
 
 QCoro::Task<> DesktopSleepEvents::beforeSleep() {
-    const std::shared_ptr<DesktopSleepEventsSteps> steps = steps_;
-    co_await runLogged(steps->announceExit(), QStringLiteral("Failed to announce exit before sleep"));
+    const Dependencies dependencies = dependencies_;
+    QCoro::Task<> announcement = runLogged(dependencies.multicast->announceExit(),
+                                           QStringLiteral("Failed to announce exit before sleep"));
+    co_await std::move(announcement);
     // Whether or not the announcement went out, the suspend must not wait for it any longer.
-    steps->sleepHandled();
+    dependencies.channel->sleepHandled();
 }
 
 QCoro::Task<> DesktopSleepEvents::afterWake() {
-    const std::shared_ptr<DesktopSleepEventsSteps> steps = steps_;
-    steps->refreshNetworkState();
-    co_await steps->restartNetworkServices();
-    co_await steps->quickScan(true);
+    const Dependencies dependencies = dependencies_;
+    dependencies.networkState->dispatch(RefreshNetworkStateAction{});
+    co_await dependencies.networkServicesRestart->restartNetworkServices();
+    co_await dependencies.scan->quickScan(true);
 }
 
 QCoro::Task<> DesktopSleepEvents::terminate() {
@@ -80,9 +93,12 @@ QCoro::Task<> DesktopSleepEvents::terminate() {
         co_return;
     terminating_ = true;
     const Lifetime::Guard alive = lifetime_.guard();
-    const std::shared_ptr<DesktopSleepEventsSteps> steps = steps_;
-    if (!co_await finishesWithin(clock_, terminateBound, cleanUpBeforeTermination(steps)))
+    const Dependencies dependencies = dependencies_;
+    QCoro::Task<bool> bounded =
+        finishesWithin(dependencies.clock, terminateBound,
+                       cleanUpBeforeTermination(dependencies.sessions, dependencies.multicast));
+    if (!co_await std::move(bounded))
         eventLogger().warning(QStringLiteral("Termination cleanup did not complete"));
     if (alive.alive())
-        steps->terminateWindow();
+        dependencies.channel->terminateWindow();
 }

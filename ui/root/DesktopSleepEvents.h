@@ -1,16 +1,19 @@
 #pragma once
 
-#include "core/async/Clock.h"
-#include "core/async/ClockProvider.h"
 #include "core/async/Lifetime.h"
-#include "core/state/ProviderContainer.h"
-#include "ui/root/DesktopSleepEventsContainerSteps.h"
-#include "ui/root/DesktopSleepEventsSteps.h"
 
 #include <QString>
 #include <chrono>
 #include <memory>
 #include <qcoro/qcorotask.h>
+
+class Clock;
+class DesktopEventChannel;
+class GallerySessionEnds;
+class MulticastService;
+class NetworkServicesRestart;
+class NetworkStateNotifier;
+class ScanService;
 
 // The program's reactions to the operating system's events: before sleep it tells the peers that it
 // leaves; after waking it reads its addresses again, restarts discovery and looks around; asked to quit,
@@ -18,9 +21,26 @@
 // The quit is always answered within 3 s, whatever fails or hangs on the way.
 class DesktopSleepEvents {
 public:
+    struct Dependencies {
+        // Where the system's events arrive, and where the suspend and the termination are let go on.
+        DesktopEventChannel* channel;
+        // The exit announcement: peers that receive it remove this device.
+        std::shared_ptr<MulticastService> multicast;
+        // Read again after a wake: the addresses may have changed during the sleep.
+        std::shared_ptr<NetworkStateNotifier> networkState;
+        // Discovery follows the addresses read after a wake.
+        std::shared_ptr<NetworkServicesRestart> networkServicesRestart;
+        // The forced quick scan after a wake.
+        std::shared_ptr<ScanService> scan;
+        // The gallery's three roles, ended before the program quits.
+        std::shared_ptr<GallerySessionEnds> sessions;
+        // Bounds the clean-up before a quit.
+        std::shared_ptr<Clock> clock;
+    };
+
     static constexpr std::chrono::milliseconds terminateBound{3000};
 
-    DesktopSleepEvents(std::shared_ptr<DesktopSleepEventsSteps> steps, std::shared_ptr<Clock> clock);
+    explicit DesktopSleepEvents(Dependencies dependencies);
     ~DesktopSleepEvents();
 
     DesktopSleepEvents(const DesktopSleepEvents&) = delete;
@@ -38,21 +58,8 @@ private:
     QCoro::Task<> afterWake();
     QCoro::Task<> terminate();
 
-    std::shared_ptr<DesktopSleepEventsSteps> steps_;
-    std::shared_ptr<Clock> clock_;
+    Dependencies dependencies_;
     bool terminating_ = false;
     bool registered_ = false;
     Lifetime lifetime_;
 };
-
-inline const Provider<DesktopSleepEventsSteps> desktopSleepEventsStepsProvider{
-    "desktopSleepEventsStepsProvider",
-    [](ProviderContainer& container) -> std::shared_ptr<DesktopSleepEventsSteps> {
-        return std::make_shared<DesktopSleepEventsContainerSteps>(container);
-    }};
-
-inline const Provider<DesktopSleepEvents> desktopSleepEventsProvider{
-    "desktopSleepEventsProvider", [](ProviderContainer& container) {
-        return std::make_shared<DesktopSleepEvents>(container.read(desktopSleepEventsStepsProvider),
-                                                    container.read(clockProvider));
-    }};

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/state/ProviderContainer.h"
 #include "core/state/StateNotifier.h"
 
 // Whether the services of the first frame have run: until then the home page does not tell the user
@@ -13,6 +12,3 @@ public:
 
     void markStarted() { setState(true); }
 };
-
-inline const Provider<HomeStartedNotifier> homeStartedProvider{
-    "homeStartedProvider", [](ProviderContainer&) { return std::make_shared<HomeStartedNotifier>(); }};

@@ -1,34 +1,33 @@
 #pragma once
 
-#include "core/netstate/NetworkStateNotifier.h"
-#include "core/state/ProviderContainer.h"
-#include "network/scan/NetworkServicesRestart.h"
+#include "core/state/Lazy.h"
 
 #include <QMetaObject>
-#include <functional>
-#include <qcoro/qcorotask.h>
+#include <memory>
+
+class NetworkServicesRestart;
+class NetworkStateNotifier;
 
 // Keeps discovery in step with this computer's addresses: every change of the network state after the
 // value it found (the first reading included) restarts the discovery services. A failed restart is
 // logged and goes no further.
 class NetworkChangeRestarts {
 public:
-    using Restart = std::function<QCoro::Task<>()>;
+    struct Dependencies {
+        // The addresses whose changes are followed.
+        std::shared_ptr<NetworkStateNotifier> networkState;
+        // The coalescing restart of discovery. The listener is made with the root view, before the
+        // discovery services are built.
+        Lazy<NetworkServicesRestart> networkServicesRestart;
+    };
 
-    NetworkChangeRestarts(NetworkStateNotifier& networkState, Restart restart);
+    explicit NetworkChangeRestarts(Dependencies dependencies);
     ~NetworkChangeRestarts();
 
     NetworkChangeRestarts(const NetworkChangeRestarts&) = delete;
     NetworkChangeRestarts& operator=(const NetworkChangeRestarts&) = delete;
 
 private:
-    Restart restart_;
+    Dependencies dependencies_;
     QMetaObject::Connection subscription_;
 };
-
-// Listens from its first read for as long as the container lives.
-inline const Provider<NetworkChangeRestarts> networkChangeRestartsProvider{
-    "networkChangeRestartsProvider", [](ProviderContainer& container) {
-        return std::make_shared<NetworkChangeRestarts>(
-            container.get(networkStateProvider), [&container] { return restartNetworkServices(container); });
-    }};

@@ -2,13 +2,14 @@
 
 #include "core/async/EventBoundary.h"
 #include "core/logging/Logger.h"
+#include "ui/root/AppExit.h"
 
 #include <QKeyEvent>
 #include <QWindow>
 
-QuitShortcut::QuitShortcut(QWindow& window, ExitApp exitApp)
+QuitShortcut::QuitShortcut(QWindow& window, std::shared_ptr<AppExit> exit)
     : QObject(&window)
-    , exitApp_(std::move(exitApp)) {
+    , exit_(std::move(exit)) {
     window.installEventFilter(this);
 }
 
@@ -20,7 +21,7 @@ bool QuitShortcut::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     // Holding the keys down asks once.
     if (!key->isAutoRepeat())
-        runGuarded(exitApp_(false), Logger(QStringLiteral("WindowWatcher")),
+        runGuarded(exit_->exitApp(false), Logger(QStringLiteral("WindowWatcher")),
                    QStringLiteral("Failed to quit"));
     return true;
 }

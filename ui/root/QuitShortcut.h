@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QObject>
-#include <functional>
-#include <qcoro/qcorotask.h>
+#include <memory>
 
+class AppExit;
 class QWindow;
 
 // Ctrl+Q in the main window quits the program, whatever the close button is set to do. It watches the
@@ -12,14 +12,12 @@ class QWindow;
 class QuitShortcut : public QObject {
     Q_OBJECT
 public:
-    using ExitApp = std::function<QCoro::Task<>(bool windowAlreadyHidden)>;
-
     // A child of the window: it lasts as long as the window unless deleted earlier.
-    QuitShortcut(QWindow& window, ExitApp exitApp);
+    QuitShortcut(QWindow& window, std::shared_ptr<AppExit> exit);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ExitApp exitApp_;
+    std::shared_ptr<AppExit> exit_;
 };

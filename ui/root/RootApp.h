@@ -1,40 +1,49 @@
 #pragma once
 
 #include "core/platform/DesktopColorScheme.h"
-#include "core/state/ProviderContainer.h"
+#include "core/platform/SystemColors.h"
 #include "ui/root/AppTheme.h"
 #include "ui/root/QmlNavigatorView.h"
 #include "ui/root/ToolkitLanguage.h"
-#include "ui/root/TrayListenerState.h"
-#include "ui/root/WindowCloseHandler.h"
 
 #include <memory>
+#include <optional>
 
+class AppNavigator;
 class AppWindow;
+class QQuickWindow;
+class SettingsNotifier;
 
-// The running program's root: the theme and the navigator the root view binds to, put into the host's
-// window. It lives from the end of start-up until the event loop has ended, inside the container's life.
+// The running program's root view: the theme and the navigator the QML root binds to, in the toolkit's
+// language, put into the host's window.
 class RootApp {
 public:
-    explicit RootApp(ProviderContainer& container);
+    struct Dependencies {
+        // The theme mode and accent colour the themes follow.
+        std::shared_ptr<SettingsNotifier> settings;
+        // The desktop's accent colour as start-up read it: the seed while the user chose none.
+        std::optional<SystemColors> systemColors;
+        // Code outside the pages shows its snack bars and questions through the view while it is up.
+        std::shared_ptr<AppNavigator> navigator;
+    };
+
+    explicit RootApp(Dependencies dependencies);
     ~RootApp();
 
     RootApp(const RootApp&) = delete;
     RootApp& operator=(const RootApp&) = delete;
 
-    // Loads the root view into the window (none in tests) and, after its first frame, starts the
-    // program's services. From here on the tray's events are handled and discovery follows the network.
-    void show(AppWindow* window);
+    // Loads the root view into the window; the Qt Quick window it now draws in, none without one (in
+    // tests).
+    QQuickWindow* show(AppWindow* window);
 
     AppTheme& theme() { return *theme_; }
     QmlNavigatorView& navigatorView() { return navigatorView_; }
 
 private:
-    ProviderContainer& container_;
+    std::shared_ptr<AppNavigator> navigator_;
     DesktopColorScheme desktopColorScheme_;
     std::unique_ptr<AppTheme> theme_;
     QmlNavigatorView navigatorView_;
     ToolkitLanguage toolkitLanguage_;
-    std::unique_ptr<TrayListenerState> trayListener_;
-    std::unique_ptr<WindowCloseHandler> closeHandler_;
 };

@@ -1,7 +1,6 @@
 #include "ui/root/WindowCloseHandler.h"
 
 #include "core/async/Clock.h"
-#include "core/async/ClockProvider.h"
 #include "core/async/EventBoundary.h"
 #include "core/async/FinishesWithin.h"
 #include "core/logging/Logger.h"
@@ -11,10 +10,9 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/tray/TrayIconHost.h"
 #include "core/window/RootWindowState.h"
-#include "core/window/WindowProviders.h"
-#include "gallery/session/GallerySessionEndsProvider.h"
+#include "gallery/session/GallerySessionEnds.h"
 #include "i18n/CurrentTexts.h"
-#include "ui/root/OutgoingShowEnd.h"
+#include "ui/root/AppExit.h"
 
 #include <stdexcept>
 
@@ -41,42 +39,35 @@ QCoro::Task<> persistGeometryWithinBound(std::shared_ptr<RootWindowState> window
                                          std::shared_ptr<Clock> clock) {
     const QString failed = QStringLiteral("Failed to persist window dimensions while closing");
     try {
-        const bool finished = co_await finishesWithin(clock, WindowCloseHandler::geometrySaveBound,
-                                                      windowState->persistGeometryNow());
-        if (!finished)
+        QCoro::Task<bool> bounded =
+            finishesWithin(clock, WindowCloseHandler::geometrySaveBound, windowState->persistGeometryNow());
+        if (!co_await std::move(bounded))
             windowLogger().warning(failed, QStringLiteral("no answer within 250 ms"));
     } catch (...) {
         windowLogger().warning(failed, describeCurrentException());
     }
 }
 
-struct CloseInputs {
-    std::shared_ptr<RootWindowState> windowState;
-    std::shared_ptr<SettingsNotifier> settings;
-    std::shared_ptr<GallerySessionEnds> sessions;
-    std::shared_ptr<AppNavigator> navigator;
-    std::shared_ptr<Clock> clock;
-    WindowCloseHandler::ExitApp exitApp;
-};
-
 // The close once its flag is set; true when the close is over (the flag to be cleared), false when the
 // exit has taken over.
-QCoro::Task<bool> runClose(CloseInputs in) {
-    const bool closeToTray = in.settings->state().closeToTray;
-    const GallerySessionEnds::Sessions sessions = in.sessions->sessions();
+QCoro::Task<bool> runClose(std::shared_ptr<const WindowCloseHandler::Dependencies> in) {
+    const bool closeToTray = in->settings->state().closeToTray;
+    const GallerySessionEnds::Sessions sessions = in->sessions->sessions();
 
     if (sessions.any()) {
-        if (!in.navigator->isMounted())
+        if (!in->navigator->isMounted())
             co_return true;
         const QString title = currentTexts().slideshow().endQuestion();
         const QString message = currentTexts().slideshow().endOnQuitText();
-        if (!co_await in.navigator->confirm(title, message))
+        QCoro::Task<bool> question = in->navigator->confirm(title, message);
+        if (!co_await std::move(question))
             co_return true;
     }
 
     if (sessions.outgoing()) {
-        if (!co_await outgoingShowEndedInTime(in.sessions, in.clock)) {
-            in.navigator->showErrorSnackBar(
+        QCoro::Task<bool> end = outgoingShowEndedInTime(in->sessions, in->clock);
+        if (!co_await std::move(end)) {
+            in->navigator->showErrorSnackBar(
                 currentTexts().slideshow().endUnconfirmed(*sessions.outgoingDisplayAlias));
             co_return true;
         }
@@ -94,19 +85,21 @@ QCoro::Task<bool> runClose(CloseInputs in) {
         }
     }
 
-    co_await persistGeometryWithinBound(in.windowState, in.clock);
+    QCoro::Task<> save = persistGeometryWithinBound(in->windowState, in->clock);
+    co_await std::move(save);
 
     if (!closeToTray) {
-        co_await in.exitApp(hidden);
+        QCoro::Task<> exit = in->exit->exitApp(hidden);
+        co_await std::move(exit);
         // An exit that could not end the outgoing show gives the window back; the next close must work.
         AppWindow* window = PlatformServices::instance().appWindow();
         co_return window && window->isWindowVisible();
     }
 
     if (sessions.any()) {
-        co_await in.sessions->endOutgoingSession(true);
-        co_await in.sessions->endIncomingSession(true);
-        co_await in.sessions->endLocalSession();
+        co_await in->sessions->endOutgoingSession(true);
+        co_await in->sessions->endIncomingSession(true);
+        co_await in->sessions->endLocalSession();
     }
 
     if (!hidden) {
@@ -120,13 +113,14 @@ QCoro::Task<bool> runClose(CloseInputs in) {
     co_return true;
 }
 
-QCoro::Task<> closeWindow(CloseInputs in) {
-    std::shared_ptr<RootWindowState> windowState = in.windowState;
+QCoro::Task<> closeWindow(std::shared_ptr<const WindowCloseHandler::Dependencies> in) {
+    const std::shared_ptr<RootWindowState> windowState = in->windowState;
     if (windowState->isClosing())
         co_return;
     windowState->setClosing(true);
     try {
-        if (co_await runClose(std::move(in)))
+        QCoro::Task<bool> close = runClose(std::move(in));
+        if (co_await std::move(close))
             windowState->setClosing(false);
     } catch (...) {
         windowState->setClosing(false);
@@ -134,47 +128,23 @@ QCoro::Task<> closeWindow(CloseInputs in) {
     }
 }
 
-QCoro::Task<> nothingToDo() {
-    co_return;
-}
-
 } // namespace
 
-struct WindowCloseHandler::Parts {
-    ProviderContainer& container;
-    ExitApp exitApp;
-
-    QCoro::Task<> handleClose() const {
-        CloseInputs in;
-        try {
-            in = {container.read(rootWindowStateProvider),
-                  container.read(settingsProvider),
-                  container.read(gallerySessionEndsProvider),
-                  container.read(appNavigatorProvider),
-                  container.read(clockProvider),
-                  exitApp};
-        } catch (...) {
-            windowLogger().warning(QStringLiteral("Failed to close window"), describeCurrentException());
-            return nothingToDo();
-        }
-        return closeWindow(std::move(in));
-    }
-};
-
-WindowCloseHandler::WindowCloseHandler(ProviderContainer& container, ExitApp exitApp)
-    : parts_(std::make_shared<Parts>(Parts{container, std::move(exitApp)})) {}
+WindowCloseHandler::WindowCloseHandler(Dependencies dependencies)
+    : dependencies_(std::make_shared<const Dependencies>(std::move(dependencies))) {}
 
 QCoro::Task<> WindowCloseHandler::handleClose() {
-    return parts_->handleClose();
+    return closeWindow(dependencies_);
 }
 
 void WindowCloseHandler::enablePreventClose() {
     try {
         AppWindow& window = requireWindow();
-        const std::weak_ptr<const Parts> parts = parts_;
-        window.setCloseRequestListener([parts] {
-            if (const std::shared_ptr<const Parts> alive = parts.lock())
-                runGuarded(alive->handleClose(), windowLogger(), QStringLiteral("Failed to close window"));
+        const std::weak_ptr<const Dependencies> dependencies = dependencies_;
+        window.setCloseRequestListener([dependencies] {
+            if (std::shared_ptr<const Dependencies> alive = dependencies.lock())
+                runGuarded(closeWindow(std::move(alive)), windowLogger(),
+                           QStringLiteral("Failed to close window"));
         });
         window.setPreventClose(true);
     } catch (...) {

@@ -1,19 +1,18 @@
 #include "ui/settings/AccentColorPageController.h"
 
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/StartupProviders.h"
 #include "ui/theme/ThemeChoice.h"
 
-AccentColorPageController::AccentColorPageController(ProviderContainer& container, QObject* parent)
+AccentColorPageController::AccentColorPageController(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , container_(container)
-    , settings_(container.read(settingsProvider))
+    , settings_(std::move(dependencies.settings))
+    , systemColors_(dependencies.systemColors)
     , initialColor_(settings_->state().primaryColor) {
     connect(settings_.get(), &SettingsNotifier::changed, this, &AccentColorPageController::colorChanged);
 }
 
 QRgb AccentColorPageController::colorInEffect() const {
-    return themeSeedColor(settings_->state().primaryColor, container_.get(dynamicColorProvider)).rgba();
+    return themeSeedColor(settings_->state().primaryColor, systemColors_).rgba();
 }
 
 bool AccentColorPageController::followsSystemColor() const {

@@ -3,7 +3,7 @@
 // First, so that moc has read a Qt header before the coroutine headers (it cannot parse them otherwise).
 #include <QObject>
 
-#include "core/state/ProviderContainer.h"
+#include "core/platform/SystemColors.h"
 
 #include <QColor>
 #include <memory>
@@ -18,7 +18,14 @@ class SettingsNotifier;
 class AccentColorPageController : public QObject {
     Q_OBJECT
 public:
-    explicit AccentColorPageController(ProviderContainer& container, QObject* parent = nullptr);
+    struct Dependencies {
+        // The accent colour setting the page changes.
+        std::shared_ptr<SettingsNotifier> settings;
+        // The desktop's accent colour as start-up read it, shown while the setting holds none.
+        std::optional<SystemColors> systemColors;
+    };
+
+    explicit AccentColorPageController(Dependencies dependencies, QObject* parent = nullptr);
 
     // What the picker shows: the setting, else the system's accent colour, else the default colour.
     QRgb colorInEffect() const;
@@ -37,7 +44,7 @@ signals:
     void colorChanged();
 
 private:
-    ProviderContainer& container_;
     std::shared_ptr<SettingsNotifier> settings_;
+    std::optional<SystemColors> systemColors_;
     std::optional<QRgb> initialColor_;
 };

@@ -8,13 +8,12 @@
 #include <exception>
 #include <vector>
 
-NetworkSettingsDialogController::NetworkSettingsDialogController(ProviderContainer& container,
-                                                                 QObject* parent)
+NetworkSettingsDialogController::NetworkSettingsDialogController(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , container_(container) {}
+    , dependencies_(std::move(dependencies)) {}
 
 NetworkSettingsForm NetworkSettingsDialogController::initialForm() const {
-    return NetworkSettingsForm::fromSettings(container_.get(settingsProvider).state());
+    return NetworkSettingsForm::fromSettings(dependencies_.settings->state());
 }
 
 QCoro::Task<std::optional<int>> NetworkSettingsDialogController::save(NetworkSettingsForm form) {
@@ -22,15 +21,17 @@ QCoro::Task<std::optional<int>> NetworkSettingsDialogController::save(NetworkSet
         co_return std::nullopt;
     const std::optional<NetworkSettingsValues> values = NetworkSettingsValues::fromForm(form);
     if (!values) {
-        container_.get(appNavigatorProvider).showErrorSnackBar(currentTexts().network().invalidIpRange());
+        dependencies_.navigator->showErrorSnackBar(currentTexts().network().invalidIpRange());
         co_return std::nullopt;
     }
 
     const QPointer<NetworkSettingsDialogController> dialog(this);
+    const std::shared_ptr<SettingsNotifier> settings = dependencies_.settings;
     setSaving(true);
     std::exception_ptr failure;
     try {
-        co_await storeAll(container_.read(settingsProvider), *values);
+        QCoro::Task<> store = storeAll(settings, *values);
+        co_await std::move(store);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -3,13 +3,14 @@
 // First, so that moc has read a Qt header before the coroutine headers (it cannot parse them otherwise).
 #include <QObject>
 
-#include "core/state/ProviderContainer.h"
 #include "ui/settings/NetworkSettingsForm.h"
 #include "ui/settings/NetworkSettingsValues.h"
 
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class AppNavigator;
 class SettingsNotifier;
 
 // The behaviour of the network settings dialog (port and the three discovery methods): it opens on the
@@ -18,7 +19,14 @@ class NetworkSettingsDialogController : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 public:
-    explicit NetworkSettingsDialogController(ProviderContainer& container, QObject* parent = nullptr);
+    struct Dependencies {
+        // The seven settings the dialog opens with and stores.
+        std::shared_ptr<SettingsNotifier> settings;
+        // Where a refused IP range is told.
+        std::shared_ptr<AppNavigator> navigator;
+    };
+
+    explicit NetworkSettingsDialogController(Dependencies dependencies, QObject* parent = nullptr);
 
     // The fields the dialog opens with.
     NetworkSettingsForm initialForm() const;
@@ -37,6 +45,6 @@ private:
     static QCoro::Task<> storeAll(std::shared_ptr<SettingsNotifier> settings, NetworkSettingsValues values);
     void setSaving(bool saving);
 
-    ProviderContainer& container_;
+    Dependencies dependencies_;
     bool saving_ = false;
 };

@@ -6,12 +6,11 @@
 #include "core/navigator/AppNavigator.h"
 #include "core/settings/SettingsNotifier.h"
 #include "gallery/library/RecentAlbums.h"
-#include "gallery/library/RecentAlbumsProvider.h"
 #include "i18n/CurrentTexts.h"
-#include "network/multicast/MulticastProvider.h"
+#include "network/multicast/MulticastService.h"
 #include "network/registry/NearbyDevicesNotifier.h"
-#include "network/scan/DiscoveryProviders.h"
-#include "ui/settings/RestartServerWithSettings.h"
+#include "network/scan/ScanService.h"
+#include "network/server/ServerService.h"
 
 #include <algorithm>
 
@@ -26,6 +25,15 @@ QCoro::Task<> nothingToDo() {
     co_return;
 }
 
+// Stops the server, then starts it with `alias` and `port`. The new state, or none when another start
+// got in between; a failing start throws and leaves it stopped.
+QCoro::Task<std::optional<ServerState>> restartServer(std::shared_ptr<ServerService> server, QString alias,
+                                                      int port) {
+    co_await server->stop();
+    QCoro::Task<std::optional<ServerState>> start = server->start(std::move(alias), port);
+    co_return co_await std::move(start);
+}
+
 QCoro::Task<> limitRecents(std::shared_ptr<SettingsNotifier> settings, std::shared_ptr<RecentAlbums> recents,
                            int limit) {
     co_await settings->setRecentMaxEntries(limit);
@@ -35,51 +43,50 @@ QCoro::Task<> limitRecents(std::shared_ptr<SettingsNotifier> settings, std::shar
 QCoro::Task<> keepPinnedRecentsOnConfirmation(std::shared_ptr<AppNavigator> navigator,
                                               std::shared_ptr<RecentAlbums> recents) {
     const TextCatalog texts = currentTexts();
-    const bool confirmed =
-        co_await navigator->confirm(texts.recent().clearQuestion(), texts.recent().clearUnpinnedText());
-    if (confirmed)
+    QCoro::Task<bool> question =
+        navigator->confirm(texts.recent().clearQuestion(), texts.recent().clearUnpinnedText());
+    if (co_await std::move(question))
         co_await recents->keepPinnedRecents();
 }
 
 } // namespace
 
-SettingsPageController::SettingsPageController(ProviderContainer& container, QObject* parent)
+SettingsPageController::SettingsPageController(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , container_(container) {}
+    , dependencies_(std::move(dependencies)) {}
 
 QCoro::Task<> SettingsPageController::applyServerSettings(std::optional<QString> alias,
                                                           std::optional<int> port) {
-    return applyServerSettingsOn(&container_, this, std::move(alias), port);
+    return applyServerSettingsOn(dependencies_, this, std::move(alias), port);
 }
 
 // Leaving the page while the server restarts still stores what the server took, but the discovery
 // restart belongs to the page and is skipped with it.
-QCoro::Task<> SettingsPageController::applyServerSettingsOn(ProviderContainer* container,
+QCoro::Task<> SettingsPageController::applyServerSettingsOn(Dependencies dependencies,
                                                             QPointer<SettingsPageController> page,
                                                             std::optional<QString> alias,
                                                             std::optional<int> port) {
     QString failure;
     try {
-        const std::shared_ptr<SettingsNotifier> settings = container->read(settingsProvider);
-        const SettingsState current = settings->state();
-        const std::optional<ServerState> state = co_await restartServerWithSettings(
-            container->read(serverProvider), alias.value_or(current.deviceName), port.value_or(current.port));
+        const SettingsState current = dependencies.settings->state();
+        QCoro::Task<std::optional<ServerState>> restart = restartServer(
+            dependencies.server, alias.value_or(current.deviceName), port.value_or(current.port));
+        const std::optional<ServerState> state = co_await std::move(restart);
         if (state) {
-            co_await settings->setAlias(state->alias);
-            co_await settings->setPort(state->port);
+            co_await dependencies.settings->setAlias(state->alias);
+            co_await dependencies.settings->setPort(state->port);
         }
         if (!page)
             co_return;
-        container->get(nearbyDevicesProvider).reset();
-        co_await container->get(multicastProvider).applyMulticastSettings();
-        runGuarded(container->get(scanServiceProvider).smartScan(true), pageLogger(),
-                   QStringLiteral("Smart scan failed"));
+        dependencies.nearbyDevices->reset();
+        co_await dependencies.multicast->applyMulticastSettings();
+        runGuarded(dependencies.scan->smartScan(true), pageLogger(), QStringLiteral("Smart scan failed"));
         co_return;
     } catch (...) {
         failure = describeCurrentException();
     }
     if (page)
-        container->get(appNavigatorProvider).showErrorSnackBar(failure);
+        dependencies.navigator->showErrorSnackBar(failure);
     else
         pageLogger().warning(QStringLiteral("Could not apply the server settings"), failure);
 }
@@ -87,18 +94,18 @@ QCoro::Task<> SettingsPageController::applyServerSettingsOn(ProviderContainer* c
 QCoro::Task<> SettingsPageController::changeDeviceName(std::optional<QString> entered) {
     if (!entered || entered->isEmpty())
         return nothingToDo();
-    return changeDeviceNameOn(&container_, this, *entered);
+    return changeDeviceNameOn(dependencies_, this, *entered);
 }
 
 // The name is stored as entered; the restart then stores the server's trimmed form.
-QCoro::Task<> SettingsPageController::changeDeviceNameOn(ProviderContainer* container,
+QCoro::Task<> SettingsPageController::changeDeviceNameOn(Dependencies dependencies,
                                                          QPointer<SettingsPageController> page,
                                                          QString name) {
-    const std::shared_ptr<SettingsNotifier> settings = container->read(settingsProvider);
-    if (name == settings->state().deviceName && container->get(serverProvider).state())
+    if (name == dependencies.settings->state().deviceName && dependencies.server->state())
         co_return;
-    co_await settings->setAlias(name);
-    co_await applyServerSettingsOn(container, page, name, std::nullopt);
+    co_await dependencies.settings->setAlias(name);
+    QCoro::Task<> apply = applyServerSettingsOn(dependencies, page, name, std::nullopt);
+    co_await std::move(apply);
 }
 
 QCoro::Task<> SettingsPageController::applyNetworkSettings(std::optional<int> port) {
@@ -108,15 +115,16 @@ QCoro::Task<> SettingsPageController::applyNetworkSettings(std::optional<int> po
 }
 
 QCoro::Task<> SettingsPageController::changeAutostart(bool enabled) {
-    return changeAutostartOn(&container_, this, enabled);
+    return changeAutostartOn(dependencies_, this, enabled);
 }
 
-QCoro::Task<> SettingsPageController::changeAutostartOn(ProviderContainer* container,
+QCoro::Task<> SettingsPageController::changeAutostartOn(Dependencies dependencies,
                                                         QPointer<SettingsPageController> page, bool enabled) {
-    co_await container->get(settingsProvider).setAutostart(enabled);
-    const bool applied = co_await applyAutostart(enabled);
+    co_await dependencies.settings->setAutostart(enabled);
+    QCoro::Task<bool> apply = applyAutostart(enabled);
+    const bool applied = co_await std::move(apply);
     if (!applied && page)
-        container->get(appNavigatorProvider).showErrorSnackBar(currentTexts().settings().autostartFailed());
+        dependencies.navigator->showErrorSnackBar(currentTexts().settings().autostartFailed());
 }
 
 QCoro::Task<> SettingsPageController::changeRecentMaxEntries(std::optional<QString> entered) {
@@ -126,10 +134,9 @@ QCoro::Task<> SettingsPageController::changeRecentMaxEntries(std::optional<QStri
         return nothingToDo();
     const int count =
         static_cast<int>(std::clamp<qlonglong>(number, minRecentMaxEntries, maxRecentMaxEntries));
-    return limitRecents(container_.read(settingsProvider), container_.read(recentAlbumsProvider), count);
+    return limitRecents(dependencies_.settings, dependencies_.recentAlbums, count);
 }
 
 QCoro::Task<> SettingsPageController::clearRecents() {
-    return keepPinnedRecentsOnConfirmation(container_.read(appNavigatorProvider),
-                                           container_.read(recentAlbumsProvider));
+    return keepPinnedRecentsOnConfirmation(dependencies_.navigator, dependencies_.recentAlbums);
 }

@@ -3,12 +3,19 @@
 // First, so that moc has read a Qt header before the coroutine headers (it cannot parse them otherwise).
 #include <QObject>
 
-#include "core/state/ProviderContainer.h"
-
 #include <QPointer>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+
+class AppNavigator;
+class MulticastService;
+class NearbyDevicesNotifier;
+class RecentAlbums;
+class ScanService;
+class ServerService;
+class SettingsNotifier;
 
 // The behaviour of the settings page's controls that need more than storing a value. The controller
 // lives as long as the page; work that outlasts the page stops touching it (no snack bar) once it is
@@ -16,7 +23,24 @@
 class SettingsPageController : public QObject {
     Q_OBJECT
 public:
-    explicit SettingsPageController(ProviderContainer& container, QObject* parent = nullptr);
+    struct Dependencies {
+        // The settings the page's actions store.
+        std::shared_ptr<SettingsNotifier> settings;
+        // Restarted on a new alias or port.
+        std::shared_ptr<ServerService> server;
+        // The registry of nearby devices, emptied when discovery starts afresh.
+        std::shared_ptr<NearbyDevicesNotifier> nearbyDevices;
+        // The multicast listener, put in line with the settings when discovery starts afresh.
+        std::shared_ptr<MulticastService> multicast;
+        // The light smart scan after the server moved.
+        std::shared_ptr<ScanService> scan;
+        // The confirmation before the recent albums are cleared, and the error snack bars.
+        std::shared_ptr<AppNavigator> navigator;
+        // Trimmed to a new limit, or cleared down to the pinned ones.
+        std::shared_ptr<RecentAlbums> recentAlbums;
+    };
+
+    explicit SettingsPageController(Dependencies dependencies, QObject* parent = nullptr);
 
     // Restarts the server on `alias` and `port` (the stored ones where missing) and stores what the
     // server took (it trims the alias and fixes the port). With the page still shown it then starts
@@ -39,13 +63,13 @@ public:
     QCoro::Task<> clearRecents();
 
 private:
-    static QCoro::Task<> applyServerSettingsOn(ProviderContainer* container,
+    static QCoro::Task<> applyServerSettingsOn(Dependencies dependencies,
                                                QPointer<SettingsPageController> page,
                                                std::optional<QString> alias, std::optional<int> port);
-    static QCoro::Task<> changeDeviceNameOn(ProviderContainer* container,
-                                            QPointer<SettingsPageController> page, QString name);
-    static QCoro::Task<> changeAutostartOn(ProviderContainer* container,
-                                           QPointer<SettingsPageController> page, bool enabled);
+    static QCoro::Task<> changeDeviceNameOn(Dependencies dependencies, QPointer<SettingsPageController> page,
+                                            QString name);
+    static QCoro::Task<> changeAutostartOn(Dependencies dependencies, QPointer<SettingsPageController> page,
+                                           bool enabled);
 
-    ProviderContainer& container_;
+    Dependencies dependencies_;
 };

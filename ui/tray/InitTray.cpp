@@ -2,8 +2,6 @@
 
 #include "core/async/EventBoundary.h"
 #include "core/logging/Logger.h"
-#include "core/platform/Platform.h"
-#include "core/platform/PlatformServices.h"
 #include "core/tray/TrayEntry.h"
 #include "core/tray/TrayIconHost.h"
 #include "i18n/CurrentTexts.h"
@@ -26,10 +24,9 @@ void rebuild(TrayIconHost& tray) {
 
 } // namespace
 
-QCoro::Task<> initTray() {
-    TrayIconHost* tray = PlatformServices::instance().trayIcon();
-    if (!isDesktop() || !tray)
-        co_return;
+void initTray(TrayIconHost* tray) {
+    if (!tray)
+        return;
     try {
         rebuild(*tray);
     } catch (...) {

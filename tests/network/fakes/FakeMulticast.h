@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/multicast/MulticastEnvironment.h"
+#include "network/multicast/MulticastInterface.h"
 #include "network/multicast/MulticastSockets.h"
 
 #include <QHostAddress>
@@ -13,47 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-// Multicast without a network: interfaces from a list, sockets that record what they would send, and
-// the rest of the program as a few fields.
-
-class FakeMulticastEnvironment : public MulticastEnvironment {
-public:
-    struct HelloCall {
-        QString ip;
-        int port;
-        QString expectedFingerprint;
-    };
-
-    QString ownFingerprint() const override { return own; }
-    Settings settings() const override { return current; }
-    std::optional<int> serverPort() const override { return server; }
-    bool discoverable() const override { return visible; }
-    void addLog(const QString& line) override { log.append(line); }
-    bool removeDevice(const QString& ip, const QString& fingerprint) override {
-        removals.append(ip + QLatin1Char('/') + fingerprint);
-        return knownIps.contains(ip);
-    }
-    void markUdpPresence(const QString& fingerprint) override { presence.append(fingerprint); }
-    QCoro::Task<std::optional<Device>> hello(QString ip, int port, QString expectedFingerprint) override {
-        hellos.push_back({ip, port, expectedFingerprint});
-        co_return std::nullopt;
-    }
-    QCoro::Task<> refreshKnownEndpoints() override {
-        ++refreshes;
-        co_return;
-    }
-
-    QString own = QStringLiteral("00112233445566778899aabbccddeeff00112233");
-    Settings current{QStringLiteral("224.0.0.192"), std::nullopt, 41287, true};
-    std::optional<int> server = 41287;
-    bool visible = true;
-    QStringList log;
-    QStringList removals;
-    QSet<QString> knownIps;
-    QStringList presence;
-    std::vector<HelloCall> hellos;
-    int refreshes = 0;
-};
+// Multicast without a network: interfaces from a list, and sockets that record what they would send.
 
 class FakeInterfaceSource : public NetworkInterfaceSource {
 public:

@@ -6,10 +6,19 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <vector>
 
-// Probes that answer from a table instead of the network; while `hold` is set they wait for release().
+// Peers that answer probes and introductions from a table instead of the network. While `hold` is set
+// the probes wait for release(), and while `holdHellos` is set the introductions wait for
+// releaseHellos().
 class FakeProbes : public DiscoveryProbes {
 public:
+    struct HelloCall {
+        QString ip;
+        int port;
+        std::optional<QString> expectedFingerprint;
+    };
+
     QCoro::Task<std::optional<Device>> getInfo(QString ip, int port,
                                                std::optional<QString> expectedFingerprint) override {
         infoCalls.append(ip);
@@ -21,10 +30,24 @@ public:
         addressCalls.append(ip);
         return answer(ip, port, expectedFingerprint);
     }
+    QCoro::Task<std::optional<Device>> hello(QString ip, int port,
+                                             std::optional<QString> expectedFingerprint) override {
+        hellos.push_back({ip, port, expectedFingerprint});
+        if (holdHellos) {
+            std::shared_ptr<Completion> gate = helloGate_;
+            co_await gate->wait();
+        }
+        co_return answerAt(ip, port);
+    }
 
     void release() {
         std::shared_ptr<Completion> gate = std::move(gate_);
         gate_ = std::make_shared<Completion>();
+        gate->complete();
+    }
+    void releaseHellos() {
+        std::shared_ptr<Completion> gate = std::move(helloGate_);
+        helloGate_ = std::make_shared<Completion>();
         gate->complete();
     }
 
@@ -33,7 +56,9 @@ public:
     QStringList infoCalls;
     QStringList addressCalls;
     QStringList expectations;
+    std::vector<HelloCall> hellos;
     bool hold = false;
+    bool holdHellos = false;
     int running = 0;
     int mostRunning = 0;
 
@@ -48,12 +73,15 @@ private:
             co_await gate->wait();
         }
         --running;
+        co_return answerAt(ip, port);
+    }
+    std::optional<Device> answerAt(const QString& ip, int port) const {
         auto found = answers.find(ip + QLatin1Char(':') + QString::number(port));
         if (found == answers.end())
-            co_return std::nullopt;
-        // A copy: QCoro 0.8 moves from an lvalue of another type than the task's.
-        co_return std::optional<Device>(found->second);
+            return std::nullopt;
+        return found->second;
     }
 
     std::shared_ptr<Completion> gate_ = std::make_shared<Completion>();
+    std::shared_ptr<Completion> helloGate_ = std::make_shared<Completion>();
 };

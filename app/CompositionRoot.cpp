@@ -1,0 +1,268 @@
+#include "app/CompositionRoot.h"
+
+#include "core/async/ClockProvider.h"
+#include "core/async/EventBoundary.h"
+#include "core/autostart/AutoStart.h"
+#include "core/logging/LogHub.h"
+#include "core/logging/LogRecordPrinter.h"
+#include "core/logging/Logger.h"
+#include "core/navigator/AppNavigator.h"
+#include "core/netstate/NetworkStateNotifier.h"
+#include "core/platform/AppWindow.h"
+#include "core/platform/DesktopEventChannel.h"
+#include "core/platform/DeviceInfo.h"
+#include "core/platform/PlatformServices.h"
+#include "core/platform/SystemColorsLoader.h"
+#include "core/settings/PersistenceProvider.h"
+#include "core/settings/PersistenceService.h"
+#include "core/settings/SettingsNotifier.h"
+#include "core/startup/StartupArguments.h"
+#include "core/startup/StartupProviders.h"
+#include "core/window/AppWindowActions.h"
+#include "core/window/MainWindowSetup.h"
+#include "core/window/WindowProviders.h"
+#include "gallery/library/GalleryLibraryProvider.h"
+#include "gallery/session/GallerySessionEndsProvider.h"
+#include "i18n/AppUiLanguage.h"
+#include "i18n/GenericPluralRules.h"
+#include "i18n/LocaleSettings.h"
+#include "network/instance/RunningInstanceProbe.h"
+#include "network/multicast/MulticastProvider.h"
+#include "network/scan/DiscoveryProviders.h"
+#include "network/scan/NetworkServicesRestart.h"
+#include "network/scan/ScanService.h"
+#include "network/server/ServerProvider.h"
+#include "network/server/ServerService.h"
+#include "ui/root/AppExit.h"
+#include "ui/root/DesktopSleepEvents.h"
+#include "ui/root/FirstFrameWait.h"
+#include "ui/root/HomeStartedNotifier.h"
+#include "ui/root/NetworkChangeRestarts.h"
+#include "ui/root/QuitShortcut.h"
+#include "ui/root/RootApp.h"
+#include "ui/root/RootProviders.h"
+#include "ui/root/TrayListenerState.h"
+#include "ui/root/WindowCloseHandler.h"
+#include "ui/tray/InitTray.h"
+
+#include <QPixmapCache>
+
+namespace {
+
+const Logger& initLogger() {
+    static const Logger logger(QStringLiteral("Init"));
+    return logger;
+}
+
+void printLogsFrom(LogLevel threshold) {
+    LogHub::root().setLevel(threshold);
+    static const int printer = LogHub::root().listen(&logRecordPrinter);
+    Q_UNUSED(printer);
+}
+
+// True when an instance already running on this computer answered and brings its window forward.
+QCoro::Task<bool> anotherInstanceCameForward(const std::shared_ptr<PersistenceService>& store) {
+    QCoro::Task<bool> probe = askRunningInstanceToShow(store);
+    if (!co_await std::move(probe))
+        co_return false;
+    initLogger().info(QStringLiteral("Another instance is running; it was asked to come forward"));
+    co_return true;
+}
+
+void setImageCacheLimit(qint64 bytes) {
+    // QPixmapCache counts in KiB.
+    QPixmapCache::setCacheLimit(static_cast<int>(bytes / 1024));
+}
+
+// The container with its four start-up overrides, in this order.
+QCoro::Task<std::unique_ptr<ProviderContainer>>
+buildContainer(const std::shared_ptr<PersistenceService>& store, const QStringList& arguments) {
+    std::vector<ProviderOverride> overrides;
+    overrides.push_back(overrideProvider(persistenceProvider, store));
+    overrides.push_back(
+        overrideProvider(deviceRawInfoProvider, std::make_shared<DeviceInfo>(platformName())));
+    overrides.push_back(overrideProvider(startupArgumentsProvider, std::make_shared<QStringList>(arguments)));
+    const std::optional<SystemColors> colors = co_await loadSystemColors();
+    overrides.push_back(
+        overrideProvider(dynamicColorProvider, std::make_shared<std::optional<SystemColors>>(colors)));
+    co_return std::make_unique<ProviderContainer>(std::move(overrides));
+}
+
+QCoro::Task<> quickScanWithForce(Lazy<ScanService> scanService) {
+    const std::shared_ptr<ScanService> scan = scanService.get();
+    co_await scan->quickScan(true);
+}
+
+QCoro::Task<> applyAutostartSetting(bool enabled) {
+    QCoro::Task<bool> applied = applyAutostart(enabled);
+    co_await std::move(applied);
+}
+
+} // namespace
+
+QCoro::Task<std::unique_ptr<CompositionRoot>> CompositionRoot::start(QStringList arguments) {
+    // The binding to the platform is the QApplication that the host made before calling here.
+    printLogsFrom(logThresholdFor(arguments));
+    const std::shared_ptr<PersistenceService> store =
+        co_await PersistenceService::initialize(std::make_shared<AppUiLanguage>());
+    co_await installGenericPluralRules(localeSettings());
+    if (co_await anotherInstanceCameForward(store))
+        co_return std::unique_ptr<CompositionRoot>();
+    initTray(PlatformServices::instance().trayIcon());
+    setUpMainWindowAtStart(PlatformServices::instance().appWindow(), store, isStartedAtLogin(arguments));
+    setImageCacheLimit(imageCacheBytes);
+    std::unique_ptr<ProviderContainer> container = co_await buildContainer(store, arguments);
+    // The gallery library is read while the window comes up, so the show tab finds its photos there.
+    container->read(galleryLibraryProvider);
+    co_return std::make_unique<CompositionRoot>(std::move(container));
+}
+
+CompositionRoot::CompositionRoot(std::unique_ptr<ProviderContainer> container)
+    : container_(std::move(container)) {
+    // The window actions sit below the device network: a show with rescan reaches the scan through here.
+    const Lazy<ScanService> scan = Lazy<ScanService>::fromProvider(*container_, scanServiceProvider);
+    container_->get(appWindowActionsProvider).setForcedQuickScan([scan] { return quickScanWithForce(scan); });
+}
+
+CompositionRoot::~CompositionRoot() {
+    delete quitShortcut_;
+}
+
+void CompositionRoot::showRootView(AppWindow* window) {
+    QQuickWindow* view = loadRootView(window);
+    keepWindowGeometry(window);
+    listenToTray();
+    quitOnControlQ(window);
+    handleWindowClose(window);
+    restartDiscoveryOnNetworkChanges();
+    FirstFrameWait::run(view, [this, alive = lifetime_.guard()] {
+        if (alive.alive())
+            onFirstFrame();
+    });
+}
+
+void CompositionRoot::onFirstFrame() {
+    // From the first frame on, the system's close button asks the program what a close means.
+    if (closeHandler_)
+        closeHandler_->enablePreventClose();
+    runGuarded(runFirstFrameServices(), initLogger(), QStringLiteral("Starting the services failed"));
+}
+
+// The sleep handler comes after the first scan, so that sleep, wake and quit wait for it.
+QCoro::Task<> CompositionRoot::runFirstFrameServices() {
+    const Lifetime::Guard alive = lifetime_.guard();
+    refreshNetworkState();
+    co_await startServerFromSettings();
+    if (!alive.alive())
+        co_return;
+    co_await smartScan();
+    if (!alive.alive())
+        co_return;
+    scheduleAutostart();
+    registerSleepHandler();
+    markStarted();
+}
+
+QQuickWindow* CompositionRoot::loadRootView(AppWindow* window) {
+    rootView_ = std::make_unique<RootApp>(RootApp::Dependencies{
+        .settings = container_->read(settingsProvider),
+        .systemColors = container_->get(dynamicColorProvider),
+        .navigator = container_->read(appNavigatorProvider),
+    });
+    return rootView_->show(window);
+}
+
+// From here on, moves and resizes of the window are kept in the settings.
+void CompositionRoot::keepWindowGeometry(AppWindow* window) {
+    if (window && window->qtWindow())
+        container_->read(rootWindowStateProvider);
+}
+
+void CompositionRoot::listenToTray() {
+    trayListener_ = std::make_unique<TrayListenerState>(TrayListenerState::Dependencies{
+        .tray = PlatformServices::instance().trayIcon(),
+        .windowActions = container_->read(appWindowActionsProvider),
+        .exit = container_->read(appExitProvider),
+    });
+}
+
+void CompositionRoot::quitOnControlQ(AppWindow* window) {
+    if (window && window->qtWindow())
+        quitShortcut_ = new QuitShortcut(*window->qtWindow(), container_->read(appExitProvider));
+}
+
+void CompositionRoot::restartDiscoveryOnNetworkChanges() {
+    networkChangeRestarts_ = std::make_unique<NetworkChangeRestarts>(NetworkChangeRestarts::Dependencies{
+        .networkState = container_->read(networkStateProvider),
+        .networkServicesRestart =
+            Lazy<NetworkServicesRestart>::fromProvider(*container_, networkServicesRestartProvider),
+    });
+}
+
+void CompositionRoot::handleWindowClose(AppWindow* window) {
+    if (!window || !window->qtWindow())
+        return;
+    closeHandler_ = std::make_unique<WindowCloseHandler>(WindowCloseHandler::Dependencies{
+        .windowState = container_->read(rootWindowStateProvider),
+        .settings = container_->read(settingsProvider),
+        .sessions = container_->read(gallerySessionEndsProvider),
+        .navigator = container_->read(appNavigatorProvider),
+        .clock = container_->read(clockProvider),
+        .exit = container_->read(appExitProvider),
+    });
+}
+
+void CompositionRoot::refreshNetworkState() {
+    container_->get(networkStateProvider).dispatch(RefreshNetworkStateAction{});
+}
+
+// A server that cannot start is shown once as an error snack bar; discovery still starts, and the home
+// page reports the stopped server.
+QCoro::Task<> CompositionRoot::startServerFromSettings() {
+    const std::shared_ptr<ServerService> server = container_->read(serverProvider);
+    const std::shared_ptr<AppNavigator> navigator = container_->read(appNavigatorProvider);
+    QString failure;
+    try {
+        QCoro::Task<std::optional<ServerState>> start = server->startFromSettings();
+        co_await std::move(start);
+        co_return;
+    } catch (...) {
+        failure = describeCurrentException();
+    }
+    Logger(QStringLiteral("Server")).warning(QStringLiteral("Could not start the server"), failure);
+    if (navigator->isMounted())
+        navigator->showErrorSnackBar(failure);
+}
+
+QCoro::Task<> CompositionRoot::smartScan() {
+    const std::shared_ptr<ScanService> scan = container_->read(scanServiceProvider);
+    co_await scan->smartScan(true);
+}
+
+void CompositionRoot::scheduleAutostart() {
+    const std::shared_ptr<SettingsNotifier> settings = container_->read(settingsProvider);
+    autostartTimer_ = container_->get(clockProvider).createTimer();
+    QObject::connect(autostartTimer_.get(), &ClockTimer::timeout, autostartTimer_.get(), [settings] {
+        // The setting as it stands when the delay is over.
+        runGuarded(applyAutostartSetting(settings->state().autostart),
+                   Logger(QStringLiteral("AutoStartHelper")), QStringLiteral("Could not init auto start"));
+    });
+    autostartTimer_->start(autostartDelay);
+}
+
+void CompositionRoot::registerSleepHandler() {
+    sleepEvents_ = std::make_unique<DesktopSleepEvents>(DesktopSleepEvents::Dependencies{
+        .channel = &DesktopEventChannel::instance(),
+        .multicast = container_->read(multicastProvider),
+        .networkState = container_->read(networkStateProvider),
+        .networkServicesRestart = container_->read(networkServicesRestartProvider),
+        .scan = container_->read(scanServiceProvider),
+        .sessions = container_->read(gallerySessionEndsProvider),
+        .clock = container_->read(clockProvider),
+    });
+    sleepEvents_->registerHandler();
+}
+
+void CompositionRoot::markStarted() {
+    container_->get(homeStartedProvider).markStarted();
+}

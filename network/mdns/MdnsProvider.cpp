@@ -1,0 +1,28 @@
+#include "network/mdns/MdnsProvider.h"
+
+#include "core/async/ClockProvider.h"
+#include "core/identity/SecurityProvider.h"
+#include "core/netlog/NetworkLogNotifier.h"
+#include "core/netstate/NetworkStateNotifier.h"
+#include "core/settings/SettingsNotifier.h"
+#include "core/state/Lazy.h"
+#include "network/mdns/AvahiDnsSdBackend.h"
+#include "network/mdns/MdnsService.h"
+#include "network/registry/NearbyDevicesProvider.h"
+#include "network/scan/DiscoveryProviders.h"
+
+const Provider<DnsSdBackend> dnsSdBackendProvider{
+    "dnsSdBackendProvider", [](ProviderContainer& container) -> std::shared_ptr<DnsSdBackend> {
+        return std::make_shared<AvahiDnsSdBackend>(container.read(clockProvider));
+    }};
+
+const Provider<MdnsService> mdnsProvider{
+    "mdnsProvider", [](ProviderContainer& container) {
+        return std::make_shared<MdnsService>(MdnsService::Dependencies{
+            container.read(dnsSdBackendProvider), container.get(securityProvider).certificateHash,
+            container.read(settingsProvider), container.read(networkStateProvider),
+            container.read(networkLogProvider),
+            Lazy<NearbyDevicesNotifier>::fromProvider(container, nearbyDevicesProvider),
+            Lazy<DiscoveryProbes>::fromProvider(container, discoveryProbesProvider),
+            container.read(clockProvider)});
+    }};

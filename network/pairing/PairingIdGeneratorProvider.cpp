@@ -1,0 +1,9 @@
+#include "network/pairing/PairingIdGeneratorProvider.h"
+
+#include "core/async/ClockProvider.h"
+#include "network/pairing/PairingIdGenerator.h"
+
+const Provider<PairingIdGenerator> pairingIdGeneratorProvider{
+    "pairingIdGeneratorProvider", [](ProviderContainer& container) {
+        return std::make_shared<PairingIdGenerator>(container.read(clockProvider));
+    }};

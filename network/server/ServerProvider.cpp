@@ -1,0 +1,38 @@
+#include "network/server/ServerProvider.h"
+
+#include "core/async/ClockProvider.h"
+#include "core/identity/SecurityProvider.h"
+#include "core/settings/SettingsNotifier.h"
+#include "core/window/AppWindowActions.h"
+#include "network/favorites/FavoritesProvider.h"
+#include "network/mdns/MdnsProvider.h"
+#include "network/pairing/DeviceNetworkUiProvider.h"
+#include "network/pairing/PairingIdGeneratorProvider.h"
+#include "network/records/DeviceInfoProvider.h"
+#include "network/registry/AnnouncedDeviceRegistrar.h"
+#include "network/registry/NearbyDevicesProvider.h"
+#include "network/server/ServerService.h"
+#include "network/server/ServerSessionsProvider.h"
+
+const Provider<ServerOptions> serverOptionsProvider{
+    "serverOptionsProvider", [](ProviderContainer&) { return std::make_shared<ServerOptions>(); }};
+
+const Provider<ServerService> serverProvider{
+    "serverProvider", [](ProviderContainer& container) {
+        DeviceRoutes::Dependencies routes{
+            container.read(deviceInfoProvider),
+            Lazy<NearbyDevicesNotifier>::fromProvider(container, nearbyDevicesProvider),
+            Lazy<AnnouncedDeviceRegistrar>::fromProvider(container, announcedDeviceRegistrarProvider),
+            container.read(favoritesProvider),
+            container.read(settingsProvider),
+            container.read(pairingIdGeneratorProvider),
+            Lazy<DeviceNetworkUi>::fromProvider(container, deviceNetworkUiProvider),
+            container.read(appWindowActionsProvider),
+            container.read(clockProvider),
+            Lazy<ServerService>::fromProvider(container, serverProvider)};
+        return std::make_shared<ServerService>(ServerService::Dependencies{
+            container.read(securityProvider), container.read(settingsProvider), container.read(clockProvider),
+            Lazy<MdnsService>::fromProvider(container, mdnsProvider),
+            Lazy<ServerSessions>::fromProvider(container, serverSessionsProvider), std::move(routes),
+            container.get(serverOptionsProvider)});
+    }};

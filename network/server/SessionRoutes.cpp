@@ -1,3 +1,0 @@
-#include "network/server/SessionRoutes.h"
-
-void SessionRoutes::registerRoutes(HttpRouter&) {}

@@ -1,0 +1,26 @@
+#include "ui/root/RootProviders.h"
+
+#include "core/async/ClockProvider.h"
+#include "core/navigator/AppNavigator.h"
+#include "core/window/AppWindowActions.h"
+#include "gallery/session/GallerySessionEndsProvider.h"
+#include "network/multicast/MulticastProvider.h"
+#include "ui/root/AppExit.h"
+#include "ui/root/HomeStartedNotifier.h"
+
+#include <QCoreApplication>
+
+const Provider<AppExit> appExitProvider{
+    "appExitProvider", [](ProviderContainer& container) {
+        return std::make_shared<AppExit>(AppExit::Dependencies{
+            .sessions = container.read(gallerySessionEndsProvider),
+            .windowActions = container.read(appWindowActionsProvider),
+            .navigator = container.read(appNavigatorProvider),
+            .clock = container.read(clockProvider),
+            .multicast = Lazy<MulticastService>::fromProvider(container, multicastProvider),
+            .endEventLoop = [](int code) { QCoreApplication::exit(code); },
+        });
+    }};
+
+const Provider<HomeStartedNotifier> homeStartedProvider{
+    "homeStartedProvider", [](ProviderContainer&) { return std::make_shared<HomeStartedNotifier>(); }};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/state/Provider.h"
+
+class AppExit;
+class HomeStartedNotifier;
+
+// The program's exit, one for the whole program: the tray's quit entry, the window's close and Ctrl+Q
+// share its guard.
+extern const Provider<AppExit> appExitProvider;
+
+// Whether the services of the first frame have run.
+extern const Provider<HomeStartedNotifier> homeStartedProvider;
