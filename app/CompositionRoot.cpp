@@ -21,6 +21,7 @@
 #include "core/window/AppWindowActions.h"
 #include "core/window/MainWindowSetup.h"
 #include "core/window/WindowProviders.h"
+#include "gallery/library/GalleryLibraryProvider.h"
 #include "gallery/session/GallerySessionEndsProvider.h"
 #include "i18n/AppUiLanguage.h"
 #include "i18n/GenericPluralRules.h"
@@ -111,6 +112,8 @@ QCoro::Task<std::unique_ptr<CompositionRoot>> CompositionRoot::start(QStringList
     setUpMainWindowAtStart(PlatformServices::instance().appWindow(), store, isStartedAtLogin(arguments));
     setImageCacheLimit(imageCacheBytes);
     std::unique_ptr<ProviderContainer> container = co_await buildContainer(store, arguments);
+    // The gallery library is read while the window comes up, so the show tab finds its photos there.
+    container->read(galleryLibraryProvider);
     co_return std::make_unique<CompositionRoot>(std::move(container));
 }
 

@@ -1,6 +1,5 @@
 #include "core/json/MicrosTimestamp.h"
 
-#include <QRegularExpression>
 #include <cstdio>
 #include <ctime>
 
@@ -36,48 +35,124 @@ QString MicrosTimestamp::toIsoText() const {
     else
         localtime_r(&asTimeT, &parts);
     char buffer[80];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", parts.tm_year + 1900,
-                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
-                  static_cast<int>(fraction / 1000));
-    QString text = QString::fromLatin1(buffer);
+    int length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03d",
+                               parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+                               parts.tm_min, parts.tm_sec, static_cast<int>(fraction / 1000));
     if (fraction % 1000 != 0)
-        text += QStringLiteral("%1").arg(static_cast<int>(fraction % 1000), 3, 10, QLatin1Char('0'));
+        length += std::snprintf(buffer + length, sizeof buffer - static_cast<size_t>(length), "%03d",
+                                static_cast<int>(fraction % 1000));
     if (utc_)
-        text += QLatin1Char('Z');
-    return text;
+        buffer[length++] = 'Z';
+    return QString::fromLatin1(buffer, length);
 }
 
-std::optional<MicrosTimestamp> MicrosTimestamp::parse(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})[T ](\d{2}):(\d{2}):(\d{2})(?:[.,](\d{1,6}))?(Z|[+-]\d{2}:?\d{2})?$)"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    std::tm parts{};
-    parts.tm_year = match.captured(1).toInt() - 1900;
-    parts.tm_mon = match.captured(2).toInt() - 1;
-    parts.tm_mday = match.captured(3).toInt();
-    parts.tm_hour = match.captured(4).toInt();
-    parts.tm_min = match.captured(5).toInt();
-    parts.tm_sec = match.captured(6).toInt();
-    if (parts.tm_mon > 11 || parts.tm_mday < 1 || parts.tm_mday > 31 || parts.tm_hour > 23 ||
-        parts.tm_min > 59 || parts.tm_sec > 60)
-        return std::nullopt;
-    const QString fractionText = match.captured(7);
-    const std::int64_t fraction =
-        fractionText.isEmpty() ? 0 : fractionText.leftJustified(6, QLatin1Char('0')).toLongLong();
-    const QString zone = match.captured(8);
-    std::int64_t seconds = 0;
-    if (zone.isEmpty()) {
-        parts.tm_isdst = -1;
-        seconds = static_cast<std::int64_t>(std::mktime(&parts));
-    } else {
-        seconds = static_cast<std::int64_t>(timegm(&parts));
-        if (zone != QLatin1String("Z")) {
-            const QString digits = QString(zone).remove(QLatin1Char(':'));
-            const int offset = digits.mid(1, 2).toInt() * 3600 + digits.mid(3, 2).toInt() * 60;
-            seconds -= (zone.startsWith(QLatin1Char('-')) ? -offset : offset);
-        }
+namespace {
+
+// Reads `count` decimal digits at `at`, moving past them; -1 when they are not all digits.
+int digits(QStringView text, qsizetype& at, int count) {
+    if (at + count > text.size())
+        return -1;
+    int value = 0;
+    for (int index = 0; index < count; ++index) {
+        const char16_t c = text[at + index].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
     }
-    return MicrosTimestamp(seconds * microsPerSecond + fraction, !zone.isEmpty());
+    at += count;
+    return value;
+}
+
+std::int64_t utcOffsetAt(std::int64_t seconds) {
+    const std::time_t asTimeT = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    localtime_r(&asTimeT, &parts);
+    return parts.tm_gmtoff;
+}
+
+// The instant that the local wall time `wall` (its fields read as if they were UTC) names. The zone's
+// offsets a day before and after cover any one change of the offset: a wall time that exists once
+// gets its instant, one that exists twice its earlier instant, one skipped by a change the instant the
+// earlier offset gives. localtime_r reads the zone once per process, unlike mktime, which looks the zone
+// file up again on every call.
+std::int64_t localToUtc(std::int64_t wall) {
+    const std::int64_t before = utcOffsetAt(wall - 86'400);
+    const std::int64_t after = utcOffsetAt(wall + 86'400);
+    const std::int64_t first = wall - before;
+    if (utcOffsetAt(first) == before)
+        return first;
+    const std::int64_t second = wall - after;
+    return utcOffsetAt(second) == after ? second : first;
+}
+
+} // namespace
+
+std::optional<MicrosTimestamp> MicrosTimestamp::parse(const QString& text) {
+    const QStringView view(text);
+    qsizetype at = 0;
+    const auto expect = [&](char16_t c) {
+        if (at >= view.size() || view[at].unicode() != c)
+            return false;
+        ++at;
+        return true;
+    };
+    std::tm parts{};
+    const int year = digits(view, at, 4);
+    if (year < 0 || !expect(u'-'))
+        return std::nullopt;
+    const int month = digits(view, at, 2);
+    if (month < 0 || !expect(u'-'))
+        return std::nullopt;
+    const int day = digits(view, at, 2);
+    if (day < 0 || !(expect(u'T') || expect(u' ')))
+        return std::nullopt;
+    const int hour = digits(view, at, 2);
+    if (hour < 0 || !expect(u':'))
+        return std::nullopt;
+    const int minute = digits(view, at, 2);
+    if (minute < 0 || !expect(u':'))
+        return std::nullopt;
+    const int second = digits(view, at, 2);
+    if (second < 0 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
+        second > 60)
+        return std::nullopt;
+    std::int64_t fraction = 0;
+    if (expect(u'.') || expect(u',')) {
+        int count = 0;
+        while (at < view.size() && count < 6 && view[at] >= u'0' && view[at] <= u'9') {
+            fraction = fraction * 10 + (view[at].unicode() - u'0');
+            ++at;
+            ++count;
+        }
+        if (count == 0)
+            return std::nullopt;
+        for (; count < 6; ++count)
+            fraction *= 10;
+    }
+    bool hasZone = false;
+    std::int64_t offset = 0;
+    if (expect(u'Z')) {
+        hasZone = true;
+    } else if (at < view.size() && (view[at] == u'+' || view[at] == u'-')) {
+        const bool negative = view[at] == u'-';
+        ++at;
+        const int offsetHours = digits(view, at, 2);
+        expect(u':');
+        const int offsetMinutes = digits(view, at, 2);
+        if (offsetHours < 0 || offsetMinutes < 0)
+            return std::nullopt;
+        hasZone = true;
+        offset = (offsetHours * 3600 + offsetMinutes * 60) * (negative ? -1 : 1);
+    }
+    if (at != view.size())
+        return std::nullopt;
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_sec = second;
+    const std::int64_t wall = static_cast<std::int64_t>(timegm(&parts));
+    const std::int64_t seconds = hasZone ? wall - offset : localToUtc(wall);
+    return MicrosTimestamp(seconds * microsPerSecond + fraction, hasZone);
 }

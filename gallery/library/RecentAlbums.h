@@ -8,7 +8,7 @@ class RecentAlbums {
 public:
     virtual ~RecentAlbums() = default;
 
-    // Keeps at most `maxEntries` recent albums.
+    // Keeps at most `maxEntries` unpinned recent albums per device.
     virtual QCoro::Task<> trimRecents(int maxEntries) = 0;
     // Keeps only the pinned recent albums, in the library's order of recents.
     virtual QCoro::Task<> keepPinnedRecents() = 0;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/state/ProviderContainer.h"
-#include "gallery/library/NoRecentAlbums.h"
-#include "gallery/library/RecentAlbums.h"
+#include "core/state/Provider.h"
 
-inline const Provider<RecentAlbums> recentAlbumsProvider{
-    "recentAlbumsProvider",
-    [](ProviderContainer&) -> std::shared_ptr<RecentAlbums> { return std::make_shared<NoRecentAlbums>(); }};
+class RecentAlbums;
+
+// The recent albums of the gallery library, as the settings page changes them.
+extern const Provider<RecentAlbums> recentAlbumsProvider;

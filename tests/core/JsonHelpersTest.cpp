@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -67,6 +70,43 @@ TEST(MicrosTimestamp, writesUtcWithZAndLocalWithoutAndReadsBoth) {
     EXPECT_EQ(MicrosTimestamp(-1, true).toIsoText(), QStringLiteral("1969-12-31T23:59:59.999999Z"));
     EXPECT_EQ(MicrosTimestamp::parse(QStringLiteral("yesterday")), std::nullopt);
     EXPECT_EQ(MicrosTimestamp::parse(QStringLiteral("2025-13-16T01:02:03Z")), std::nullopt);
+}
+
+// The zone of a test, put back afterwards.
+class TimeZoneScope {
+public:
+    explicit TimeZoneScope(const char* zone)
+        : previous_(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~TimeZoneScope() {
+        qputenv("TZ", previous_);
+        tzset();
+    }
+
+private:
+    QByteArray previous_;
+};
+
+TEST(MicrosTimestamp, localTimesOfAZoneWithSummerTimeReadBackAsTheSameInstant) {
+    if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Berlin")))
+        GTEST_SKIP() << "no time zone data";
+    const TimeZoneScope berlin("Europe/Berlin");
+    // Winter, summer, and the hours around both changes of 2024 (31 March and 27 October, 01:00 UTC).
+    for (const std::int64_t seconds : {1'705'000'000LL, 1'720'000'000LL, 1'711'846'799LL, 1'711'846'800LL,
+                                       1'730'001'599LL, 1'730'005'200LL}) {
+        const MicrosTimestamp local(seconds * 1'000'000 + 250, false);
+        EXPECT_EQ(MicrosTimestamp::parse(local.toIsoText()), local) << local.toIsoText().toStdString();
+    }
+    EXPECT_EQ(MicrosTimestamp(1'711'846'800LL * 1'000'000, false).toIsoText(),
+              QStringLiteral("2024-03-31T03:00:00.000"));
+    // 02:30 on 31 March does not exist; it reads as the instant the winter offset gives it.
+    EXPECT_EQ(MicrosTimestamp::parse(QStringLiteral("2024-03-31T02:30:00.000"))->microsSinceEpoch(),
+              1'711'848'600LL * 1'000'000);
+    // 02:30 on 27 October exists twice; it reads as the earlier one.
+    EXPECT_EQ(MicrosTimestamp::parse(QStringLiteral("2024-10-27T02:30:00.000"))->microsSinceEpoch(),
+              1'729'989'000LL * 1'000'000);
 }
 
 } // namespace

@@ -1,0 +1,115 @@
+#include "gallery/media/GalleryRenditions.h"
+
+#include "gallery/fixtures/FakeGalleryHost.h"
+#include "gallery/fixtures/TestImages.h"
+#include "support/LogCapture.h"
+#include "support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Options = GalleryRenditions::FallbackOptions;
+
+TEST(FallbackRendition, fitsTheVariantsClampedEdgeAndNeverEnlarges) {
+    const QByteArray landscape = testimages::encode(testimages::halves(3000, 2000));
+    const QByteArray small = testimages::encode(testimages::halves(1000, 800));
+    struct Case {
+        const char* name;
+        const QByteArray& source;
+        RenditionVariant variant;
+        Options options;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"a thumbnail at its edge",
+         landscape,
+         RenditionVariant::Thumbnail,
+         Options{256, 1920, 85},
+         {256, 171}},
+        {"a thumbnail edge of at least 128",
+         landscape,
+         RenditionVariant::Thumbnail,
+         Options{64, 1920, 85},
+         {128, 85}},
+        {"a thumbnail edge of at most 512",
+         landscape,
+         RenditionVariant::Thumbnail,
+         Options{900, 1920, 85},
+         {512, 341}},
+        {"a display edge of at least 1280",
+         landscape,
+         RenditionVariant::Display,
+         Options{256, 1000, 85},
+         {1280, 853}},
+        {"a display picture is never enlarged",
+         small,
+         RenditionVariant::Display,
+         Options{256, 3840, 85},
+         {1000, 800}},
+        {"a quality out of range is clamped",
+         small,
+         RenditionVariant::Display,
+         Options{256, 1920, 400},
+         {1000, 800}},
+    };
+    for (const Case& c : cases) {
+        const QByteArray made =
+            test::waitFor(GalleryRenditions::renditionParameters(c.source, c.variant, c.options));
+        EXPECT_EQ(testimages::sizeOf(made), c.size) << c.name;
+        EXPECT_TRUE(made.startsWith("\xFF\xD8")) << c.name;
+    }
+}
+
+TEST(FallbackRendition, turnsThePictureUprightAndKeepsWhatItCannotDecode) {
+    const QByteArray turned =
+        testimages::withExifOrientation(testimages::encode(testimages::halves(400, 200)), 6);
+    const QByteArray upright = GalleryRenditions::fallbackRendition(turned, 256, 75);
+    EXPECT_EQ(testimages::sizeOf(upright), QSize(128, 256));
+    // The orientation is applied, not copied: the output carries none.
+    EXPECT_EQ(testimages::sizeOf(GalleryRenditions::fallbackRendition(upright, 256, 75)), QSize(128, 256));
+
+    const QByteArray notAPicture("these are not the bytes of a picture");
+    EXPECT_EQ(GalleryRenditions::fallbackRendition(notAPicture, 256, 75), notAPicture);
+    const QByteArray png = testimages::encode(testimages::halves(600, 300), "png");
+    EXPECT_EQ(testimages::sizeOf(GalleryRenditions::fallbackRendition(png, 300, 75)), QSize(300, 150));
+}
+
+TEST(FallbackRendition, refusesAPictureWhoseHeaderClaimsTooManyPixels) {
+    const QByteArray claimed =
+        testimages::withClaimedSize(testimages::encode(testimages::halves(16, 16)), 20000, 20000);
+    EXPECT_THROW(GalleryRenditions::fallbackRendition(claimed, 256, 75), std::runtime_error);
+    EXPECT_THROW(
+        test::waitFor(GalleryRenditions::renditionParameters(claimed, RenditionVariant::Thumbnail, {})),
+        std::runtime_error);
+}
+
+TEST(NativeRendition, asksTheHostAndTurnsItsFailuresIntoNone) {
+    FakeGalleryHost host;
+    GalleryRenditions renditions(std::make_shared<HostChannelClient>(host.client()));
+    QVariantMap asked;
+    host.answer(QStringLiteral("createGalleryRendition"),
+                [&asked](const QVariantMap& arguments, auto respond) {
+                    asked = arguments;
+                    respond(ChannelReply::success(QByteArray("jpeg")));
+                });
+    EXPECT_EQ(test::waitFor(renditions.createRendition(256, QStringLiteral("/p/a.jpg"), 78)),
+              QByteArray("jpeg"));
+    EXPECT_EQ(asked, (QVariantMap{{QStringLiteral("path"), QStringLiteral("/p/a.jpg")},
+                                  {QStringLiteral("maxEdge"), 256},
+                                  {QStringLiteral("quality"), 78}}));
+
+    host.answer(QStringLiteral("createGalleryRendition"),
+                [](const QVariantMap&, auto respond) { respond(ChannelReply::success(QByteArray())); });
+    EXPECT_EQ(test::waitFor(renditions.createRendition(256, QStringLiteral("/p/a.jpg"), 78)), std::nullopt);
+    host.answer(QStringLiteral("createGalleryRendition"), [](const QVariantMap&, auto respond) {
+        respond(ChannelReply::error(QStringLiteral("invalid-arguments"), QStringLiteral("no path")));
+    });
+    LogCapture log;
+    EXPECT_EQ(test::waitFor(renditions.createRendition(256, QStringLiteral("/p/a.jpg"), 78)), std::nullopt);
+    ASSERT_EQ(log.records().size(), 1);
+    EXPECT_EQ(log.records().front().loggerName, QStringLiteral("NativeGalleryRendition"));
+    EXPECT_EQ(log.records().front().error, QStringLiteral("invalid-arguments: no path"));
+}
+
+} // namespace
