@@ -2,6 +2,7 @@
 // libjpeg-turbo's own tools (djpeg -scale piped to cjpeg) and ImageMagick's convert -resize, in one run.
 // Goal: within 1.2 times the libjpeg-turbo pipeline and at least 3 times faster than convert.
 
+#include "CameraLikeImage.h"
 #include "host/GalleryRendition.h"
 #include "host/GalleryRenditionPlan.h"
 
@@ -27,35 +28,6 @@ namespace {
 
 QString sourcePath;
 QString outputFolder;
-
-// Sky, hills and foliage-like texture with a little sensor noise: about the size and detail of a
-// phone camera's JPEG.
-QImage cameraLikeImage(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(12);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const double v = static_cast<double>(y) / height;
-        for (int x = 0; x < width; ++x) {
-            const double u = static_cast<double>(x) / width;
-            const double hill = 0.55 + 0.08 * std::sin(u * 9.0) + 0.04 * std::sin(u * 31.0);
-            const double texture = std::sin(x * 0.21) * std::cos(y * 0.17) + std::sin((x + 2 * y) * 0.043);
-            const int noise = static_cast<int>(random.bounded(9)) - 4;
-            int r, g, b;
-            if (v < hill) {
-                r = static_cast<int>(90 + 60 * v) + noise;
-                g = static_cast<int>(150 + 60 * v) + noise;
-                b = static_cast<int>(230 - 20 * v) + noise;
-            } else {
-                r = static_cast<int>(70 + 30 * texture + 40 * u) + noise;
-                g = static_cast<int>(120 + 45 * texture) + noise;
-                b = static_cast<int>(50 + 20 * texture) + noise;
-            }
-            line[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
-        }
-    }
-    return image;
-}
 
 bool writeSource(const QString& path) {
     QFile file(path);
