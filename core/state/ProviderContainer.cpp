@@ -21,19 +21,18 @@ void ProviderContainer::store(const void* key, std::shared_ptr<void> value) {
 
 ProviderContainer::BuildingMark::BuildingMark(ProviderContainer& container, const void* key,
                                               const QString& name)
-    : container_(container) {
-    auto& building = container.building_;
-    const auto first = std::find_if(building.begin(), building.end(),
+    : building_(container.building_) {
+    const auto first = std::find_if(building_.begin(), building_.end(),
                                     [key](const auto& entry) { return entry.first == key; });
-    if (first != building.end()) {
+    if (first != building_.end()) {
         QString path;
-        for (auto entry = first; entry != building.end(); ++entry)
+        for (auto entry = first; entry != building_.end(); ++entry)
             path += entry->second + QStringLiteral(" -> ");
         throw ProviderCycleError(("Provider read cycle: " + path + name).toStdString());
     }
-    building.emplace_back(key, name);
+    building_.emplace_back(key, name);
 }
 
 ProviderContainer::BuildingMark::~BuildingMark() {
-    container_.building_.pop_back();
+    building_.pop_back();
 }

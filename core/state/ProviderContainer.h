@@ -53,7 +53,7 @@ private:
         BuildingMark& operator=(const BuildingMark&) = delete;
 
     private:
-        ProviderContainer& container_;
+        std::vector<std::pair<const void*, QString>>& building_;
     };
 
     void store(const void* key, std::shared_ptr<void> value);
