@@ -25,8 +25,6 @@ namespace settings_test {
 
 namespace {
 
-}
-
 QCoro::Task<> probeAfterGate(std::shared_ptr<ServerStartGate> startGate, std::shared_ptr<Clock> clock,
                              QString fingerprint, quint16 port) {
     if (const std::shared_ptr<Completion> gate = startGate->gate)
