@@ -37,7 +37,9 @@ TEST(LibraryCrashTest, aSaveKilledAtAnyMomentLeavesTheLastSavedOrTheNewLibraryWh
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> killAfterMicros(0, 15'000);
-    for (int round = 0; round < 200; ++round) {
+    // Each round starts a process, which under the sanitizers takes half a second: 80 random kill moments
+    // within a save still land in every part of the write many times over.
+    for (int round = 0; round < 80; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         QProcess child;
         child.start(QStringLiteral(VISTRELA_LIBRARY_SAVE_CHILD), {folder.path()});

@@ -21,6 +21,8 @@
 #include "support/TestIdentity.h"
 #include "support/WaitFor.h"
 
+#include <QCoreApplication>
+
 namespace settings_test {
 
 namespace {
@@ -71,6 +73,12 @@ SettingsTestWorld::SettingsTestWorld(std::optional<SystemColors> systemColors) {
 
 SettingsTestWorld::~SettingsTestWorld() {
     container->get(appNavigatorProvider).attach(nullptr);
+    // The scans and announcements that a restart set off sleep on the test clock: running it on until no
+    // timer is due lets them end, instead of leaving them suspended when the world goes.
+    for (int second = 0; second < 60 && clock->activeTimerCount() > 0; ++second) {
+        clock->advance(std::chrono::seconds(1));
+        QCoreApplication::processEvents();
+    }
     if (container->has(serverProvider))
         test::waitFor(container->get(serverProvider).stop());
 }
