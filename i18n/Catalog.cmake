@@ -18,16 +18,14 @@ add_custom_command(
 # Plain C++ without Qt's meta-objects: the generated files stay out of the moc scan, which runs before them.
 set_source_files_properties(${VISTRELA_CATALOG_OUTPUT}/TextSections.h ${VISTRELA_CATALOG_OUTPUT}/CatalogTables.cpp
                             PROPERTIES SKIP_AUTOGEN ON)
-target_sources(App PRIVATE ${VISTRELA_CATALOG_OUTPUT}/catalog.stamp ${VISTRELA_CATALOG_OUTPUT}/TextSections.h
+target_sources(i18n PRIVATE ${VISTRELA_CATALOG_OUTPUT}/catalog.stamp ${VISTRELA_CATALOG_OUTPUT}/TextSections.h
                            ${VISTRELA_CATALOG_OUTPUT}/CatalogTables.cpp)
-target_include_directories(App PUBLIC ${CMAKE_BINARY_DIR}/generated)
+target_include_directories(i18n PUBLIC ${CMAKE_BINARY_DIR}/generated)
 
-file(GLOB VISTRELA_CATALOG_RESOURCES RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/i18n/*.json)
-qt_add_resources(App app_i18n_resources PREFIX "/vistrela" BASE ${CMAKE_SOURCE_DIR} FILES ${VISTRELA_CATALOG_RESOURCES})
+qt_add_resources(i18n i18n_resources PREFIX "/vistrela" BASE ${CMAKE_SOURCE_DIR} FILES ${VISTRELA_CATALOG_FILES})
 
 if(VISTRELA_TESTS)
     # The validator must reject broken catalogs with a "file: key: rule" message.
-    enable_testing()
     add_test(NAME i18n_catalog_validator
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/i18n/catalog_validator_test.py
                      ${VISTRELA_CATALOG_GENERATOR} ${CMAKE_SOURCE_DIR}/assets/i18n)

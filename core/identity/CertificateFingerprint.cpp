@@ -4,6 +4,7 @@
 #include "core/identity/SecurityContextError.h"
 
 #include <QCryptographicHash>
+#include <QSslCertificate>
 
 QString certificateFingerprint(const QString& certificate) {
     return derFingerprint(decodePemBody(certificate));
@@ -11,6 +12,12 @@ QString certificateFingerprint(const QString& certificate) {
 
 QString derFingerprint(const QByteArray& der) {
     return QString::fromLatin1(QCryptographicHash::hash(der, QCryptographicHash::Sha1).toHex());
+}
+
+QString fingerprintOf(const QSslCertificate& certificate) {
+    if (certificate.isNull())
+        return {};
+    return derFingerprint(certificate.toDer());
 }
 
 QByteArray decodePemBody(const QString& pemOrBody) {

@@ -36,7 +36,7 @@ MdnsBrowsing::~MdnsBrowsing() {
 
 QCoro::Task<> MdnsBrowsing::enqueueBrowseOperation(std::function<QCoro::Task<>()> operation) {
     // The chain runs each operation after the one before it; none of them fails. (Not a coroutine
-    // itself: GCC 12 mishandles a moved capture inside a co_await expression.)
+    // itself, for the moved capture: see core/async/EventBoundary.h.)
     return browseChain_.run([operation = std::move(operation)] {
         return guardMdns(operation(), QStringLiteral("browse operation"));
     });

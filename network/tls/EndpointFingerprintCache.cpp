@@ -1,6 +1,6 @@
 #include "network/tls/EndpointFingerprintCache.h"
 
-#include "network/tls/CertificateFingerprint.h"
+#include "core/identity/CertificateFingerprint.h"
 
 EndpointFingerprintCache::EndpointFingerprintCache(std::shared_ptr<Clock> clock)
     : clock_(std::move(clock)) {}
@@ -12,7 +12,7 @@ QString EndpointFingerprintCache::endpointKey(const QString& host, int port) {
 bool EndpointFingerprintCache::verifyPeer(const QSslCertificate& certificate, const QString& host, int port) {
     if (certificate.isNull())
         return false;
-    return verifyPeerFingerprint(certificateFingerprint(certificate), host, port);
+    return verifyPeerFingerprint(fingerprintOf(certificate), host, port);
 }
 
 bool EndpointFingerprintCache::verifyPeerFingerprint(const QString& fingerprint, const QString& host,

@@ -1,6 +1,6 @@
 #include "network/tls/PinnedExchange.h"
 
-#include "network/tls/CertificateFingerprint.h"
+#include "core/identity/CertificateFingerprint.h"
 #include "network/tls/PeerPinCheck.h"
 
 namespace {
@@ -222,7 +222,7 @@ QString PinnedExchange::presentedFingerprint(const QList<QSslError>& errors) con
     QSslCertificate certificate = reply_ ? reply_->sslConfiguration().peerCertificate() : QSslCertificate();
     for (qsizetype i = 0; certificate.isNull() && i < errors.size(); ++i)
         certificate = errors[i].certificate();
-    return certificateFingerprint(certificate);
+    return fingerprintOf(certificate);
 }
 
 bool PinnedExchange::acceptsPeer(const QString& fingerprint) {

@@ -1,5 +1,5 @@
 #include "core/identity/SecurityContextCheck.h"
-#include "core/identity/SecurityContextGenerator.h"
+#include "support/TestIdentity.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@ struct IdentityPair {
 };
 
 const IdentityPair& identities() {
-    static const IdentityPair pair{generateSecurityContext(QStringLiteral("Vistrela")),
-                                   generateSecurityContext(QStringLiteral("Vistrela"))};
+    static const IdentityPair pair{TestIdentity::named(QStringLiteral("Alpha")).stored(),
+                                   TestIdentity::named(QStringLiteral("Bravo")).stored()};
     return pair;
 }
 

@@ -1,8 +1,10 @@
 #include "core/identity/CertificateFingerprint.h"
 #include "core/identity/PemText.h"
 #include "core/identity/SecurityContextError.h"
+#include "support/TestIdentity.h"
 
 #include <QCryptographicHash>
+#include <QSslCertificate>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +79,18 @@ TEST(CertificateFingerprintTest, IsLowerCaseSha1OfTheDecodedBodyForPemAndBareBod
     EXPECT_EQ(certificateFingerprint(body64), expected);
     EXPECT_EQ(certificateFingerprint(certificatePem(body64)), expected);
     EXPECT_EQ(expected.size(), 40);
+}
+
+// A certificate a TLS peer presents has the fingerprint of its PEM text; a peer that presented none has
+// no fingerprint, never the digest of empty bytes.
+TEST(CertificateFingerprintTest, OfAPresentedCertificateMatchesItsTextAndIsEmptyForNone) {
+    const TestIdentity& identity = TestIdentity::named(QStringLiteral("Alpha"));
+    EXPECT_EQ(fingerprintOf(identity.tls.certificate),
+              certificateFingerprint(QString::fromLatin1(identity.certificatePem)));
+    // As `openssl x509 -fingerprint -sha1` gives it, in lower case and without colons.
+    EXPECT_EQ(fingerprintOf(identity.tls.certificate),
+              QStringLiteral("f59bdb14ec31aa53c8030b4050b36267c633c94e"));
+    EXPECT_TRUE(fingerprintOf(QSslCertificate()).isEmpty());
 }
 
 TEST(CertificateFingerprintTest, RefusesTextThatIsNotBase64) {

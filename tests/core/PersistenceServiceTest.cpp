@@ -1,12 +1,12 @@
 #include "core/settings/PersistenceService.h"
 #include "core/identity/SecurityContextCheck.h"
-#include "core/identity/SecurityContextGenerator.h"
 #include "core/logging/LogHub.h"
 #include "core/settings/IniPreferenceStore.h"
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/PreferenceStoreError.h"
 #include "support/FakePreferenceStore.h"
 #include "support/FakeUiLanguage.h"
+#include "support/TestIdentity.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -242,7 +242,7 @@ TEST_F(PersistenceInitializeTest, AMissingFingerprintReplacesAllThreePartsInOneW
 }
 
 TEST_F(PersistenceInitializeTest, AnIdentityWhosePartsDoNotBelongTogetherIsReplacedWithAWarning) {
-    const StoredSecurityContext stranger = generateSecurityContext(QStringLiteral("Vistrela"));
+    const StoredSecurityContext stranger = TestIdentity::named(QStringLiteral("Alpha")).stored();
     const StoredSecurityContext own = initializeFake()->getSecurityContext();
     fake_->seed(PreferenceKey::fingerprint, stranger.certificateHash);
     fake_->forgetChanges();

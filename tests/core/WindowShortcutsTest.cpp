@@ -18,7 +18,7 @@ protected:
         component.setData(R"(
             import QtQuick
             import QtQuick.Controls
-            import "qrc:/vistrela/ui/qml"
+            import "qrc:/Vistrela"
             AppShortcuts {
                 width: 400; height: 500
                 focus: true

@@ -5,13 +5,11 @@
 #include "i18n/LocaleSettings.h"
 #include "support/WaitFor.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <ostream>
 #include <string>
@@ -62,9 +60,8 @@ std::map<std::string, std::string> textsOfAStartWith(const std::map<QString, QSt
         environment.remove(QString::fromLatin1(name));
     for (const auto& [name, value] : variables)
         environment.insert(name, value);
-    environment.insert(u"VISTRELA_PRINT_START_TEXTS"_s, u"1"_s);
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=StartTextsOfThisProcess.print"_s});
+    child.start(QStringLiteral(VISTRELA_CHILD_PROCESS), {u"start-texts"_s});
     std::map<std::string, std::string> texts;
     if (!child.waitForFinished(60000))
         return texts;
@@ -74,20 +71,6 @@ std::map<std::string, std::string> textsOfAStartWith(const std::map<QString, QSt
             texts[line.mid(5, equals - 5).toStdString()] = line.mid(equals + 1).toStdString();
     }
     return texts;
-}
-
-// Runs only as the child of the test below.
-TEST(StartTextsOfThisProcess, print) {
-    if (qEnvironmentVariableIsEmpty("VISTRELA_PRINT_START_TEXTS"))
-        GTEST_SKIP() << "runs as a child process of StartWithLanguage";
-    test::waitFor(localeSettings().followSystemLanguage());
-    test::waitFor(installGenericPluralRules(localeSettings()));
-    const TextCatalog t = currentTexts();
-    const QString lines = u"text.locale="_s + localeTag(currentLocale()) + u"\ntext.restart="_s +
-                          t.server().restart() + u"\ntext.nearby="_s + t.devices().nearby() +
-                          u"\ntext.intervalSeconds="_s + t.slideshow().intervalSeconds(2) + u'\n';
-    std::fputs(lines.toUtf8().constData(), stdout);
-    std::fflush(stdout);
 }
 
 struct StartCase {

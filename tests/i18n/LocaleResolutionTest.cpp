@@ -1,12 +1,10 @@
 #include "core/locale/LocaleResolution.h"
 #include "i18n/ToolkitLocale.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -140,10 +138,8 @@ std::string resolveInChild(const QProcessEnvironment& variables) {
         environment.remove(QString::fromLatin1(name));
     for (const QString& name : variables.keys())
         environment.insert(name, variables.value(name));
-    environment.insert(QStringLiteral("VISTRELA_PRINT_SYSTEM_LOCALE"), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=SystemLocaleOfThisProcess.printsResolvedTag")});
+    child.start(QStringLiteral(VISTRELA_CHILD_PROCESS), {QStringLiteral("system-locale")});
     if (!child.waitForFinished(60000))
         return "timed out";
     const QString output = QString::fromUtf8(child.readAllStandardOutput());
@@ -151,14 +147,6 @@ std::string resolveInChild(const QProcessEnvironment& variables) {
     if (start < 0)
         return "no answer";
     return output.mid(start + 9).section(QLatin1Char('\n'), 0, 0).trimmed().toStdString();
-}
-
-// Runs only as the child of the test below.
-TEST(SystemLocaleOfThisProcess, printsResolvedTag) {
-    if (qEnvironmentVariableIsEmpty("VISTRELA_PRINT_SYSTEM_LOCALE"))
-        GTEST_SKIP() << "runs as a child process of SystemLocaleFromEnvironment";
-    std::printf("resolved=%s\n", tagOf(resolveSystemLocales(systemPreferredLocales())).c_str());
-    std::fflush(stdout);
 }
 
 struct EnvironmentCase {

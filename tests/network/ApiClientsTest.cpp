@@ -4,7 +4,6 @@
 #include "network/clients/ApiClientsProvider.h"
 #include "network/clients/ApiUrls.h"
 #include "network/clients/HttpStatusError.h"
-#include "network/fixtures/TestIdentity.h"
 #include "network/records/DeviceInfoProvider.h"
 #include "network/records/OwnDeviceNotifier.h"
 #include "network/records/OwnDeviceProvider.h"
@@ -16,6 +15,7 @@
 #include "network/tls/EndpointFingerprintCacheProvider.h"
 #include "network/tls/HttpClientError.h"
 #include "support/NetworkTestContainer.h"
+#include "support/TestIdentity.h"
 #include "support/WaitFor.h"
 
 #include <QSignalSpy>

@@ -1,12 +1,12 @@
 #include "network/server/HttpServer.h"
 #include "core/async/Completion.h"
 #include "core/logging/LogHub.h"
-#include "network/fixtures/TestIdentity.h"
 #include "network/fixtures/TlsTestClient.h"
 #include "network/server/HttpServerError.h"
 #include "network/server/JsonResponse.h"
 #include "network/server/ReadBodyLimited.h"
 #include "support/FakeClock.h"
+#include "support/TestIdentity.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

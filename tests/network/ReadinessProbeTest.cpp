@@ -1,8 +1,8 @@
 #include "network/server/ReadinessProbe.h"
-#include "network/fixtures/TestIdentity.h"
 #include "network/server/HttpServer.h"
 #include "network/server/ServerReadinessError.h"
 #include "support/FakeClock.h"
+#include "support/TestIdentity.h"
 #include "support/WaitFor.h"
 
 #include <QTest>

@@ -1,11 +1,11 @@
 #include "support/NetworkTestContainer.h"
 
 #include "core/async/ClockProvider.h"
-#include "core/identity/SecurityContextGenerator.h"
 #include "core/platform/DeviceInfo.h"
 #include "core/settings/PersistenceProvider.h"
 #include "core/settings/PreferenceKeys.h"
 #include "support/FakeUiLanguage.h"
+#include "support/TestIdentity.h"
 
 NetworkTestContainer::NetworkTestContainer(std::vector<ProviderOverride> extra) {
     const StoredSecurityContext& own = identity();
@@ -25,6 +25,6 @@ NetworkTestContainer::NetworkTestContainer(std::vector<ProviderOverride> extra) 
 }
 
 const StoredSecurityContext& NetworkTestContainer::identity() {
-    static const StoredSecurityContext made = generateSecurityContext(QStringLiteral("Vistrela"));
+    static const StoredSecurityContext made = TestIdentity::named(QStringLiteral("Vistrela")).stored();
     return made;
 }

@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-// The state container as start-up makes it, over an in-memory store that holds a generated identity,
+// The state container as start-up makes it, over an in-memory store that holds a fixed test identity,
 // with a fake clock and the raw device description "Test OS 1"; further replacements come on top.
 struct NetworkTestContainer {
     explicit NetworkTestContainer(std::vector<ProviderOverride> extra = {});
 
-    // One identity per test process: RSA keys are slow to make.
+    // The identity in the store.
     static const StoredSecurityContext& identity();
 
     std::shared_ptr<FakePreferenceStore> store = std::make_shared<FakePreferenceStore>();

@@ -274,7 +274,7 @@ TEST_F(FirstFrame, aWindowThatDrawsNoFrameStillStartsTheServices) {
 
     root_.showRootView(&host.window);
 
-    EXPECT_EQ(host.window.rootView, QUrl(u"qrc:/vistrela/ui/qml/RootView.qml"_s));
+    EXPECT_EQ(host.window.rootView, QUrl(u"qrc:/Vistrela/RootView.qml"_s));
     EXPECT_TRUE(host.tray.events.menuItemClicked);
     ASSERT_TRUE(processEventsUntil([this] { return root_.container().get(homeStartedProvider).state(); }));
     EXPECT_TRUE(root_.container().get(serverProvider).state().has_value());

@@ -7,7 +7,9 @@
 #include "support/FakeUiLanguage.h"
 #include "support/WaitFor.h"
 #include "ui/root/AppTheme.h"
+#include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlNavigatorView.h"
+#include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/ToolkitLanguage.h"
 #include "ui/theme/ThemeChoice.h"
 
@@ -15,6 +17,7 @@
 
 #include <QDBusVariant>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -106,14 +109,18 @@ TEST_F(RootAppTest, anOpenQuestionIsAnsweredOnceAndAnUnansweredOneEndsUnconfirme
 // buttons answer the question.
 TEST_F(RootAppTest, theRootViewShowsSnackBarsAndAsksQuestions) {
     RootApp root({container_.read(settingsProvider), std::nullopt, container_.read(appNavigatorProvider)});
-    qmlRegisterSingletonInstance("Vistrela", 1, 0, "AppTheme", &root.theme());
-    qmlRegisterSingletonInstance("Vistrela", 1, 0, "Navigator", &root.navigatorView());
+    QmlThemeSingleton::setInstance(&root.theme());
+    QmlNavigatorSingleton::setInstance(&root.navigatorView());
     QQuickView window;
     window.setResizeMode(QQuickView::SizeRootObjectToView);
     window.resize(820, 680);
-    window.setSource(QUrl(QStringLiteral("qrc:/vistrela/ui/qml/RootView.qml")));
+    window.setSource(QUrl(QStringLiteral("qrc:/Vistrela/RootView.qml")));
     ASSERT_EQ(window.status(), QQuickView::Ready) << window.errors().value(0).toString().toStdString();
     window.show();
+    // The theme's cross-fade reaches the view as a number, not as undefined.
+    QQmlExpression fade(qmlContext(window.rootObject()), window.rootObject(),
+                        QStringLiteral("AppTheme.animationMilliseconds"));
+    EXPECT_EQ(fade.evaluate(), QVariant(200));
 
     const AppNavigator& navigator = container_.get(appNavigatorProvider);
     ASSERT_TRUE(navigator.isMounted());

@@ -2,7 +2,6 @@
 
 #include "core/async/ClockProvider.h"
 #include "core/async/Completion.h"
-#include "core/identity/SecurityContextGenerator.h"
 #include "core/navigator/AppNavigator.h"
 #include "core/platform/DeviceInfo.h"
 #include "core/settings/PersistenceProvider.h"
@@ -19,6 +18,7 @@
 #include "network/server/ServerProvider.h"
 #include "network/server/ServerService.h"
 #include "support/FakeUiLanguage.h"
+#include "support/TestIdentity.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -26,12 +26,6 @@
 namespace settings_test {
 
 namespace {
-
-// RSA keys are slow to make: one identity per test process.
-const StoredSecurityContext& identity() {
-    static const StoredSecurityContext made = generateSecurityContext(QStringLiteral("Vistrela"));
-    return made;
-}
 
 QCoro::Task<> probeAfterGate(std::shared_ptr<ServerStartGate> startGate, std::shared_ptr<Clock> clock,
                              QString fingerprint, quint16 port) {
@@ -43,7 +37,7 @@ QCoro::Task<> probeAfterGate(std::shared_ptr<ServerStartGate> startGate, std::sh
 } // namespace
 
 SettingsTestWorld::SettingsTestWorld(std::optional<SystemColors> systemColors) {
-    const StoredSecurityContext& own = identity();
+    const StoredSecurityContext own = TestIdentity::named(QStringLiteral("Vistrela")).stored();
     store->seed(PreferenceKey::privateKey, own.privateKey);
     store->seed(PreferenceKey::certificate, own.certificate);
     store->seed(PreferenceKey::fingerprint, own.certificateHash);

@@ -11,7 +11,11 @@ AppShortcuts {
     id: shortcuts
 
     readonly property var scheme: AppTheme.scheme
+    // Qt.application is Qt Quick's application object here, which has a layoutDirection; qmllint knows
+    // only the plainer one of QtQml.
+    // qmllint disable type
     readonly property bool rightToLeft: Qt.application.layoutDirection === Qt.RightToLeft
+    // qmllint enable type
 
     focus: true
 

@@ -19,10 +19,8 @@ class AppTheme : public QObject {
     Q_PROPERTY(ColorScheme darkScheme READ darkScheme NOTIFY changed)
     Q_PROPERTY(bool dark READ dark NOTIFY changed)
     Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(int animationMilliseconds READ animationMilliseconds CONSTANT)
 public:
-    // Theme changes cross-fade over this long.
-    static constexpr int animationMilliseconds = 200;
-
     AppTheme(SettingsNotifier& settings, std::optional<SystemColors> systemColors,
              DesktopColorScheme& desktop, QObject* parent = nullptr);
 
@@ -31,6 +29,8 @@ public:
     ColorScheme darkScheme() const { return darkScheme_; }
     bool dark() const { return dark_; }
     QString title() const { return QStringLiteral("Vistrela"); }
+    // Theme changes cross-fade over this long.
+    int animationMilliseconds() const { return 200; }
 
 signals:
     void changed();

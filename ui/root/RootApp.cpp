@@ -3,6 +3,8 @@
 #include "core/navigator/AppNavigator.h"
 #include "core/platform/AppWindow.h"
 #include "core/settings/SettingsNotifier.h"
+#include "ui/root/QmlNavigatorSingleton.h"
+#include "ui/root/QmlThemeSingleton.h"
 
 #include <QQmlEngine>
 #include <QQuickView>
@@ -23,11 +25,11 @@ RootApp::~RootApp() {
 QQuickWindow* RootApp::show(AppWindow* window) {
     if (!window)
         return nullptr;
-    qmlRegisterSingletonInstance("Vistrela", 1, 0, "AppTheme", theme_.get());
-    qmlRegisterSingletonInstance("Vistrela", 1, 0, "Navigator", &navigatorView_);
+    QmlThemeSingleton::setInstance(theme_.get());
+    QmlNavigatorSingleton::setInstance(&navigatorView_);
     auto* view = qobject_cast<QQuickView*>(window->qtWindow());
     if (view)
         toolkitLanguage_.setEngine(view->engine());
-    window->setRootView(QUrl(QStringLiteral("qrc:/vistrela/ui/qml/RootView.qml")));
+    window->setRootView(QUrl(QStringLiteral("qrc:/Vistrela/RootView.qml")));
     return view;
 }

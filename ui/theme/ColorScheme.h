@@ -2,10 +2,12 @@
 
 #include <QColor>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 // The roles of a seeded colour scheme, in the shape the QML views bind to.
 struct ColorScheme {
     Q_GADGET
+    QML_VALUE_TYPE(colorScheme)
     Q_PROPERTY(bool dark MEMBER dark CONSTANT)
     Q_PROPERTY(QColor primary MEMBER primary CONSTANT)
     Q_PROPERTY(QColor onPrimary MEMBER onPrimary CONSTANT)

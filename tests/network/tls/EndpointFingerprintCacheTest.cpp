@@ -1,6 +1,6 @@
 #include "network/tls/EndpointFingerprintCache.h"
 #include "support/FakeClock.h"
-#include "support/PinnedTestIdentity.h"
+#include "support/TestIdentity.h"
 
 #include <gtest/gtest.h>
 
@@ -164,13 +164,13 @@ TEST(EndpointFingerprintCache, aFullObservedMapDropsOnlyTheLeastRecentlyUsedEndp
 TEST(EndpointFingerprintCache, verifiesARealCertificateByItsSha1) {
     auto clock = std::make_shared<FakeClock>();
     EndpointFingerprintCache cache(clock);
-    const PinnedTestIdentity& identity = PinnedTestIdentity::serverA();
+    const TestIdentity& identity = TestIdentity::named(QStringLiteral("Alpha"));
     ASSERT_EQ(identity.fingerprint.size(), 40);
     EXPECT_EQ(identity.fingerprint, identity.fingerprint.toLower());
     cache.expect(identity.fingerprint.toUpper(), host, port);
     EXPECT_TRUE(cache.verifyPeer(identity.tls.certificate, host, port));
-    EXPECT_FALSE(cache.verifyPeer(PinnedTestIdentity::serverB().tls.certificate, host, port));
-    EXPECT_EQ(cache.observed(host, port), PinnedTestIdentity::serverB().fingerprint);
+    EXPECT_FALSE(cache.verifyPeer(TestIdentity::named(QStringLiteral("Bravo")).tls.certificate, host, port));
+    EXPECT_EQ(cache.observed(host, port), TestIdentity::named(QStringLiteral("Bravo")).fingerprint);
     EXPECT_FALSE(cache.verifyPeer(QSslCertificate(), host, port));
 }
 

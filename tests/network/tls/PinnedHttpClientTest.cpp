@@ -4,7 +4,7 @@
 #include "PinnedTestSupport.h"
 #include "core/async/DeferredDeletions.h"
 #include "support/FakeClock.h"
-#include "support/PinnedTestIdentity.h"
+#include "support/TestIdentity.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +18,18 @@ using namespace std::chrono_literals;
 
 // Every time-out is a day unless a test says otherwise, so only the one a test steps can fire.
 constexpr HttpTimeouts patient{24h, 24h, 24h};
+
+const TestIdentity& clientIdentity() {
+    return TestIdentity::named(QStringLiteral("client"));
+}
+
+const TestIdentity& serverA() {
+    return TestIdentity::named(QStringLiteral("Alpha"));
+}
+
+const TestIdentity& serverB() {
+    return TestIdentity::named(QStringLiteral("Bravo"));
+}
 
 // The threads of this process that Qt's network managers run their connections on.
 int networkWorkerThreads() {
@@ -70,13 +82,13 @@ protected:
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     std::shared_ptr<EndpointFingerprintCache> cache = std::make_shared<EndpointFingerprintCache>(clock);
     std::unique_ptr<PinnedHttpClient> client =
-        createPinnedHttpClient(PinnedTestIdentity::client().tls, cache, clock, patient);
-    const QString fingerprintA = PinnedTestIdentity::serverA().fingerprint;
-    const QString fingerprintB = PinnedTestIdentity::serverB().fingerprint;
+        createPinnedHttpClient(clientIdentity().tls, cache, clock, patient);
+    const QString fingerprintA = serverA().fingerprint;
+    const QString fingerprintB = serverB().fingerprint;
 };
 
 TEST_F(PinnedHttpClientTest, theRightPinConnectsAndTheClientCertificateReachesTheServer) {
-    PinnedTestServer server(PinnedTestIdentity::serverA());
+    PinnedTestServer server(serverA());
     const HttpResponse response =
         sendAndWait(HttpRequest::get(urlOf(server.port()), PeerPin::expect(fingerprintA.toUpper())));
     EXPECT_EQ(response.status, 200);
@@ -84,12 +96,12 @@ TEST_F(PinnedHttpClientTest, theRightPinConnectsAndTheClientCertificateReachesTh
     EXPECT_EQ(response.header("content-type"), QByteArray("application/json"));
     EXPECT_EQ(response.peerFingerprint, fingerprintA);
     EXPECT_EQ(cache->observed(QStringLiteral("127.0.0.1"), server.port()), fingerprintA);
-    EXPECT_EQ(server.clientFingerprints(), QStringList{PinnedTestIdentity::client().fingerprint});
+    EXPECT_EQ(server.clientFingerprints(), QStringList{clientIdentity().fingerprint});
     EXPECT_TRUE(server.lastRequestHead().startsWith("GET /vorelt/remote/info HTTP/1.1\r\n"));
 }
 
 TEST_F(PinnedHttpClientTest, aWrongPinFailsBeforeTheServerReceivesAByteOfTheRequest) {
-    PinnedTestServer server(PinnedTestIdentity::serverA());
+    PinnedTestServer server(serverA());
     const std::optional<HttpClientError> error =
         failureOf(HttpRequest::get(urlOf(server.port()), PeerPin::expect(fingerprintB)));
     ASSERT_TRUE(error);
@@ -104,7 +116,7 @@ TEST_F(PinnedHttpClientTest, aWrongPinFailsBeforeTheServerReceivesAByteOfTheRequ
 }
 
 TEST_F(PinnedHttpClientTest, aKeptAliveConnectionNeverCarriesARequestToAnotherIdentity) {
-    PinnedTestServer server(PinnedTestIdentity::serverA());
+    PinnedTestServer server(serverA());
     const QUrl url = urlOf(server.port());
     EXPECT_EQ(sendAndWait(HttpRequest::get(url, PeerPin::expect(fingerprintA))).json(),
               (Json{{"connection", 1}, {"request", 1}}));
@@ -129,7 +141,7 @@ TEST_F(PinnedHttpClientTest, aKeptAliveConnectionNeverCarriesARequestToAnotherId
 }
 
 TEST_F(PinnedHttpClientTest, learningReportsThePresentedFingerprintAndHonoursRegisteredExpectations) {
-    PinnedTestServer server(PinnedTestIdentity::serverA());
+    PinnedTestServer server(serverA());
     const QUrl url = urlOf(server.port());
     const HttpResponse first = sendAndWait(HttpRequest::get(url, PeerPin::learn()));
     EXPECT_EQ(first.peerFingerprint, fingerprintA);
@@ -147,7 +159,7 @@ TEST_F(PinnedHttpClientTest, learningReportsThePresentedFingerprintAndHonoursReg
 }
 
 TEST_F(PinnedHttpClientTest, anyHttpStatusIsAReplyAndJsonBodiesArriveWithTheirType) {
-    PinnedTestServer server(PinnedTestIdentity::serverA());
+    PinnedTestServer server(serverA());
     for (const int status : {400, 401, 403, 404, 409, 413, 500, 503}) {
         const HttpResponse reply = sendAndWait(HttpRequest::get(
             urlOf(server.port(), QStringLiteral("/status/%1").arg(status)), PeerPin::expect(fingerprintA)));
@@ -204,7 +216,7 @@ TEST_F(PinnedHttpClientTest, aListenerThatNeverCompletesTlsIsAConnectTimeout) {
 TEST_F(PinnedHttpClientTest, aServerThatNeverAnswersIsAReceiveTimeout) {
     // A request without a body is sent once its head is out, whatever its method.
     for (const QByteArray& method : {QByteArray("GET"), QByteArray("POST")}) {
-        PinnedTestServer server(PinnedTestIdentity::serverA(), PinnedTestServer::Mode::Silent);
+        PinnedTestServer server(serverA(), PinnedTestServer::Mode::Silent);
         auto outcome = startPinned(
             client->send(HttpRequest::create(method, urlOf(server.port()), PeerPin::expect(fingerprintA))
                              .withTimeouts(patient.withReceive(2s))));
@@ -216,7 +228,7 @@ TEST_F(PinnedHttpClientTest, aServerThatNeverAnswersIsAReceiveTimeout) {
 }
 
 TEST_F(PinnedHttpClientTest, aPeerThatStopsReadingIsASendTimeout) {
-    PinnedStallingServer server(PinnedTestIdentity::serverA());
+    PinnedStallingServer server(serverA());
     // More than the socket buffers of both ends can take in, so the upload really stops.
     const QByteArray body(64 * 1024 * 1024, 'x');
     auto outcome =
@@ -230,7 +242,7 @@ TEST_F(PinnedHttpClientTest, aPeerThatStopsReadingIsASendTimeout) {
 }
 
 TEST_F(PinnedHttpClientTest, aSlowAnswerToACompleteUploadIsWaitedForAsLongAsTheReceiveTimeAllows) {
-    PinnedTestServer server(PinnedTestIdentity::serverA(), PinnedTestServer::Mode::Hold);
+    PinnedTestServer server(serverA(), PinnedTestServer::Mode::Hold);
     const Json body{{"pairId", "0123456789abcdef0123456789abcdef"}};
     auto outcome = startPinned(
         client->send(HttpRequest::postJson(urlOf(server.port()), body, PeerPin::expect(fingerprintA))
@@ -250,7 +262,7 @@ TEST_F(PinnedHttpClientTest, aSlowAnswerToACompleteUploadIsWaitedForAsLongAsTheR
 }
 
 TEST_F(PinnedHttpClientTest, cancellationEndsARequestAtEveryStage) {
-    PinnedTestServer server(PinnedTestIdentity::serverA(), PinnedTestServer::Mode::Silent);
+    PinnedTestServer server(serverA(), PinnedTestServer::Mode::Silent);
     const QUrl url = urlOf(server.port());
 
     auto early = std::make_shared<HttpCancellation>();
@@ -272,7 +284,7 @@ TEST_F(PinnedHttpClientTest, cancellationEndsARequestAtEveryStage) {
 }
 
 TEST_F(PinnedHttpClientTest, atMostSixRequestsPerEndpointAreUnderWayAndTheRestWaitInOrder) {
-    PinnedTestServer server(PinnedTestIdentity::serverA(), PinnedTestServer::Mode::Hold);
+    PinnedTestServer server(serverA(), PinnedTestServer::Mode::Hold);
     const QUrl url = urlOf(server.port());
     std::vector<std::shared_ptr<PinnedOutcome>> outcomes;
     for (int i = 0; i < 7; ++i)
@@ -310,7 +322,7 @@ TEST_F(PinnedHttpClientTest, atMostSixRequestsPerEndpointAreUnderWayAndTheRestWa
 }
 
 TEST_F(PinnedHttpClientTest, destroyingTheClientCancelsItsRequests) {
-    PinnedTestServer server(PinnedTestIdentity::serverA(), PinnedTestServer::Mode::Silent);
+    PinnedTestServer server(serverA(), PinnedTestServer::Mode::Silent);
     auto outcome =
         startPinned(client->send(HttpRequest::get(urlOf(server.port()), PeerPin::expect(fingerprintA))));
     ASSERT_TRUE(pumpUntil([&] { return server.requestsReceived() == 1; }));
@@ -335,10 +347,12 @@ TEST_F(PinnedHttpClientTest, sendsOnlyToHttpsAndNeverWithoutAFingerprintToExpect
 }
 
 TEST(PinnedTlsIdentity, readsBothKeyFormsAndRefusesAnythingElse) {
-    const PinnedTestIdentity& identity = PinnedTestIdentity::client();
-    EXPECT_EQ(TlsIdentity::fromPem(identity.traditionalPrivateKeyPem, identity.certificatePem), identity.tls);
+    const TestIdentity& identity = clientIdentity();
+    const QByteArray pkcs8KeyPem = TestIdentity::file(QStringLiteral("client.pkcs8.key.pem"));
+    EXPECT_EQ(TlsIdentity::fromPem(pkcs8KeyPem, identity.certificatePem), identity.tls);
+    EXPECT_EQ(TlsIdentity::fromPem(identity.privateKeyPem, identity.certificatePem), identity.tls);
     EXPECT_THROW(TlsIdentity::fromPem("not a key", identity.certificatePem), std::invalid_argument);
-    EXPECT_THROW(TlsIdentity::fromPem(identity.privateKeyPem, "not a certificate"), std::invalid_argument);
+    EXPECT_THROW(TlsIdentity::fromPem(pkcs8KeyPem, "not a certificate"), std::invalid_argument);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <QSslSocket>
 #include <QTimer>
 
-PinnedStallingServer::PinnedStallingServer(const PinnedTestIdentity& identity)
+PinnedStallingServer::PinnedStallingServer(const TestIdentity& identity)
     : thread_(QThread::create([this, &identity] { run(identity); })) {
     thread_->start();
     ready_.acquire();
@@ -17,7 +17,7 @@ PinnedStallingServer::~PinnedStallingServer() {
     thread_->wait();
 }
 
-void PinnedStallingServer::run(const PinnedTestIdentity& identity) {
+void PinnedStallingServer::run(const TestIdentity& identity) {
     QSslServer server;
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setLocalCertificate(identity.tls.certificate);

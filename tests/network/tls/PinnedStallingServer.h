@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/PinnedTestIdentity.h"
+#include "support/TestIdentity.h"
 
 #include <QSemaphore>
 #include <QThread>
@@ -11,7 +11,7 @@
 // thread of its own that it blocks, so the client's writes really fill the socket buffers and stall.
 class PinnedStallingServer {
 public:
-    explicit PinnedStallingServer(const PinnedTestIdentity& identity);
+    explicit PinnedStallingServer(const TestIdentity& identity);
     ~PinnedStallingServer();
 
     PinnedStallingServer(const PinnedStallingServer&) = delete;
@@ -21,7 +21,7 @@ public:
     bool handshakeDone() const { return handshakeDone_; }
 
 private:
-    void run(const PinnedTestIdentity& identity);
+    void run(const TestIdentity& identity);
 
     std::unique_ptr<QThread> thread_;
     QSemaphore ready_;

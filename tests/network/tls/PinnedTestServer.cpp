@@ -1,11 +1,11 @@
 #include "PinnedTestServer.h"
 
-#include "network/tls/CertificateFingerprint.h"
+#include "core/identity/CertificateFingerprint.h"
 
 #include <QRegularExpression>
 #include <stdexcept>
 
-PinnedTestServer::PinnedTestServer(const PinnedTestIdentity& identity, Mode mode)
+PinnedTestServer::PinnedTestServer(const TestIdentity& identity, Mode mode)
     : mode_(mode) {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setLocalCertificate(identity.tls.certificate);
@@ -61,7 +61,7 @@ void PinnedTestServer::markClosed(Connection* connection) {
 void PinnedTestServer::onEncrypted() {
     auto* socket = qobject_cast<QSslSocket*>(sender());
     ++connectionsEncrypted_;
-    clientFingerprints_.append(certificateFingerprint(socket->peerCertificate()));
+    clientFingerprints_.append(fingerprintOf(socket->peerCertificate()));
 }
 
 void PinnedTestServer::onReadyRead(Connection* connection) {

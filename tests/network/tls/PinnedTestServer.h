@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/PinnedTestIdentity.h"
+#include "support/TestIdentity.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,7 +22,7 @@ public:
         Silent, // reads requests and never answers
     };
 
-    explicit PinnedTestServer(const PinnedTestIdentity& identity, Mode mode = Mode::Answer);
+    explicit PinnedTestServer(const TestIdentity& identity, Mode mode = Mode::Answer);
     ~PinnedTestServer() override;
 
     quint16 port() const { return server_.serverPort(); }
