@@ -21,7 +21,7 @@ const Logger& trayLogger() {
 // The window in front goes away; one that is hidden, minimised or behind another comes forward with a
 // forced quick scan.
 QCoro::Task<> toggleWindow(std::shared_ptr<AppWindowActions> windowActions) {
-    // A named client: GCC 12 mishandles a temporary argument inside an awaited call.
+    // A named client, not a temporary argument of the awaited call (core/async/EventBoundary.h says why).
     const HostChannelClient host;
     if (co_await isAppWindowOnTop(host))
         windowActions->hideAppWindow();
