@@ -1,5 +1,6 @@
 #include "core/settings/IniPreferenceStore.h"
 #include "core/settings/PreferenceStoreError.h"
+#include "support/FileMode.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -9,13 +10,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-unsigned modeOf(const QString& path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return 0;
-    return status.st_mode & 07777;
-}
 
 class PersistenceIniStoreTest : public ::testing::Test {
 protected:
@@ -36,10 +30,10 @@ protected:
 
 TEST_F(PersistenceIniStoreTest, OpeningCreatesAPrivateFileInAPrivateFolderBeforeAnyWrite) {
     const auto store = IniPreferenceStore::open(file());
-    EXPECT_EQ(modeOf(folder()), 0700u);
-    EXPECT_EQ(modeOf(file()), 0600u);
+    EXPECT_EQ(fileModeOf(folder()), 0700u);
+    EXPECT_EQ(fileModeOf(file()), 0600u);
     test::waitFor(store->write(QStringLiteral("key"), QStringLiteral("secret")));
-    EXPECT_EQ(modeOf(file()), 0600u);
+    EXPECT_EQ(fileModeOf(file()), 0600u);
 }
 
 TEST_F(PersistenceIniStoreTest, OpeningTightensAFileAndFolderThatOthersCouldRead) {
@@ -52,8 +46,8 @@ TEST_F(PersistenceIniStoreTest, OpeningTightensAFileAndFolderThatOthersCouldRead
     }
     QFile::setPermissions(file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     const auto store = IniPreferenceStore::open(file());
-    EXPECT_EQ(modeOf(folder()), 0700u);
-    EXPECT_EQ(modeOf(file()), 0600u);
+    EXPECT_EQ(fileModeOf(folder()), 0700u);
+    EXPECT_EQ(fileModeOf(file()), 0600u);
     EXPECT_EQ(store->readText(QStringLiteral("alias")), QStringLiteral("Desk"));
 }
 
@@ -62,7 +56,7 @@ TEST_F(PersistenceIniStoreTest, AFileRemovedWhileRunningComesBackPrivate) {
     test::waitFor(store->write(QStringLiteral("port"), qint64(8080)));
     ASSERT_TRUE(QFile::remove(file()));
     test::waitFor(store->write(QStringLiteral("port"), qint64(8081)));
-    EXPECT_EQ(modeOf(file()), 0600u);
+    EXPECT_EQ(fileModeOf(file()), 0600u);
     EXPECT_EQ(reopenedCopy()->readInt(QStringLiteral("port")), 8081);
 }
 
@@ -117,7 +111,7 @@ TEST_F(PersistenceIniStoreTest, RemoveAndClearReachTheFile) {
     EXPECT_TRUE(reopenedCopy()->contains(QStringLiteral("b")));
     test::waitFor(store->clear());
     EXPECT_FALSE(reopenedCopy()->contains(QStringLiteral("b")));
-    EXPECT_EQ(modeOf(file()), 0600u);
+    EXPECT_EQ(fileModeOf(file()), 0600u);
 }
 
 TEST_F(PersistenceIniStoreTest, AFolderThatCannotBeMadeFailsTheOpening) {
@@ -150,7 +144,7 @@ TEST_F(PersistenceIniStoreTest, AFailedFlushFailsItsWritesAndALaterFlushRecovers
     const auto reopened = reopenedCopy();
     EXPECT_EQ(reopened->readInt(QStringLiteral("port")), 9000);
     EXPECT_EQ(reopened->readBool(QStringLiteral("mdns_scan")), false);
-    EXPECT_EQ(modeOf(file()), 0600u);
+    EXPECT_EQ(fileModeOf(file()), 0600u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/settings/PreferenceKeys.h"
 #include "i18n/AppUiLanguage.h"
 #include "i18n/LocaleSettings.h"
+#include "support/FileMode.h"
 #include "support/WaitFor.h"
 
 #include <QDateTime>
@@ -18,13 +19,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-unsigned modeOf(const QString& path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return 0;
-    return status.st_mode & 07777;
-}
 
 // The lines `openssl x509` prints for a DER certificate, keyed by what comes before the first "=" in
 // lower case.
@@ -68,8 +62,8 @@ TEST(PersistenceStartupTest, FirstStartMakesAPrivateStoreAndALaterStartKeepsItsI
     std::shared_ptr<PersistenceService> first =
         test::waitFor(PersistenceService::initialize(std::make_shared<AppUiLanguage>()));
     ASSERT_TRUE(first);
-    EXPECT_EQ(modeOf(folder), 0700u);
-    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(fileModeOf(folder), 0700u);
+    EXPECT_EQ(fileModeOf(file), 0600u);
     QStringList keys = QSettings(file, QSettings::IniFormat).allKeys();
     keys.sort();
     EXPECT_EQ(keys, (QStringList{"alias", "cert", "fingerprint", "key", "primary_color", "version",

@@ -1,4 +1,5 @@
 #include "gallery/library/GalleryAvailability.h"
+#include "gallery/fixtures/ItemNames.h"
 #include "gallery/library/SelectionHash.h"
 #include "gallery/media/NoPhotoLibrary.h"
 
@@ -40,13 +41,6 @@ RecentAlbum albumOf(const QString& id, QList<GalleryItem> items) {
     album.generatedTitle = id;
     album.targets = {RecentAlbumTarget{}};
     return album;
-}
-
-QStringList namesOf(const QList<GalleryItem>& items) {
-    QStringList names;
-    for (const GalleryItem& item : items)
-        names.append(item.displayName);
-    return names;
 }
 
 TEST(FileMatchesItem, aFileIsAvailableWhenItIsUnchangedAndReadable) {

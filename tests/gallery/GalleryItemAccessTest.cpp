@@ -47,7 +47,7 @@ GalleryItem fileItem(const QString& path, bool withBookmark = true) {
     return item;
 }
 
-GalleryItem assetItem(const QString& id) {
+GalleryItem accessAssetItem(const QString& id) {
     GalleryItem item;
     item.kind = GalleryItemKind::MobileLibraryAsset;
     item.assetId = id;
@@ -133,19 +133,19 @@ TEST_F(ItemAccessTest, anItemWithoutABookmarkIsReadWhereItIs) {
 
 TEST_F(ItemAccessTest, aFoundAssetIsRememberedFor300Seconds) {
     library->assets.insert(QStringLiteral("A"), PhotoLibraryAsset{QStringLiteral("A"), 4, 3});
-    EXPECT_TRUE(test::waitFor(access.findLibraryAsset(assetItem(QStringLiteral("A")))));
-    EXPECT_TRUE(access.isAssetRecentlyFound(assetItem(QStringLiteral("A"))));
+    EXPECT_TRUE(test::waitFor(access.findLibraryAsset(accessAssetItem(QStringLiteral("A")))));
+    EXPECT_TRUE(access.isAssetRecentlyFound(accessAssetItem(QStringLiteral("A"))));
     clock->advance(299'999ms);
-    EXPECT_TRUE(access.isAssetRecentlyFound(assetItem(QStringLiteral("A"))));
+    EXPECT_TRUE(access.isAssetRecentlyFound(accessAssetItem(QStringLiteral("A"))));
     clock->advance(1ms);
-    EXPECT_FALSE(access.isAssetRecentlyFound(assetItem(QStringLiteral("A"))));
+    EXPECT_FALSE(access.isAssetRecentlyFound(accessAssetItem(QStringLiteral("A"))));
     EXPECT_EQ(found->size(), 0);
 
     // An asset the library no longer returns, or a failing library, is forgotten at once.
     access.markAssetsFound({QStringLiteral("B"), QStringLiteral("broken"), QString()});
     EXPECT_EQ(found->size(), 2);
-    EXPECT_FALSE(test::waitFor(access.findLibraryAsset(assetItem(QStringLiteral("B")))));
-    EXPECT_FALSE(test::waitFor(access.findLibraryAsset(assetItem(QStringLiteral("broken")))));
+    EXPECT_FALSE(test::waitFor(access.findLibraryAsset(accessAssetItem(QStringLiteral("B")))));
+    EXPECT_FALSE(test::waitFor(access.findLibraryAsset(accessAssetItem(QStringLiteral("broken")))));
     EXPECT_EQ(found->size(), 0);
     EXPECT_FALSE(test::waitFor(access.findLibraryAsset(fileItem(photo))));
 }
@@ -238,9 +238,9 @@ TEST_F(ItemBytesTest, whatCannotBeReachedOrReadHasNoBytes) {
 
 TEST_F(ItemBytesTest, anAssetComesFromThePhotoLibraryAndNoLibraryHasNone) {
     library->assets.insert(QStringLiteral("A"), PhotoLibraryAsset{QStringLiteral("A"), 2000, 1000});
-    EXPECT_EQ(test::waitFor(bytes.itemThumbnailBytes(assetItem(QStringLiteral("A")), 256)),
+    EXPECT_EQ(test::waitFor(bytes.itemThumbnailBytes(accessAssetItem(QStringLiteral("A")), 256)),
               QByteArray("jpeg"));
-    EXPECT_EQ(test::waitFor(bytes.galleryItemBytes(assetItem(QStringLiteral("A")), 1920, 85)),
+    EXPECT_EQ(test::waitFor(bytes.galleryItemBytes(accessAssetItem(QStringLiteral("A")), 1920, 85)),
               QByteArray("jpeg"));
     EXPECT_EQ(library->requests, (QStringList{"A 256x128 q78", "A 1920x960 q85"}));
 
@@ -249,7 +249,7 @@ TEST_F(ItemBytesTest, anAssetComesFromThePhotoLibraryAndNoLibraryHasNone) {
             std::make_shared<BookmarkAccess>(host.client()), std::make_shared<NoPhotoLibrary>(), found}),
         std::make_shared<GalleryRenditions>(std::make_shared<HostChannelClient>(host.client())),
         std::make_shared<NoPhotoLibrary>()}};
-    EXPECT_EQ(test::waitFor(withoutLibrary.itemThumbnailBytes(assetItem(QStringLiteral("A")), 256)),
+    EXPECT_EQ(test::waitFor(withoutLibrary.itemThumbnailBytes(accessAssetItem(QStringLiteral("A")), 256)),
               std::nullopt);
 }
 

@@ -1,3 +1,4 @@
+#include "gallery/fixtures/ItemNames.h"
 #include "gallery/library/GalleryLibraryNotifier.h"
 #include "gallery/library/RecentAlbums.h"
 #include "gallery/library/SelectionHash.h"
@@ -20,13 +21,6 @@ GalleryItem photo(const QString& name) {
     item.path = QStringLiteral("/photos/") + name;
     item.size = 10;
     return item;
-}
-
-QStringList namesOf(const QList<GalleryItem>& items) {
-    QStringList names;
-    for (const GalleryItem& item : items)
-        names.append(item.displayName);
-    return names;
 }
 
 class LibraryOperationsTest : public ::testing::Test {

@@ -28,7 +28,7 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-GalleryItem photo(const QString& path) {
+GalleryItem photoAt(const QString& path) {
     GalleryItem item;
     item.displayName = QFileInfo(path).fileName();
     item.path = path;
@@ -51,7 +51,7 @@ RecentAlbum album(const QString& id, const QList<GalleryItem>& items, const QStr
 
 GalleryLibrarySnapshot someLibrary() {
     GalleryLibrarySnapshot library;
-    library.workingSelection = {photo(QStringLiteral("/p/a.jpg")), photo(QStringLiteral("/p/b.jpg"))};
+    library.workingSelection = {photoAt(QStringLiteral("/p/a.jpg")), photoAt(QStringLiteral("/p/b.jpg"))};
     library.modifiedAt = MicrosTimestamp(1'700'000'500'000'000, false);
     library.recentAlbums = {album(QStringLiteral("a1"), library.workingSelection, QStringLiteral("p"),
                                   QStringLiteral("ff"), 1'700'000'400)};
@@ -197,7 +197,7 @@ TEST_F(LibraryStoreTest, theLoadRepairsTitlesAndTheRecentsLimitAndSavesOnlyWhenI
     const QString exported = QStringLiteral("/Pictures/uuid=1&code=2&library=3&type=4&mode=5/photo.jpeg");
     QList<RecentAlbum> sixOnOneDevice;
     for (int index = 0; index < 6; ++index)
-        sixOnOneDevice.append(album(QString::number(index), {photo(QStringLiteral("/p/%1.jpg").arg(index))},
+        sixOnOneDevice.append(album(QString::number(index), {photoAt(QStringLiteral("/p/%1.jpg").arg(index))},
                                     QStringLiteral("p"), QStringLiteral("ff"), 1'700'000'000 + index));
     struct Case {
         const char* name;
@@ -209,13 +209,14 @@ TEST_F(LibraryStoreTest, theLoadRepairsTitlesAndTheRecentsLimitAndSavesOnlyWhenI
     };
     const Case cases[] = {
         {"an album of exported photos gets the generic title",
-         {album(QStringLiteral("x"), {photo(exported)}, QStringLiteral("Trip"), std::nullopt, 1'700'000'000)},
+         {album(QStringLiteral("x"), {photoAt(exported)}, QStringLiteral("Trip"), std::nullopt,
+                1'700'000'000)},
          20,
          1,
          QStringLiteral("Photos"),
          1},
         {"an album that has it already stays",
-         {album(QStringLiteral("x"), {photo(exported)}, QStringLiteral("Photos"), std::nullopt,
+         {album(QStringLiteral("x"), {photoAt(exported)}, QStringLiteral("Photos"), std::nullopt,
                 1'700'000'000)},
          20,
          1,
@@ -248,9 +249,9 @@ TEST_F(LibraryStoreTest, theLoadRepairsTitlesAndTheRecentsLimitAndSavesOnlyWhenI
 TEST_F(LibraryStoreTest, aStaleBookmarkMovesThePhotoInTheSelectionAndEveryAlbumAndSavesOnce) {
     const QString moved = world.folder.filePath(QStringLiteral("moved.jpg"));
     writeBytes(moved, "jpeg!");
-    GalleryItem picked = photo(QStringLiteral("/gone/old.jpg"));
+    GalleryItem picked = photoAt(QStringLiteral("/gone/old.jpg"));
     picked.bookmarkData = QStringLiteral("bm-old");
-    const GalleryItem other = photo(QStringLiteral("/p/other.jpg"));
+    const GalleryItem other = photoAt(QStringLiteral("/p/other.jpg"));
     const auto store = std::make_shared<FakeLibraryStore>();
     store->stored = GalleryLibrarySnapshot{
         {picked, other},
@@ -289,7 +290,7 @@ TEST_F(LibraryStoreTest, aStaleBookmarkMovesThePhotoInTheSelectionAndEveryAlbumA
 }
 
 TEST_F(LibraryStoreTest, aBookmarkThatCannotBeResolvedKeepsTheItemAsStored) {
-    GalleryItem picked = photo(QStringLiteral("/p/a.jpg"));
+    GalleryItem picked = photoAt(QStringLiteral("/p/a.jpg"));
     picked.bookmarkData = QStringLiteral("bm");
     const auto store = std::make_shared<FakeLibraryStore>();
     store->stored = GalleryLibrarySnapshot{{picked}, std::nullopt, {}};

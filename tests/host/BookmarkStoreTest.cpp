@@ -17,7 +17,7 @@ struct Failure {
     QString message;
 };
 
-std::optional<Failure> failureOf(const std::function<void()>& work) {
+std::optional<Failure> bookmarkFailureOf(const std::function<void()>& work) {
     try {
         work();
     } catch (const HostMethodError& error) {
@@ -87,7 +87,7 @@ TEST_F(BookmarkStoreTest, aMissingFileFailsToResolveAndStartsNothing) {
     file(QStringLiteral("other.jpg"));
     ASSERT_TRUE(QFile::remove(path));
 
-    const std::optional<Failure> failure = failureOf([&] { store_.resolve(bookmark); });
+    const std::optional<Failure> failure = bookmarkFailureOf([&] { store_.resolve(bookmark); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code, QStringLiteral("bookmark-resolve-failed"));
     EXPECT_EQ(failure->message, QStringLiteral("No such file or directory"));
@@ -119,7 +119,7 @@ TEST_F(BookmarkStoreTest, aStaleBookmarkWhoseRenewalFailsLeavesNoAccessOpen) {
     ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".moved")));
 
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const std::optional<Failure> failure = failureOf([&] { store.resolve(bookmark); });
+        const std::optional<Failure> failure = bookmarkFailureOf([&] { store.resolve(bookmark); });
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->code, QStringLiteral("bookmark-resolve-failed"));
         EXPECT_EQ(failure->message, QStringLiteral("Permission denied"));
@@ -138,7 +138,7 @@ class BookmarkTextTable : public ::testing::TestWithParam<TextCase> {};
 TEST_P(BookmarkTextTable, onlyStrictBase64OfOurRecordIsAccepted) {
     const TextCase& c = GetParam();
     BookmarkStore store;
-    const std::optional<Failure> failure = failureOf([&] { store.resolve(c.text); });
+    const std::optional<Failure> failure = bookmarkFailureOf([&] { store.resolve(c.text); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code, QString::fromLatin1(c.code));
     if (failure->code == QStringLiteral("invalid-arguments")) {

@@ -1,7 +1,7 @@
 #include "network/pairing/AddDeviceDialogActions.h"
 #include "core/settings/SettingsNotifier.h"
+#include "network/fakes/QtPrinters.h"
 #include "network/fixtures/FakePeer.h"
-#include "network/fixtures/QStringPrinter.h"
 #include "network/fixtures/TestInstallation.h"
 #include "support/FakeClock.h"
 #include "support/WaitFor.h"

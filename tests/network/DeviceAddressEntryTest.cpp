@@ -1,5 +1,5 @@
 #include "network/pairing/DeviceAddressEntry.h"
-#include "network/fixtures/QStringPrinter.h"
+#include "network/fakes/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

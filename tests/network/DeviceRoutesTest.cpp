@@ -1,7 +1,7 @@
 #include "core/platform/PlatformServices.h"
 #include "core/settings/SettingsNotifier.h"
+#include "network/fakes/QtPrinters.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
-#include "network/fixtures/QStringPrinter.h"
 #include "network/fixtures/RouteClient.h"
 #include "network/fixtures/TestInstallation.h"
 #include "network/fixtures/TlsTestClient.h"
@@ -39,10 +39,6 @@ QCoro::Task<> nothing() {
 
 const TestIdentity& alpha() {
     return TestIdentity::named(QStringLiteral("Alpha"));
-}
-
-const TestIdentity& charlie() {
-    return TestIdentity::named(QStringLiteral("Charlie"));
 }
 
 RegisterDto recordOf(const TestIdentity& identity, const QString& alias, std::optional<int> port = 5000) {
@@ -174,10 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
                       return helloBody(recordOf(alpha(), QStringLiteral("Alpha"), 65536));
                   },
                   true, true, 400, "Sender port is invalid"},
-        HelloCase{
-            "ClaimsAnotherDevicesFingerprint",
-            [](const TestInstallation&) { return helloBody(recordOf(charlie(), QStringLiteral("Charlie"))); },
-            true, true, 401, "Fingerprint mismatch"},
+        HelloCase{"ClaimsAnotherDevicesFingerprint",
+                  [](const TestInstallation&) {
+                      return helloBody(recordOf(TestIdentity::charlie(), QStringLiteral("Charlie")));
+                  },
+                  true, true, 401, "Fingerprint mismatch"},
         HelloCase{
             "NoClientCertificate",
             [](const TestInstallation&) { return helloBody(recordOf(alpha(), QStringLiteral("Alpha"))); },
@@ -245,7 +242,7 @@ TEST_F(DeviceRoutesTest, PairRefusesInTheOrderOfItsConditions) {
     EXPECT_EQ(incompatible.status, 405);
     EXPECT_EQ(incompatible.message(), QStringLiteral("Incompatible application"));
 
-    const RouteAnswer forged = post("/vorelt/remote/pair", pairBody(charlie()));
+    const RouteAnswer forged = post("/vorelt/remote/pair", pairBody(TestIdentity::charlie()));
     EXPECT_EQ(forged.status, 401);
     EXPECT_EQ(forged.message(), QStringLiteral("Fingerprint mismatch"));
     const RouteAnswer anonymous = post("/vorelt/remote/pair", pairBody(alpha()), std::nullopt);
@@ -285,7 +282,7 @@ QByteArray noteFrom(QString pairId) {
 
 TEST_F(DeviceRoutesTest, NotifyIsAnsweredOnlyForThePairedFavouriteItNames) {
     addFavorite(favoriteOf(alpha(), QStringLiteral("id-alpha"), QStringLiteral("alpha-knows-us-as")));
-    addFavorite(favoriteOf(charlie(), QStringLiteral("id-charlie"), std::nullopt));
+    addFavorite(favoriteOf(TestIdentity::charlie(), QStringLiteral("id-charlie"), std::nullopt));
 
     EXPECT_EQ(post("/vorelt/remote/notify", QByteArray(65'537, 'x')).status, 413);
     EXPECT_EQ(post("/vorelt/remote/notify", R"({"pairId":"id-alpha"})").message(),
@@ -299,8 +296,8 @@ TEST_F(DeviceRoutesTest, NotifyIsAnsweredOnlyForThePairedFavouriteItNames) {
     };
     const Case cases[] = {
         {"an unknown id", QStringLiteral("nobody"), alpha().tls, 401},
-        {"an unpaired favourite", QStringLiteral("id-charlie"), charlie().tls, 401},
-        {"another device's certificate", QStringLiteral("id-alpha"), charlie().tls, 401},
+        {"an unpaired favourite", QStringLiteral("id-charlie"), TestIdentity::charlie().tls, 401},
+        {"another device's certificate", QStringLiteral("id-alpha"), TestIdentity::charlie().tls, 401},
         {"no certificate", QStringLiteral("id-alpha"), std::nullopt, 401},
         {"the paired favourite itself", QStringLiteral("id-alpha"), alpha().tls, 200},
     };

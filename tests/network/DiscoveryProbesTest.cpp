@@ -2,9 +2,9 @@
 #include "core/settings/SettingsNotifier.h"
 #include "network/discovery/DiscoveryHttpClient.h"
 #include "network/discovery/DiscoveryHttpClientProvider.h"
+#include "network/fakes/QtPrinters.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
 #include "network/fixtures/FakePeer.h"
-#include "network/fixtures/QStringPrinter.h"
 #include "network/fixtures/TestInstallation.h"
 #include "network/registry/NearbyDevicesNotifier.h"
 #include "network/scan/AddressScanner.h"
@@ -27,10 +27,6 @@ const QString loopback = QStringLiteral("127.0.0.1");
 
 const TestIdentity& peerIdentity() {
     return TestIdentity::named(QStringLiteral("Peer"));
-}
-
-const TestIdentity& charlie() {
-    return TestIdentity::named(QStringLiteral("Charlie"));
 }
 
 class DiscoveryProbesTest : public ::testing::Test {
@@ -115,27 +111,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         IdentityCase{"RecordOfAnotherCertificate",
                      [](FakePeer& p) {
-                         p.info.body["fingerprint"] = toJsonString(charlie().fingerprint);
+                         p.info.body["fingerprint"] = toJsonString(TestIdentity::charlie().fingerprint);
                          return std::nullopt;
                      },
                      [](const FakePeer&) {
                          return QStringLiteral(
                                     "[TCP] Certificate fingerprint mismatch from 127.0.0.1: expected DTO ") +
-                                charlie().fingerprint + QStringLiteral(", observed TLS ") +
+                                TestIdentity::charlie().fingerprint + QStringLiteral(", observed TLS ") +
                                 peerIdentity().fingerprint;
                      }},
         IdentityCase{"RecordOfAnotherDeviceThanExpected",
                      [](FakePeer& p) -> std::optional<QString> {
-                         p.info.body["fingerprint"] = toJsonString(charlie().fingerprint);
+                         p.info.body["fingerprint"] = toJsonString(TestIdentity::charlie().fingerprint);
                          return peerIdentity().fingerprint;
                      },
                      [](const FakePeer&) {
                          return QStringLiteral(
                                     "[TCP] Device fingerprint mismatch from 127.0.0.1: expected ") +
-                                peerIdentity().fingerprint + QStringLiteral(", got ") + charlie().fingerprint;
+                                peerIdentity().fingerprint + QStringLiteral(", got ") +
+                                TestIdentity::charlie().fingerprint;
                      }},
         IdentityCase{"CertificateOfAnotherDeviceThanExpected",
-                     [](FakePeer&) -> std::optional<QString> { return charlie().fingerprint; }, nullptr},
+                     [](FakePeer&) -> std::optional<QString> { return TestIdentity::charlie().fingerprint; },
+                     nullptr},
         IdentityCase{"IncompatibleVersion",
                      [](FakePeer& p) {
                          p.info.body["version"] = "W10";
@@ -275,10 +273,12 @@ TEST_F(DiscoveryProbesTest, AnEndpointIntroducedLessThanFiveSecondsAgoIsNotAsked
     EXPECT_EQ(test::waitFor(registry.hello(loopback, peer.port())), peerDevice());
     EXPECT_EQ(peer.helloRequests.size(), 1);
 
-    EXPECT_EQ(test::waitFor(registry.hello(loopback, peer.port(), charlie().fingerprint)), std::nullopt);
+    EXPECT_EQ(test::waitFor(registry.hello(loopback, peer.port(), TestIdentity::charlie().fingerprint)),
+              std::nullopt);
     EXPECT_EQ(alpha.container().get(networkLogProvider).entries().back().log,
               QStringLiteral("[TCP] Ignored cached device fingerprint mismatch from 127.0.0.1: expected ") +
-                  charlie().fingerprint + QStringLiteral(", got ") + peerIdentity().fingerprint);
+                  TestIdentity::charlie().fingerprint + QStringLiteral(", got ") +
+                  peerIdentity().fingerprint);
     EXPECT_EQ(peer.helloRequests.size(), 1);
 
     clock->advance(1ms);

@@ -1,6 +1,6 @@
 #include "network/registry/NearbyDevicesNotifier.h"
 #include "core/netlog/NetworkLogNotifier.h"
-#include "network/fixtures/QStringPrinter.h"
+#include "network/fakes/QtPrinters.h"
 #include "network/registry/NearbyDevicesProvider.h"
 #include "support/FakeClock.h"
 #include "support/NetworkTestContainer.h"

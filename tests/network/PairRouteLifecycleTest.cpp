@@ -1,6 +1,6 @@
 #include "core/platform/PlatformServices.h"
+#include "network/fakes/QtPrinters.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
-#include "network/fixtures/QStringPrinter.h"
 #include "network/fixtures/RouteClient.h"
 #include "network/fixtures/TestInstallation.h"
 #include "network/fixtures/TlsTestClient.h"
@@ -25,10 +25,6 @@ namespace {
 
 const TestIdentity& alpha() {
     return TestIdentity::named(QStringLiteral("Alpha"));
-}
-
-const TestIdentity& charlie() {
-    return TestIdentity::named(QStringLiteral("Charlie"));
 }
 
 QByteArray pairRequestOf(const TestIdentity& requester, const QString& alias,
@@ -104,7 +100,8 @@ TEST_F(PairRouteLifecycleTest, ARequestWaitsForTheUserAndASecondOneIsTurnedAway)
     EXPECT_TRUE(window.calls.contains(QStringLiteral("activate"))) << "the window comes forward";
 
     const RouteAnswer second =
-        sendToRoute(bravo.port(), pairRequestOf(charlie(), QStringLiteral("Charlie")), charlie().tls);
+        sendToRoute(bravo.port(), pairRequestOf(TestIdentity::charlie(), QStringLiteral("Charlie")),
+                    TestIdentity::charlie().tls);
     EXPECT_EQ(second.status, 409);
     EXPECT_EQ(second.message(), QStringLiteral("Another pairing is active"));
     EXPECT_EQ(bravo.ui().pushedPages.size(), 1);
@@ -184,9 +181,9 @@ TEST_F(PairRouteLifecycleTest, ARequesterThatLeavesFreesTheSlotAtOnce) {
         << "no answer can reach the requester, and the fake clock stands still";
     EXPECT_FALSE(respondToPairingRequest(bravo.server(), true));
 
-    WaitingRequest next(bravo.port(), charlie(), QStringLiteral("Charlie"));
-    EXPECT_EQ(waitForPage(2).fingerprint, charlie().fingerprint);
-    EXPECT_EQ(bravo.server().state()->pairFingerprint, charlie().fingerprint);
+    WaitingRequest next(bravo.port(), TestIdentity::charlie(), QStringLiteral("Charlie"));
+    EXPECT_EQ(waitForPage(2).fingerprint, TestIdentity::charlie().fingerprint);
+    EXPECT_EQ(bravo.server().state()->pairFingerprint, TestIdentity::charlie().fingerprint);
     EXPECT_TRUE(respondToPairingRequest(bravo.server(), false));
     EXPECT_EQ(next.answer().status, 403);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-using Kind = PairingFailure::Kind;
+using FailureKind = PairingFailure::Kind;
 
 struct FailureCase {
     const char* name;
@@ -37,22 +37,26 @@ TEST_P(PairingFailureTest, TellsTheUserWhatWentWrong) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PairingFailureTest,
     ::testing::Values(
-        FailureCase{"Declined", statusError(403), {Kind::Declined, 403}},
-        FailureCase{"Busy", statusError(409), {Kind::Busy, 409}},
-        FailureCase{"Waiting", statusError(429), {Kind::WaitingForApproval, 429}},
-        FailureCase{"ServerError", statusError(500), {Kind::HttpFailure, 500}},
-        FailureCase{"NotFound", statusError(404), {Kind::HttpFailure, 404}},
-        FailureCase{"Refused", clientError(HttpClientErrorKind::Connection), {Kind::Unreachable, -1}},
+        FailureCase{"Declined", statusError(403), {FailureKind::Declined, 403}},
+        FailureCase{"Busy", statusError(409), {FailureKind::Busy, 409}},
+        FailureCase{"Waiting", statusError(429), {FailureKind::WaitingForApproval, 429}},
+        FailureCase{"ServerError", statusError(500), {FailureKind::HttpFailure, 500}},
+        FailureCase{"NotFound", statusError(404), {FailureKind::HttpFailure, 404}},
+        FailureCase{"Refused", clientError(HttpClientErrorKind::Connection), {FailureKind::Unreachable, -1}},
+        FailureCase{"ConnectTimeout",
+                    clientError(HttpClientErrorKind::ConnectTimeout),
+                    {FailureKind::Unreachable, -1}},
+        FailureCase{"ReceiveTimeout",
+                    clientError(HttpClientErrorKind::ReceiveTimeout),
+                    {FailureKind::HttpFailure, -1}},
         FailureCase{
-            "ConnectTimeout", clientError(HttpClientErrorKind::ConnectTimeout), {Kind::Unreachable, -1}},
+            "SendTimeout", clientError(HttpClientErrorKind::SendTimeout), {FailureKind::HttpFailure, -1}},
         FailureCase{
-            "ReceiveTimeout", clientError(HttpClientErrorKind::ReceiveTimeout), {Kind::HttpFailure, -1}},
-        FailureCase{"SendTimeout", clientError(HttpClientErrorKind::SendTimeout), {Kind::HttpFailure, -1}},
-        FailureCase{"OtherCertificate", clientError(HttpClientErrorKind::Handshake), {Kind::HttpFailure, -1}},
+            "OtherCertificate", clientError(HttpClientErrorKind::Handshake), {FailureKind::HttpFailure, -1}},
         FailureCase{"EmptyAnswer",
                     std::make_exception_ptr(PairingResponseError("The pairing response was empty.")),
-                    {Kind::InvalidResponse, -1}},
+                    {FailureKind::InvalidResponse, -1}},
         FailureCase{"UnreadableAnswer",
                     std::make_exception_ptr(JsonFormatError("not JSON")),
-                    {Kind::InvalidResponse, -1}}),
+                    {FailureKind::InvalidResponse, -1}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });

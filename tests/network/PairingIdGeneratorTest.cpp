@@ -1,5 +1,5 @@
 #include "network/pairing/PairingIdGenerator.h"
-#include "network/fixtures/QStringPrinter.h"
+#include "network/fakes/QtPrinters.h"
 #include "support/FakeClock.h"
 
 #include <QRegularExpression>

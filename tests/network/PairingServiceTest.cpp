@@ -1,8 +1,8 @@
 #include "network/pairing/PairingService.h"
 #include "core/settings/SettingsNotifier.h"
+#include "network/fakes/QtPrinters.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
 #include "network/fixtures/FakePeer.h"
-#include "network/fixtures/QStringPrinter.h"
 #include "network/fixtures/TestInstallation.h"
 #include "network/pairing/PairingProvider.h"
 #include "network/registry/NearbyDevicesNotifier.h"
@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Kind = PairingOutcome::Kind;
+using OutcomeKind = PairingOutcome::Kind;
 
 const QString loopback = QStringLiteral("127.0.0.1");
 
@@ -28,7 +28,7 @@ const TestIdentity& peerIdentity() {
     return TestIdentity::named(QStringLiteral("Peer"));
 }
 
-PairingOutcome outcome(Kind kind, const char* name = "Peer", int status = -1) {
+PairingOutcome outcome(OutcomeKind kind, const char* name = "Peer", int status = -1) {
     return PairingOutcome{kind, QString::fromUtf8(name), status};
 }
 
@@ -81,7 +81,8 @@ TEST_F(PairingServiceTest, AnApprovedRequestStoresThePeerUnderTheIdsBothSidesCho
     EXPECT_EQ(favorites[0].port, peer.port());
 
     EXPECT_EQ(alpha.ui().confirmTitles, QList<QString>{QStringLiteral("Pair with Peer?")});
-    EXPECT_EQ(alpha.ui().outcomes, (QList<PairingOutcome>{outcome(Kind::Sent), outcome(Kind::Paired)}));
+    EXPECT_EQ(alpha.ui().outcomes,
+              (QList<PairingOutcome>{outcome(OutcomeKind::Sent), outcome(OutcomeKind::Paired)}));
     EXPECT_FALSE(pairing.state());
 }
 
@@ -113,7 +114,8 @@ TEST_F(PairingServiceTest, RepairingKeepsWhatTheUserSetAndAcceptsTheFingerprintI
     EXPECT_FALSE(paired.allowControlShow);
     EXPECT_TRUE(paired.hideDevice);
     EXPECT_EQ(paired.ip, loopback);
-    EXPECT_EQ(alpha.ui().outcomes.last(), outcome(Kind::Paired, "Living room")) << "the user's name for it";
+    EXPECT_EQ(alpha.ui().outcomes.last(), outcome(OutcomeKind::Paired, "Living room"))
+        << "the user's name for it";
 }
 
 namespace {
@@ -147,21 +149,23 @@ TEST_P(PairingAnswerTest, EveryFailureEndsInOneMessageAndStoresNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PairingAnswerTest,
     ::testing::Values(
-        AnswerCase{"Declined", 403, R"({"message":"Pairing request declined"})", outcome(Kind::Declined)},
-        AnswerCase{"Busy", 409, R"({"message":"Another pairing is active"})", outcome(Kind::Busy)},
-        AnswerCase{"WaitForApproval", 429, R"({"message":"Wait"})", outcome(Kind::WaitingForApproval)},
-        AnswerCase{"ServerError", 500, R"({"message":"Internal"})", outcome(Kind::HttpError, "Peer", 500)},
-        AnswerCase{"NotAPairRecord", 200, R"({"pairId":"b"})", outcome(Kind::InvalidResponse)},
+        AnswerCase{"Declined", 403, R"({"message":"Pairing request declined"})",
+                   outcome(OutcomeKind::Declined)},
+        AnswerCase{"Busy", 409, R"({"message":"Another pairing is active"})", outcome(OutcomeKind::Busy)},
+        AnswerCase{"WaitForApproval", 429, R"({"message":"Wait"})", outcome(OutcomeKind::WaitingForApproval)},
+        AnswerCase{"ServerError", 500, R"({"message":"Internal"})",
+                   outcome(OutcomeKind::HttpError, "Peer", 500)},
+        AnswerCase{"NotAPairRecord", 200, R"({"pairId":"b"})", outcome(OutcomeKind::InvalidResponse)},
         AnswerCase{
             "AnotherDevice", 200,
             R"({"info":{"alias":"X","deviceModel":null,"deviceType":null,"fingerprint":"0000","port":1,"version":"V10"},"pairId":"b"})",
-            outcome(Kind::InvalidResponse)}),
+            outcome(OutcomeKind::InvalidResponse)}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PairingServiceTest, AnEmptyAnswerIsAnInvalidResponse) {
     peer.pair = FakePeer::Answer{200, Json()};
     pairWithPeer();
-    EXPECT_EQ(alpha.ui().outcomes.last(), outcome(Kind::InvalidResponse));
+    EXPECT_EQ(alpha.ui().outcomes.last(), outcome(OutcomeKind::InvalidResponse));
 }
 
 TEST_F(PairingServiceTest, ARefusedConnectionChecksTheDeviceAgainAndCallsItOffline) {
@@ -170,7 +174,7 @@ TEST_F(PairingServiceTest, ARefusedConnectionChecksTheDeviceAgainAndCallsItOffli
 
     test::waitFor(pairing.pair(peerDevice(deadPort), true));
 
-    EXPECT_EQ(alpha.ui().outcomes.last(), outcome(Kind::Offline));
+    EXPECT_EQ(alpha.ui().outcomes.last(), outcome(OutcomeKind::Offline));
     EXPECT_FALSE(alpha.registry().isKnownIp(loopback)) << "the re-check dropped it";
     EXPECT_FALSE(pairing.state());
 }
@@ -195,7 +199,7 @@ TEST_F(PairingServiceTest, ABrokenConnectionToADeviceThatStillAnswersCouldNotPai
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10'000));
     peer.gate->complete();
 
-    EXPECT_EQ(alpha.ui().outcomes.last(), outcome(Kind::NotPaired));
+    EXPECT_EQ(alpha.ui().outcomes.last(), outcome(OutcomeKind::NotPaired));
     EXPECT_TRUE(alpha.registry().isKnownIp(loopback)) << "the re-check found it";
     EXPECT_FALSE(pairing.state());
 }
@@ -223,7 +227,7 @@ TEST_F(PairingServiceTest, AConnectTimeOutChecksTheDeviceAgainToo) {
     clock->advance(2s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10'000));
 
-    EXPECT_EQ(alpha.ui().outcomes.last(), outcome(Kind::Offline));
+    EXPECT_EQ(alpha.ui().outcomes.last(), outcome(OutcomeKind::Offline));
     EXPECT_FALSE(pairing.state());
 }
 

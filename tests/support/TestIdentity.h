@@ -23,6 +23,8 @@ struct TestIdentity {
     // "Vistrela" (the own identity of a test container), "Alpha", "Bravo", "Charlie", "Peer", "client" or
     // "server"; throws std::invalid_argument for any other name.
     static const TestIdentity& named(const QString& commonName);
+    // The third device of the tests that need three.
+    static const TestIdentity& charlie() { return named(QStringLiteral("Charlie")); }
 
     // A file of tests/support/identities/ by name.
     static QByteArray file(const QString& name);

@@ -11,6 +11,7 @@
 #include "network/server/ServerProvider.h"
 #include "network/server/ServerService.h"
 #include "support/FakeClock.h"
+#include "support/ListedAddresses.h"
 #include "support/LogCapture.h"
 #include "support/NetworkTestContainer.h"
 #include "support/WaitFor.h"
@@ -24,14 +25,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using namespace Qt::StringLiterals;
-
-class ListedAddresses : public NetworkAddressSource {
-public:
-    std::optional<QString> wifiIp() override { return std::nullopt; }
-    std::vector<InterfaceAddress> listInterfaceAddresses() override {
-        return {{u"eth0"_s, u"192.168.1.20"_s, false}};
-    }
-};
 
 // The reactions over the program's own network services, with multicast on sockets that only record
 // and the HTTPS server on the loopback address; the gallery's sessions, the suspend and the termination

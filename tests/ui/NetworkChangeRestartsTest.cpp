@@ -6,6 +6,7 @@
 #include "network/scan/DiscoveryProviders.h"
 #include "network/scan/NetworkServicesRestart.h"
 #include "support/FakeClock.h"
+#include "support/ListedAddresses.h"
 #include "support/LogCapture.h"
 #include "support/NetworkTestContainer.h"
 
@@ -15,14 +16,6 @@
 #include <stdexcept>
 
 namespace {
-
-class ListedAddresses : public NetworkAddressSource {
-public:
-    std::optional<QString> wifiIp() override { return std::nullopt; }
-    std::vector<InterfaceAddress> listInterfaceAddresses() override { return addresses; }
-
-    std::vector<InterfaceAddress> addresses{{QStringLiteral("eth0"), QStringLiteral("192.168.1.20"), false}};
-};
 
 class NetworkChangeRestartsTest : public ::testing::Test {
 protected:

@@ -419,13 +419,13 @@ INSTANTIATE_TEST_SUITE_P(
                         true}),
     [](const ::testing::TestParamInfo<HideFailureCase>& info) { return std::string(info.param.name); });
 
-struct SaveCase {
+struct GeometrySaveCase {
     const char* name;
     GeometrySave save;
     QString error;
 };
 
-class WindowCloseSaveTest : public WindowCloseTest, public ::testing::WithParamInterface<SaveCase> {};
+class WindowCloseSaveTest : public WindowCloseTest, public ::testing::WithParamInterface<GeometrySaveCase> {};
 
 TEST_P(WindowCloseSaveTest, aGeometrySaveThatFailsOrHangsDoesNotStopTheClose) {
     setCloseToTray(false);
@@ -448,10 +448,10 @@ TEST_P(WindowCloseSaveTest, aGeometrySaveThatFailsOrHangsDoesNotStopTheClose) {
 
 INSTANTIATE_TEST_SUITE_P(
     Save, WindowCloseSaveTest,
-    ::testing::Values(SaveCase{"fails", GeometrySave::Fails,
-                               QStringLiteral("the settings store is read-only")},
-                      SaveCase{"hangs", GeometrySave::Hangs, QStringLiteral("no answer within 250 ms")}),
-    [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        GeometrySaveCase{"fails", GeometrySave::Fails, QStringLiteral("the settings store is read-only")},
+        GeometrySaveCase{"hangs", GeometrySave::Hangs, QStringLiteral("no answer within 250 ms")}),
+    [](const ::testing::TestParamInfo<GeometrySaveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowCloseTest, anyOtherFailureIsLoggedAndTheNextCloseIsHandledAgain) {
     setCloseToTray(true);
