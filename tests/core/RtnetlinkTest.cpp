@@ -180,6 +180,10 @@ TEST(RtnetlinkWatcher, reportsRealAddressChangesInANamespaceOfItsOwn) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(namespaceChildVariable), QStringLiteral("1"));
+    // The child runs this one case, whichever shard of the suite its parent runs.
+    for (const char* shardVariable :
+         {"GTEST_FILTER", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_BRIEF"})
+        environment.remove(QString::fromLatin1(shardVariable));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QStringLiteral("unshare"),
