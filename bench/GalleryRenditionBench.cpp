@@ -1,20 +1,19 @@
 // Renditions of a 12-megapixel camera JPEG (4000 x 3000, stored upright and stored turned with EXIF
 // orientation 6) to a 1920 and a 3840 long edge at quality 85, each side timed as a whole process:
-// - ours: this program's own "--make" entry, which makes one rendition through the host's code path;
+// - ours: bench_rendition_make, which makes one rendition through the host's code path;
 // - libjpeg-turbo: djpeg at the smallest M/8 scale that covers the edge, pnmscalefixed to the exact
-//   size (and pamflip for the turned photo), cjpeg; the stages piped as a shell would, without one;
+//   size, cjpeg; the stages piped as a shell would, without one. Its tools have no quick quarter turn
+//   (jpegtran and pamflip each take longer than a whole rendition), so it runs on the upright photo only,
+//   and both of ours are compared with that;
 // - ImageMagick's convert with -auto-orient, plain and with the aspect-correct jpeg:size hint.
 // The sides run in turn, round after round, so a change in the machine's load reaches all of them, and
 // every ratio is the median of the ratios taken round by round.
 // Goals: ours at most 1.1 times the libjpeg-turbo pipeline at both edges, at least 3 times faster than
 // the hinted convert, and a turned photo within 10 % of an upright one.
 //
-//   bench_GalleryRenditionBench [rounds]              the comparison (default 10 rounds)
-//   bench_GalleryRenditionBench --make SOURCE EDGE OUT  one rendition, written to OUT
+//   bench_GalleryRenditionBench [rounds]   (default 10)
 
 #include "CameraLikeImage.h"
-#include "host/GalleryRendition.h"
-#include "host/GalleryRenditionPlan.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -148,25 +147,12 @@ struct Side {
     QString output;
 };
 
-int makeOne(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    if (argc != 5)
-        return 2;
-    QImageReader::setAllocationLimit(renditionAllocationLimitMegabytes);
-    const QByteArray jpeg =
-        createGalleryRendition(QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]), quality);
-    QFile output(QString::fromLocal8Bit(argv[4]));
-    return output.open(QIODevice::WriteOnly) && output.write(jpeg) == jpeg.size() ? 0 : 1;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--make")
-        return makeOne(argc, argv);
     QCoreApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    const std::string maker = VISTRELA_RENDITION_MAKE;
     QTemporaryDir folder;
     const auto file = [&](const QString& name) { return folder.filePath(name); };
     const QString upright = file(QStringLiteral("upright.jpg"));
@@ -201,19 +187,19 @@ int main(int argc, char** argv) {
             const QString ours = out("ours");
             sides.push_back({"ours " + tag,
                              [=] {
-                                 return runCommand(
-                                     {self, "--make", sourceText, std::to_string(edge), ours.toStdString()});
+                                 return runCommand({maker, sourceText, std::to_string(edge),
+                                                    std::to_string(quality), ours.toStdString()});
                              },
                              ours});
-            const QString turbo = out("turbo");
-            std::vector<Command> pipeline{
-                {"/usr/bin/djpeg", "-scale", std::to_string(eighths) + "/8", sourceText},
-                {"/usr/bin/pnmscalefixed", "-xysize", std::to_string(edge), std::to_string(edge)}};
-            if (orientation == 6)
-                pipeline.push_back({"/usr/bin/pamflip", "-cw"});
-            pipeline.push_back({"/usr/bin/cjpeg", "-quality", std::to_string(quality)});
-            sides.push_back(
-                {"libjpeg-turbo " + tag, [=] { return runPipeline(pipeline, turbo.toStdString()); }, turbo});
+            if (orientation == 1) {
+                const QString turbo = out("turbo");
+                const std::vector<Command> pipeline{
+                    {"/usr/bin/djpeg", "-scale", std::to_string(eighths) + "/8", sourceText},
+                    {"/usr/bin/pnmscalefixed", "-xysize", std::to_string(edge), std::to_string(edge)},
+                    {"/usr/bin/cjpeg", "-quality", std::to_string(quality)}};
+                sides.push_back({"libjpeg-turbo " + tag,
+                                 [=] { return runPipeline(pipeline, turbo.toStdString()); }, turbo});
+            }
             const QString plain = out("convert");
             sides.push_back({"convert " + tag,
                              [=] {
@@ -276,7 +262,7 @@ int main(int argc, char** argv) {
             std::printf(
                 "%-12s ours / libjpeg-turbo %.2f (goal <= 1.10), hinted convert / ours %.2f (goal >= 3), "
                 "convert / ours %.2f\n",
-                tag.c_str(), ratio("ours " + tag, "libjpeg-turbo " + tag),
+                tag.c_str(), ratio("ours " + tag, std::string("libjpeg-turbo ") + edge + " upright"),
                 ratio("convert hinted " + tag, "ours " + tag), ratio("convert " + tag, "ours " + tag));
         }
         std::printf("%-12s ours turned / upright %.2f (goal <= 1.10)\n", edge,
