@@ -1,132 +1,272 @@
-// Renditions of a 12-megapixel camera JPEG to a 1920 and a 3840 long edge at quality 85, against
-// libjpeg-turbo's own tools (djpeg -scale piped to cjpeg) and ImageMagick's convert -resize, in one run.
-// Goal: within 1.2 times the libjpeg-turbo pipeline and at least 3 times faster than convert.
+// Renditions of a 12-megapixel camera JPEG (4000 x 3000, stored upright and stored turned with EXIF
+// orientation 6) to a 1920 and a 3840 long edge at quality 85, each side timed as a whole process:
+// - ours: bench_rendition_make, which makes one rendition through the host's code path;
+// - libjpeg-turbo: djpeg at the smallest M/8 scale that covers the edge, pnmscalefixed to the exact
+//   size, cjpeg; the stages piped as a shell would, without one. Its tools have no quick quarter turn
+//   (jpegtran and pamflip each take longer than a whole rendition), so it runs on the upright photo only,
+//   and both of ours are compared with that;
+// - ImageMagick's convert with -auto-orient, plain and with the aspect-correct jpeg:size hint.
+// The sides run in turn, round after round, so a change in the machine's load reaches all of them, and
+// every ratio is the median of the ratios taken round by round.
+// Goals: ours at most 1.1 times the libjpeg-turbo pipeline at both edges, at least 3 times faster than
+// the hinted convert, and a turned photo within 10 % of an upright one.
+//
+//   bench_GalleryRenditionBench [rounds]   (default 10)
 
 #include "CameraLikeImage.h"
-#include "host/GalleryRendition.h"
-#include "host/GalleryRenditionPlan.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <cmath>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <iostream>
+#include <fcntl.h>
+#include <functional>
 #include <map>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
-QString sourcePath;
-QString outputFolder;
+constexpr int sourceWidth = 4000;
+constexpr int sourceHeight = 3000;
+constexpr int quality = 85;
 
-bool writeSource(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "jpeg");
-    writer.setQuality(92);
-    return writer.write(cameraLikeImage(4000, 3000));
-}
+using Command = std::vector<std::string>;
 
-std::string quoted(const QString& text) {
-    return "'" + text.toStdString() + "'";
-}
-
-void runCommand(benchmark::State& state, const std::string& command) {
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError(("command failed: " + command).c_str());
-            return;
+// The stages of one pipeline, the first reading nothing and the last writing `output`; returns the
+// wall time from the first start to the last exit, or a negative value when a stage failed.
+double runPipeline(const std::vector<Command>& stages, const std::string& output) {
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<pid_t> children;
+    int input = -1;
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        const bool last = i + 1 == stages.size();
+        int pipeEnds[2] = {-1, -1};
+        if (!last && ::pipe(pipeEnds) != 0)
+            return -1;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (input >= 0)
+            posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+        else
+            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (last)
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        else
+            posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        if (input >= 0)
+            posix_spawn_file_actions_addclose(&actions, input);
+        if (!last) {
+            posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+            posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
         }
+        std::vector<char*> argv;
+        for (const std::string& word : stages[i])
+            argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (input >= 0)
+            ::close(input);
+        if (!last)
+            ::close(pipeEnds[1]);
+        input = last ? -1 : pipeEnds[0];
+        if (spawned != 0)
+            return -1;
+        children.push_back(child);
     }
-}
-
-void vistrela(benchmark::State& state) {
-    const qint64 edge = state.range(0);
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        const QByteArray jpeg = createGalleryRendition(sourcePath, edge, 85);
-        bytes = jpeg.size();
-        benchmark::DoNotOptimize(jpeg.constData());
+    bool failed = false;
+    for (const pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        failed = failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
     }
-    state.counters["outputBytes"] = static_cast<double>(bytes);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return failed ? -1 : seconds;
 }
 
-void libjpegTurbo(benchmark::State& state) {
-    const long edge = state.range(0);
-    // djpeg scales by the smallest M/8 that covers the request, its quickest path.
-    runCommand(state, "djpeg -scale " + std::to_string(edge) + "/4000 " + quoted(sourcePath) +
-                          " | cjpeg -quality 85 > " + quoted(outputFolder + QStringLiteral("/djpeg.jpg")));
+double runCommand(const Command& command) {
+    return runPipeline({command}, "/dev/null");
 }
 
-void imageMagick(benchmark::State& state) {
-    const long edge = state.range(0);
-    // The packaged binary itself, not a wrapper that may stand in front of it on the PATH.
-    const std::string convert =
-        QFile::exists(QStringLiteral("/usr/bin/convert")) ? "/usr/bin/convert" : "convert";
-    runCommand(state, convert + " " + quoted(sourcePath) + " -resize " + std::to_string(edge) + "x" +
-                          std::to_string(edge) + " -quality 85 " +
-                          quoted(outputFolder + QStringLiteral("/convert.jpg")));
-}
-
-// Keeps each run's time so that the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+bool writeSource(const QString& path, int orientation) {
+    // Stored as the camera would: the sensor's landscape pixels, with the orientation tag for a turned
+    // photo.
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(92);
+    if (!writer.write(cameraLikeImage(sourceWidth, sourceHeight)))
+        return false;
+    if (orientation != 1) {
+        // APP1 "Exif" with a little-endian TIFF header and one IFD entry: Orientation (0x0112), SHORT.
+        QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 24);
+        exif.append(static_cast<char>(orientation));
+        exif.append(QByteArray("\0\0\0\0\0\0", 6));
+        QByteArray segment("\xFF\xE1", 2);
+        const int length = static_cast<int>(exif.size()) + 2;
+        segment.append(static_cast<char>(length >> 8));
+        segment.append(static_cast<char>(length & 0xFF));
+        segment.append(exif);
+        jpeg.insert(2, segment);
     }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size();
+}
 
-    std::map<std::string, double> times;
+QSize shownSize(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    return image.size();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Side {
+    std::string name;
+    std::function<double()> run;
+    QString output;
 };
 
 } // namespace
 
-BENCHMARK(vistrela)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(libjpegTurbo)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(imageMagick)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    QImageReader::setAllocationLimit(renditionAllocationLimitMegabytes);
+    QCoreApplication application(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const std::string maker = VISTRELA_RENDITION_MAKE;
     QTemporaryDir folder;
-    sourcePath = folder.path() + QStringLiteral("/camera.jpg");
-    outputFolder = folder.path();
-    if (!writeSource(sourcePath)) {
-        std::cerr << "could not write the source image\n";
+    const auto file = [&](const QString& name) { return folder.filePath(name); };
+    const QString upright = file(QStringLiteral("upright.jpg"));
+    const QString turned = file(QStringLiteral("turned.jpg"));
+    if (!writeSource(upright, 1) || !writeSource(turned, 6)) {
+        std::fprintf(stderr, "could not write the sources\n");
         return 1;
     }
-    std::cout << "source: 4000 x 3000, " << QFile(sourcePath).size() << " bytes\n";
+    std::printf("sources: %d x %d, %lld bytes (upright), %lld bytes (orientation 6); %d rounds\n",
+                sourceWidth, sourceHeight, static_cast<long long>(QFile(upright).size()),
+                static_cast<long long>(QFile(turned).size()), rounds);
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* edge : {"1920", "3840"}) {
-        const auto ours = reporter.times.find(std::string("vistrela/") + edge + "/min_time:2.000/real_time");
-        const auto turbo =
-            reporter.times.find(std::string("libjpegTurbo/") + edge + "/min_time:2.000/real_time");
-        const auto magick =
-            reporter.times.find(std::string("imageMagick/") + edge + "/min_time:2.000/real_time");
-        if (ours == reporter.times.end() || turbo == reporter.times.end() || magick == reporter.times.end())
-            continue;
-        std::printf("edge %s: vistrela / libjpeg-turbo = %.2f (goal <= 1.20), convert / vistrela = %.2f "
-                    "(goal >= 3)\n",
-                    edge, ours->second / turbo->second, magick->second / ours->second);
+    std::vector<Side> sides;
+    for (const int edge : {1920, 3840}) {
+        // The size of the stored pixels that fits the edge.
+        const int fittedWidth = edge;
+        const int fittedHeight = edge * sourceHeight / sourceWidth;
+        int eighths = 1;
+        while (sourceWidth * eighths < edge * 8)
+            ++eighths;
+        const std::string box = std::to_string(edge) + "x" + std::to_string(edge);
+        const std::string hint =
+            "jpeg:size=" + std::to_string(fittedWidth) + "x" + std::to_string(fittedHeight);
+        for (const int orientation : {1, 6}) {
+            const QString source = orientation == 1 ? upright : turned;
+            const std::string sourceText = source.toStdString();
+            const std::string tag = std::to_string(edge) + (orientation == 1 ? " upright" : " turned");
+            const auto out = [&](const char* side) {
+                return file(
+                    QStringLiteral("%1-%2-%3.jpg").arg(QString::fromLatin1(side)).arg(edge).arg(orientation));
+            };
+            const QString ours = out("ours");
+            sides.push_back({"ours " + tag,
+                             [=] {
+                                 return runCommand({maker, sourceText, std::to_string(edge),
+                                                    std::to_string(quality), ours.toStdString()});
+                             },
+                             ours});
+            if (orientation == 1) {
+                const QString turbo = out("turbo");
+                const std::vector<Command> pipeline{
+                    {"/usr/bin/djpeg", "-scale", std::to_string(eighths) + "/8", sourceText},
+                    {"/usr/bin/pnmscalefixed", "-xysize", std::to_string(edge), std::to_string(edge)},
+                    {"/usr/bin/cjpeg", "-quality", std::to_string(quality)}};
+                sides.push_back({"libjpeg-turbo " + tag,
+                                 [=] { return runPipeline(pipeline, turbo.toStdString()); }, turbo});
+            }
+            const QString plain = out("convert");
+            sides.push_back({"convert " + tag,
+                             [=] {
+                                 return runCommand({"/usr/bin/convert", sourceText, "-auto-orient", "-resize",
+                                                    box, "-quality", std::to_string(quality),
+                                                    plain.toStdString()});
+                             },
+                             plain});
+            const QString hinted = out("hinted");
+            sides.push_back({"convert hinted " + tag,
+                             [=] {
+                                 return runCommand({"/usr/bin/convert", "-define", hint, sourceText,
+                                                    "-auto-orient", "-resize", box, "-quality",
+                                                    std::to_string(quality), hinted.toStdString()});
+                             },
+                             hinted});
+        }
     }
-    benchmark::Shutdown();
+
+    // A warm-up round, which also checks that every side made the exact size.
+    for (const Side& side : sides) {
+        if (side.run() < 0) {
+            std::fprintf(stderr, "%s failed\n", side.name.c_str());
+            return 1;
+        }
+        const QSize size = shownSize(side.output);
+        std::printf("%-28s %d x %d, %lld bytes\n", side.name.c_str(), size.width(), size.height(),
+                    static_cast<long long>(QFile(side.output).size()));
+    }
+    std::map<std::string, std::vector<double>> times;
+    for (int round = 0; round < rounds; ++round) {
+        // Each round starts one side later, so no side always follows the same one.
+        for (std::size_t i = 0; i < sides.size(); ++i) {
+            const Side& side = sides[(i + round) % sides.size()];
+            const double seconds = side.run();
+            if (seconds < 0) {
+                std::fprintf(stderr, "%s failed\n", side.name.c_str());
+                return 1;
+            }
+            times[side.name].push_back(seconds);
+        }
+    }
+    std::printf("\n%-28s %10s %10s %10s\n", "whole process", "median ms", "min ms", "max ms");
+    for (const Side& side : sides) {
+        const std::vector<double>& runs = times[side.name];
+        std::printf("%-28s %10.1f %10.1f %10.1f\n", side.name.c_str(), median(runs) * 1000,
+                    *std::min_element(runs.begin(), runs.end()) * 1000,
+                    *std::max_element(runs.begin(), runs.end()) * 1000);
+    }
+    const auto ratio = [&](const std::string& a, const std::string& b) {
+        std::vector<double> ratios;
+        for (int round = 0; round < rounds; ++round)
+            ratios.push_back(times[a][round] / times[b][round]);
+        return median(ratios);
+    };
+    std::printf("\n");
+    for (const char* edge : {"1920", "3840"}) {
+        for (const char* orientation : {" upright", " turned"}) {
+            const std::string tag = std::string(edge) + orientation;
+            std::printf(
+                "%-12s ours / libjpeg-turbo %.2f (goal <= 1.10), hinted convert / ours %.2f (goal >= 3), "
+                "convert / ours %.2f\n",
+                tag.c_str(), ratio("ours " + tag, std::string("libjpeg-turbo ") + edge + " upright"),
+                ratio("convert hinted " + tag, "ours " + tag), ratio("convert " + tag, "ours " + tag));
+        }
+        std::printf("%-12s ours turned / upright %.2f (goal <= 1.10)\n", edge,
+                    ratio(std::string("ours ") + edge + " turned", std::string("ours ") + edge + " upright"));
+    }
     return 0;
 }

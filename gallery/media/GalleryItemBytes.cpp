@@ -1,39 +1,7 @@
 #include "gallery/media/GalleryItemBytes.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// The whole file, or none when it cannot be read or is too large to read into memory.
-std::optional<QByteArray> readSource(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > GalleryItemBytes::sourceFileLimit)
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        return std::nullopt;
-    return bytes;
-}
-
-// The host's rendition of the file, else the program's own.
-QCoro::Task<std::optional<QByteArray>> renderFile(std::shared_ptr<GalleryRenditions> renditions, QString path,
-                                                  RenditionVariant variant, int edge, int quality) {
-    QCoro::Task<std::optional<QByteArray>> native = renditions->createRendition(edge, path, quality);
-    const std::optional<QByteArray> made = co_await std::move(native);
-    if (made)
-        co_return made;
-    const std::optional<QByteArray> source = readSource(path);
-    if (!source)
-        co_return std::nullopt;
-    QCoro::Task<QByteArray> fallback = GalleryRenditions::renditionParameters(
-        *source, variant, GalleryRenditions::FallbackOptions{edge, edge, quality});
-    QByteArray encoded = co_await std::move(fallback);
-    co_return encoded;
-}
-
-} // namespace
 
 GalleryItemBytes::GalleryItemBytes(Dependencies dependencies)
     : dependencies_(std::move(dependencies)) {}
@@ -47,17 +15,18 @@ QSize GalleryItemBytes::fitAsset(QSize size, int edge) {
 }
 
 QCoro::Task<std::optional<QByteArray>> GalleryItemBytes::itemThumbnailBytes(GalleryItem item, int edge) {
-    return itemBytes(dependencies_, std::move(item), RenditionVariant::Thumbnail, edge, thumbnailQuality);
+    return itemBytes(dependencies_, std::move(item), GalleryAssetVariant::Thumbnail, edge, thumbnailQuality);
 }
 
 QCoro::Task<std::optional<QByteArray>> GalleryItemBytes::galleryItemBytes(GalleryItem item, int edge,
                                                                           int quality) {
-    return itemBytes(dependencies_, std::move(item), RenditionVariant::Display, edge, quality);
+    return itemBytes(dependencies_, std::move(item), GalleryAssetVariant::Display, edge, quality);
 }
 
 QCoro::Task<std::optional<QByteArray>> GalleryItemBytes::itemBytes(Dependencies dependencies,
-                                                                   GalleryItem item, RenditionVariant variant,
-                                                                   int edge, int quality) {
+                                                                   GalleryItem item,
+                                                                   GalleryAssetVariant variant, int edge,
+                                                                   int quality) {
     try {
         if (item.kind == GalleryItemKind::MobileLibraryAsset) {
             QCoro::Task<std::optional<PhotoLibraryAsset>> finding =
@@ -73,7 +42,7 @@ QCoro::Task<std::optional<QByteArray>> GalleryItemBytes::itemBytes(Dependencies 
         }
         const std::shared_ptr<GalleryRenditions> renditions = dependencies.renditions;
         const std::function<QCoro::Task<std::optional<QByteArray>>(QString)> render = [=](QString path) {
-            return renderFile(renditions, std::move(path), variant, edge, quality);
+            return renditions->renderFile(std::move(path), variant, edge, quality);
         };
         QCoro::Task<std::optional<std::optional<QByteArray>>> accessing =
             dependencies.access->withFileAccess(item, render);

@@ -27,8 +27,6 @@ public:
     };
 
     static constexpr int thumbnailQuality = 78;
-    // Larger files are not read into memory for the program's own encoder.
-    static constexpr qint64 sourceFileLimit = 256LL * 1024 * 1024;
 
     explicit GalleryItemBytes(Dependencies dependencies);
 
@@ -40,7 +38,8 @@ public:
 
 private:
     static QCoro::Task<std::optional<QByteArray>> itemBytes(Dependencies dependencies, GalleryItem item,
-                                                            RenditionVariant variant, int edge, int quality);
+                                                            GalleryAssetVariant variant, int edge,
+                                                            int quality);
 
     Dependencies dependencies_;
 };

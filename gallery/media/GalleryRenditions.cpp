@@ -4,10 +4,12 @@
 #include "core/logging/Logger.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
@@ -17,9 +19,36 @@
 namespace {
 
 struct Encoded {
-    QByteArray bytes;
+    std::optional<QByteArray> bytes;
     std::optional<std::string> error;
 };
+
+// The whole file, or none when it cannot be read or is too large to read into memory.
+std::optional<QByteArray> readFallbackSource(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > GalleryRenditions::sourceFileLimit)
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+
+struct FallbackParameters {
+    int edge = 0;
+    int quality = 0;
+};
+
+FallbackParameters fallbackParameters(GalleryAssetVariant variant,
+                                      const GalleryRenditions::FallbackOptions& options) {
+    if (variant == GalleryAssetVariant::Thumbnail)
+        return {std::clamp(options.thumbnailEdge, GalleryRenditions::minThumbnailEdge,
+                           GalleryRenditions::maxThumbnailEdge),
+                GalleryRenditions::thumbnailQuality};
+    return {
+        std::clamp(options.displayEdge, GalleryRenditions::minDisplayEdge, GalleryRenditions::maxDisplayEdge),
+        std::clamp(options.quality, 1, 100)};
+}
 
 QSize fitted(QSize stored, int edge) {
     const int longer = std::max(stored.width(), stored.height());
@@ -49,8 +78,13 @@ QImage opaque(const QImage& image) {
 
 } // namespace
 
-GalleryRenditions::GalleryRenditions(std::shared_ptr<HostChannelClient> host)
-    : host_(std::move(host)) {}
+GalleryRenditions::GalleryRenditions(std::shared_ptr<HostChannelClient> host, int fallbackConcurrency)
+    : host_(std::move(host))
+    , fallbackGate_(std::max(1, fallbackConcurrency), fallbackWaitingLimit) {}
+
+int GalleryRenditions::defaultFallbackConcurrency() {
+    return std::clamp(QThread::idealThreadCount(), 2, 4);
+}
 
 QCoro::Task<std::optional<QByteArray>> GalleryRenditions::createRendition(int maxEdge, QString path,
                                                                           int quality) {
@@ -69,28 +103,64 @@ QCoro::Task<std::optional<QByteArray>> GalleryRenditions::createRendition(int ma
     co_return std::nullopt;
 }
 
-QCoro::Task<QByteArray> GalleryRenditions::renditionParameters(QByteArray bytes, RenditionVariant variant,
-                                                               FallbackOptions options) {
-    const bool thumbnail = variant == RenditionVariant::Thumbnail;
-    const int edge = thumbnail ? std::clamp(options.thumbnailEdge, minThumbnailEdge, maxThumbnailEdge)
-                               : std::clamp(options.displayEdge, minDisplayEdge, maxDisplayEdge);
-    const int quality = thumbnail ? thumbnailQuality : std::clamp(options.quality, 1, 100);
-    QFuture<Encoded> encoding = QtConcurrent::run([bytes = std::move(bytes), edge, quality] {
-        Encoded encoded;
-        try {
-            encoded.bytes = fallbackRendition(bytes, edge, quality);
-        } catch (const std::exception& error) {
-            encoded.error = error.what();
-        }
-        return encoded;
-    });
-    Encoded encoded = co_await encoding;
-    if (encoded.error)
-        throw std::runtime_error(*encoded.error);
-    co_return std::move(encoded.bytes);
+QCoro::Task<std::optional<QByteArray>>
+GalleryRenditions::renderFile(QString path, GalleryAssetVariant variant, int edge, int quality) {
+    QCoro::Task<std::optional<QByteArray>> native = createRendition(edge, path, quality);
+    const std::optional<QByteArray> made = co_await std::move(native);
+    if (made)
+        co_return made;
+    const FallbackParameters parameters = fallbackParameters(variant, FallbackOptions{edge, edge, quality});
+    // The file is read inside the bound, so waiting requests hold no source bytes.
+    QCoro::Task<std::optional<QByteArray>> fallback =
+        boundedFallback([path, parameters]() -> std::optional<QByteArray> {
+            const std::optional<QByteArray> source = readFallbackSource(path);
+            if (!source)
+                return std::nullopt;
+            return fallbackRendition(*source, parameters.edge, parameters.quality);
+        });
+    std::optional<QByteArray> encoded = co_await std::move(fallback);
+    co_return encoded;
 }
 
-QByteArray GalleryRenditions::fallbackRendition(const QByteArray& bytes, int edge, int quality) {
+QCoro::Task<std::optional<QByteArray>> GalleryRenditions::renditionParameters(QByteArray bytes,
+                                                                              GalleryAssetVariant variant,
+                                                                              FallbackOptions options) {
+    const FallbackParameters parameters = fallbackParameters(variant, options);
+    QCoro::Task<std::optional<QByteArray>> fallback = boundedFallback([bytes = std::move(bytes), parameters] {
+        return fallbackRendition(bytes, parameters.edge, parameters.quality);
+    });
+    std::optional<QByteArray> encoded = co_await std::move(fallback);
+    co_return encoded;
+}
+
+QCoro::Task<std::optional<QByteArray>>
+GalleryRenditions::boundedFallback(std::function<std::optional<QByteArray>()> work) {
+    QCoro::Task<std::optional<Encoded>> admitted =
+        fallbackGate_.run<Encoded>([work = std::move(work)]() -> QCoro::Task<std::optional<Encoded>> {
+            QFuture<Encoded> encoding = QtConcurrent::run([work] {
+                Encoded encoded;
+                try {
+                    encoded.bytes = work();
+                } catch (const std::exception& error) {
+                    encoded.error = error.what();
+                } catch (...) {
+                    encoded.error = "The rendition could not be made";
+                }
+                return encoded;
+            });
+            Encoded encoded = co_await encoding;
+            co_return encoded;
+        });
+    const std::optional<Encoded> encoded = co_await std::move(admitted);
+    if (!encoded)
+        co_return std::nullopt;
+    if (encoded->error)
+        throw std::runtime_error(*encoded->error);
+    co_return encoded->bytes;
+}
+
+std::optional<QByteArray> GalleryRenditions::fallbackRendition(const QByteArray& bytes, int edge,
+                                                               int quality) {
     QBuffer source;
     source.setData(bytes);
     source.open(QIODevice::ReadOnly);
@@ -98,7 +168,7 @@ QByteArray GalleryRenditions::fallbackRendition(const QByteArray& bytes, int edg
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (!stored.isValid() || stored.isEmpty())
-        return bytes;
+        return std::nullopt;
     if (static_cast<qint64>(stored.width()) * stored.height() > sourcePixelLimit)
         throw std::runtime_error("The picture has too many pixels for a rendition");
     // Scaled by the reader, in the stored orientation (it turns the picture upright afterwards): a JPEG
@@ -108,13 +178,13 @@ QByteArray GalleryRenditions::fallbackRendition(const QByteArray& bytes, int edg
         reader.setScaledSize(target);
     const QImage image = reader.read();
     if (image.isNull())
-        return bytes;
+        return std::nullopt;
     QByteArray encoded;
     QBuffer output(&encoded);
     output.open(QIODevice::WriteOnly);
     QImageWriter writer(&output, "jpeg");
     writer.setQuality(std::clamp(quality, 1, 100));
     if (!writer.write(opaque(image)))
-        return bytes;
+        return std::nullopt;
     return encoded;
 }

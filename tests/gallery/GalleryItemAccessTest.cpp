@@ -225,7 +225,7 @@ TEST_F(ItemBytesTest, whatCannotBeReachedOrReadHasNoBytes) {
     const QString huge = folder.filePath(QStringLiteral("huge.jpg"));
     QFile file(huge);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(GalleryItemBytes::sourceFileLimit + 1));
+    ASSERT_TRUE(file.resize(GalleryRenditions::sourceFileLimit + 1));
     file.close();
     EXPECT_EQ(test::waitFor(bytes.itemThumbnailBytes(fileItem(huge), 256)), std::nullopt);
     EXPECT_EQ(test::waitFor(bytes.itemThumbnailBytes(fileItem(folder.filePath("gone.jpg")), 256)),

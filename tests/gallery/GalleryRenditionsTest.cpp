@@ -17,71 +17,76 @@ TEST(FallbackRendition, fitsTheVariantsClampedEdgeAndNeverEnlarges) {
     struct Case {
         const char* name;
         const QByteArray& source;
-        RenditionVariant variant;
+        GalleryAssetVariant variant;
         Options options;
         QSize size;
     };
     const Case cases[] = {
         {"a thumbnail at its edge",
          landscape,
-         RenditionVariant::Thumbnail,
+         GalleryAssetVariant::Thumbnail,
          Options{256, 1920, 85},
          {256, 171}},
         {"a thumbnail edge of at least 128",
          landscape,
-         RenditionVariant::Thumbnail,
+         GalleryAssetVariant::Thumbnail,
          Options{64, 1920, 85},
          {128, 85}},
         {"a thumbnail edge of at most 512",
          landscape,
-         RenditionVariant::Thumbnail,
+         GalleryAssetVariant::Thumbnail,
          Options{900, 1920, 85},
          {512, 341}},
         {"a display edge of at least 1280",
          landscape,
-         RenditionVariant::Display,
+         GalleryAssetVariant::Display,
          Options{256, 1000, 85},
          {1280, 853}},
         {"a display picture is never enlarged",
          small,
-         RenditionVariant::Display,
+         GalleryAssetVariant::Display,
          Options{256, 3840, 85},
          {1000, 800}},
         {"a quality out of range is clamped",
          small,
-         RenditionVariant::Display,
+         GalleryAssetVariant::Display,
          Options{256, 1920, 400},
          {1000, 800}},
     };
+    GalleryRenditions renditions(std::make_shared<HostChannelClient>());
     for (const Case& c : cases) {
-        const QByteArray made =
-            test::waitFor(GalleryRenditions::renditionParameters(c.source, c.variant, c.options));
-        EXPECT_EQ(testimages::sizeOf(made), c.size) << c.name;
-        EXPECT_TRUE(made.startsWith("\xFF\xD8")) << c.name;
+        const std::optional<QByteArray> made =
+            test::waitFor(renditions.renditionParameters(c.source, c.variant, c.options));
+        ASSERT_TRUE(made) << c.name;
+        EXPECT_EQ(testimages::sizeOf(*made), c.size) << c.name;
+        EXPECT_TRUE(made->startsWith("\xFF\xD8")) << c.name;
     }
 }
 
-TEST(FallbackRendition, turnsThePictureUprightAndKeepsWhatItCannotDecode) {
+TEST(FallbackRendition, turnsThePictureUprightAndGivesNoneForWhatItCannotDecode) {
     const QByteArray turned =
         testimages::withExifOrientation(testimages::encode(testimages::halves(400, 200)), 6);
-    const QByteArray upright = GalleryRenditions::fallbackRendition(turned, 256, 75);
-    EXPECT_EQ(testimages::sizeOf(upright), QSize(128, 256));
+    const std::optional<QByteArray> upright = GalleryRenditions::fallbackRendition(turned, 256, 75);
+    ASSERT_TRUE(upright);
+    EXPECT_EQ(testimages::sizeOf(*upright), QSize(128, 256));
     // The orientation is applied, not copied: the output carries none.
-    EXPECT_EQ(testimages::sizeOf(GalleryRenditions::fallbackRendition(upright, 256, 75)), QSize(128, 256));
+    EXPECT_EQ(testimages::sizeOf(*GalleryRenditions::fallbackRendition(*upright, 256, 75)), QSize(128, 256));
 
-    const QByteArray notAPicture("these are not the bytes of a picture");
-    EXPECT_EQ(GalleryRenditions::fallbackRendition(notAPicture, 256, 75), notAPicture);
+    // Never the stored bytes passed on: what does not decode has no rendition.
+    EXPECT_EQ(GalleryRenditions::fallbackRendition("these are not the bytes of a picture", 256, 75),
+              std::nullopt);
+    EXPECT_EQ(GalleryRenditions::fallbackRendition(QByteArray(), 256, 75), std::nullopt);
     const QByteArray png = testimages::encode(testimages::halves(600, 300), "png");
-    EXPECT_EQ(testimages::sizeOf(GalleryRenditions::fallbackRendition(png, 300, 75)), QSize(300, 150));
+    EXPECT_EQ(testimages::sizeOf(*GalleryRenditions::fallbackRendition(png, 300, 75)), QSize(300, 150));
 }
 
 TEST(FallbackRendition, refusesAPictureWhoseHeaderClaimsTooManyPixels) {
     const QByteArray claimed =
         testimages::withClaimedSize(testimages::encode(testimages::halves(16, 16)), 20000, 20000);
     EXPECT_THROW(GalleryRenditions::fallbackRendition(claimed, 256, 75), std::runtime_error);
-    EXPECT_THROW(
-        test::waitFor(GalleryRenditions::renditionParameters(claimed, RenditionVariant::Thumbnail, {})),
-        std::runtime_error);
+    GalleryRenditions renditions(std::make_shared<HostChannelClient>());
+    EXPECT_THROW(test::waitFor(renditions.renditionParameters(claimed, GalleryAssetVariant::Thumbnail, {})),
+                 std::runtime_error);
 }
 
 TEST(NativeRendition, asksTheHostAndTurnsItsFailuresIntoNone) {

@@ -1,0 +1,217 @@
+#include "gallery/rendition/RenditionDiskCache.h"
+
+#include "core/async/Clock.h"
+#include "core/async/EventBoundary.h"
+#include "core/logging/Logger.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <filesystem>
+#include <qcoro/qcorofuture.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const Logger diskCacheLog(QStringLiteral("RenditionDiskCache"));
+
+std::filesystem::path fsPath(const QString& path) {
+    return std::filesystem::path(path.toStdString());
+}
+
+// A use of the file: pruning removes the least recently modified ones first.
+void touch(const QString& path) {
+    std::error_code ignored;
+    std::filesystem::last_write_time(fsPath(path), std::filesystem::file_time_type::clock::now(), ignored);
+}
+
+std::optional<QByteArray> readKept(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.isEmpty())
+        return std::nullopt;
+    file.close();
+    touch(path);
+    return bytes;
+}
+
+bool writeKept(const QString& finalPath, const QString& temporaryPath, const QByteArray& bytes) {
+    std::error_code error;
+    if (std::filesystem::exists(fsPath(finalPath), error)) {
+        touch(finalPath);
+        return false;
+    }
+    QFile file(temporaryPath);
+    // NewOnly: a temporary name taken already belongs to another writer.
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+                   file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
+    file.close();
+    if (written) {
+        std::filesystem::rename(fsPath(temporaryPath), fsPath(finalPath), error);
+        written = !error;
+    }
+    if (!written)
+        QFile::remove(temporaryPath);
+    return written;
+}
+
+struct KeptFile {
+    std::filesystem::path path;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+};
+
+void pruneFolder(const QString& directory, qint64 limit) {
+    std::vector<KeptFile> files;
+    qint64 total = 0;
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(fsPath(directory), error)) {
+        std::error_code entryError;
+        if (!entry.is_regular_file(entryError) || entry.path().extension() != ".jpg")
+            continue;
+        KeptFile file{entry.path(), entry.file_size(entryError), {}};
+        if (entryError)
+            continue;
+        file.modified = entry.last_write_time(entryError);
+        if (entryError)
+            continue;
+        total += static_cast<qint64>(file.size);
+        files.push_back(std::move(file));
+    }
+    if (total <= limit)
+        return;
+    std::sort(files.begin(), files.end(),
+              [](const KeptFile& a, const KeptFile& b) { return a.modified < b.modified; });
+    for (const KeptFile& file : files) {
+        if (total <= limit)
+            break;
+        std::error_code removeError;
+        if (std::filesystem::remove(file.path, removeError))
+            total -= static_cast<qint64>(file.size);
+    }
+}
+
+} // namespace
+
+RenditionDiskCache::RenditionDiskCache(Dependencies dependencies, std::optional<QString> cacheLocation)
+    : dependencies_(dependencies)
+    , cacheLocation_(std::move(cacheLocation)) {}
+
+RenditionDiskCache::~RenditionDiskCache() = default;
+
+std::optional<QString> RenditionDiskCache::applicationCacheLocation() {
+    const QString location = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (location.isEmpty())
+        return std::nullopt;
+    return location;
+}
+
+QString RenditionDiskCache::fileName(const QString& itemKey, GalleryAssetVariant variant, int edge,
+                                     int quality) {
+    const QString identity = itemKey + QLatin1Char(':') + galleryAssetVariantName(variant) +
+                             QLatin1Char(':') + QString::number(edge) + QLatin1Char(':') +
+                             QString::number(quality);
+    return QString::fromLatin1(
+               QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha256).toHex()) +
+           QStringLiteral(".jpg");
+}
+
+std::optional<QString> RenditionDiskCache::renditionCacheDirectory() {
+    if (directory_)
+        return *directory_;
+    if (!cacheLocation_) {
+        diskCacheLog.warning(QStringLiteral("Unable to get application cache directory"));
+        directory_.emplace(std::nullopt);
+        return std::nullopt;
+    }
+    const QString directory = QDir(*cacheLocation_).filePath(directoryName);
+    if (!QDir().mkpath(directory)) {
+        diskCacheLog.warning(QStringLiteral("Unable to make the rendition cache directory"));
+        directory_.emplace(std::nullopt);
+        return std::nullopt;
+    }
+    directory_.emplace(directory);
+    schedulePrune(std::chrono::milliseconds(0));
+    return directory;
+}
+
+QCoro::Task<std::optional<QByteArray>> RenditionDiskCache::read(QString itemKey, GalleryAssetVariant variant,
+                                                                int edge, int quality) {
+    const std::optional<QString> directory = renditionCacheDirectory();
+    if (!directory)
+        co_return std::nullopt;
+    const QString path = QDir(*directory).filePath(fileName(itemKey, variant, edge, quality));
+    QFuture<std::optional<QByteArray>> reading = QtConcurrent::run([path] { return readKept(path); });
+    std::optional<QByteArray> bytes = co_await reading;
+    co_return bytes;
+}
+
+QCoro::Task<bool> RenditionDiskCache::write(QByteArray bytes, QString itemKey, GalleryAssetVariant variant,
+                                            int edge, int quality) {
+    const std::optional<QString> directory = renditionCacheDirectory();
+    if (!directory || bytes.isEmpty())
+        co_return false;
+    const QString finalPath = QDir(*directory).filePath(fileName(itemKey, variant, edge, quality));
+    const qint64 micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                              dependencies_.clock->wallNow().time_since_epoch())
+                              .count();
+    const QString temporaryPath = finalPath + QLatin1Char('.') +
+                                  QString::number(QCoreApplication::applicationPid()) + QLatin1Char('_') +
+                                  QString::number(micros) + QStringLiteral(".tmp");
+    const qint64 size = bytes.size();
+    const Lifetime::Guard guard = lifetime_.guard();
+    QFuture<bool> writing = QtConcurrent::run([finalPath, temporaryPath, bytes = std::move(bytes)] {
+        return writeKept(finalPath, temporaryPath, bytes);
+    });
+    const bool written = co_await writing;
+    if (!written || !guard.alive())
+        co_return written;
+    *bytesSincePrune_ += size;
+    if (*bytesSincePrune_ >= pruneAfterBytes)
+        schedulePrune();
+    co_return true;
+}
+
+void RenditionDiskCache::schedulePrune(std::chrono::milliseconds delay) {
+    if (isPruneScheduled())
+        return;
+    if (!pruneTimer_) {
+        pruneTimer_ = dependencies_.clock->createTimer();
+        QObject::connect(pruneTimer_.get(), &ClockTimer::timeout, pruneTimer_.get(), [this] {
+            runGuarded(prune(), diskCacheLog, QStringLiteral("Pruning the rendition cache failed"));
+        });
+    }
+    pruneTimer_->start(delay);
+}
+
+bool RenditionDiskCache::isPruneScheduled() const {
+    return pruneTimer_ && pruneTimer_->isActive();
+}
+
+QCoro::Task<> RenditionDiskCache::prune() {
+    const std::optional<QString> directory = renditionCacheDirectory();
+    if (!directory)
+        co_return;
+    // Held here: the chain must outlive the prune it runs, also when this cache goes first.
+    const std::shared_ptr<SerialChain> chain = pruneChain_;
+    const std::shared_ptr<qint64> bytesSincePrune = bytesSincePrune_;
+    QCoro::Task<> pruning = chain->run([directory = *directory, bytesSincePrune]() -> QCoro::Task<> {
+        *bytesSincePrune = 0;
+        QFuture<void> work = QtConcurrent::run([directory] { pruneFolder(directory, sizeLimit); });
+        co_await work;
+    });
+    try {
+        co_await std::move(pruning);
+    } catch (...) {
+        // A failed prune is simply tried again after the next writes.
+    }
+}
