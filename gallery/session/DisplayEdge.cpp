@@ -3,12 +3,13 @@
 #include <algorithm>
 
 int snapDisplayEdge(int requestedEdge) {
-    for (const int edge : displayEdgeLadder)
+    for (const int edge : sessionDisplayEdges)
         if (edge >= requestedEdge)
             return edge;
-    return displayEdgeLadder.back();
+    return sessionDisplayEdges.back();
 }
 
 bool isLadderEdge(int edge) {
-    return std::find(displayEdgeLadder.begin(), displayEdgeLadder.end(), edge) != displayEdgeLadder.end();
+    return std::find(sessionDisplayEdges.begin(), sessionDisplayEdges.end(), edge) !=
+           sessionDisplayEdges.end();
 }

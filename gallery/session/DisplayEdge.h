@@ -3,7 +3,7 @@
 #include <array>
 
 // The longer picture side a display asks for: one of the ladder's edges.
-inline constexpr std::array<int, 4> displayEdgeLadder{1280, 1920, 2560, 3840};
+inline constexpr std::array<int, 4> sessionDisplayEdges{1280, 1920, 2560, 3840};
 // Every thumbnail has this edge.
 inline constexpr int thumbnailEdge = 256;
 

@@ -4,7 +4,6 @@
 #include "core/async/EventBoundary.h"
 #include "core/async/SingleFlight.h"
 #include "core/netlog/NetworkLogNotifier.h"
-#include "gallery/media/GalleryItemBytes.h"
 #include "gallery/session/ByteSizeText.h"
 #include "gallery/session/SessionBearer.h"
 #include "gallery/session/SessionLogText.h"
@@ -49,15 +48,21 @@ bool reportFlag(const Json& report, const char* key, bool held) {
     return found->get<bool>();
 }
 
-const char* variantName(RenditionVariant variant) {
-    return variant == RenditionVariant::Thumbnail ? "thumbnail" : "display";
-}
-
 } // namespace
 
 GallerySessionController::GallerySessionController(Dependencies dependencies, QObject* parent)
     : StateNotifier(GallerySessionState{}, parent)
-    , dependencies_(std::move(dependencies)) {}
+    , dependencies_(std::move(dependencies))
+    , renditionDiskCache_(RenditionDiskCache::Dependencies{dependencies_.clock.get()},
+                          dependencies_.cacheLocation)
+    , sessionRenditions_(SessionRenditions::Dependencies{
+          .memory = &assetBytesCache_,
+          .disk = &renditionDiskCache_,
+          .renditions = dependencies_.renditions.get(),
+          .access = dependencies_.access.get(),
+          .photoLibrary = dependencies_.photoLibrary.get(),
+          .scope = this,
+      }) {}
 
 GallerySessionController::~GallerySessionController() = default;
 
@@ -86,22 +91,19 @@ QList<SessionItemRef> GallerySessionController::itemsPage(int offset, int limit)
 }
 
 QCoro::Task<std::optional<QByteArray>>
-GallerySessionController::serveAsset(QString opaqueId, RenditionVariant variant, int edge) {
+GallerySessionController::serveAsset(QString opaqueId, GalleryAssetVariant variant, int edge) {
     const std::optional<OutgoingGallerySession>& outgoing = state().outgoing;
     const GalleryItem* found = outgoing ? outgoing->assetFor(opaqueId) : nullptr;
     if (!found)
         co_return std::nullopt;
     const GalleryItem item = *found;
-    QCoro::Task<std::optional<QByteArray>> making =
-        variant == RenditionVariant::Thumbnail
-            ? dependencies_.itemBytes->itemThumbnailBytes(item, edge)
-            : dependencies_.itemBytes->galleryItemBytes(item, edge, displayQuality);
+    QCoro::Task<std::optional<QByteArray>> making = sessionRenditions_.renditionFor(item, variant, edge);
     std::optional<QByteArray> bytes = co_await std::move(making);
     if (!bytes)
         co_return std::nullopt;
     counters_.sentCount += 1;
     counters_.sentBytes += bytes->size();
-    log(QStringLiteral("SEND ") + QLatin1String(variantName(variant)) + QLatin1Char('@') +
+    log(QStringLiteral("SEND ") + galleryAssetVariantName(variant) + QLatin1Char('@') +
         QString::number(edge) + QLatin1Char(' ') + formatByteSize(bytes->size()) + QStringLiteral(" \"") +
         singleLineLogText(item) + QLatin1Char('"'));
     co_return bytes;
@@ -255,6 +257,7 @@ QCoro::Task<> GallerySessionController::releaseSessionResources() {
     } catch (...) {
         logger_.warning(QStringLiteral("Could not turn the wake lock off"), describeCurrentException());
     }
+    assetBytesCache_.clear();
     ++orderGeneration_;
     manifestSessionId_.reset();
     pendingRemoteIndex_.reset();
@@ -318,6 +321,14 @@ QCoro::Task<bool> GallerySessionController::endOutgoingSessionGuarded(QString se
     }
 }
 
+QString GallerySessionController::memoryScope() const {
+    if (state().local)
+        return state().local->sessionId;
+    if (state().outgoing)
+        return state().outgoing->sessionId;
+    return QStringLiteral("library-preview");
+}
+
 GallerySessionEnds::Sessions GallerySessionController::sessions() const {
     Sessions running;
     if (state().outgoing)
@@ -355,6 +366,14 @@ void GallerySessionController::summaryLine() {
         parts << QStringLiteral("received=%1/%2")
                      .arg(counters_.receivedCount)
                      .arg(formatByteSize(counters_.receivedBytes));
+    const RenditionCacheCounters source = sessionRenditions_.counters();
+    const int sourceLookups = source.memoryHits + source.memoryMisses;
+    if (sourceLookups > 0) {
+        parts << QStringLiteral("source-cache=%1/%2 memory hits").arg(source.memoryHits).arg(sourceLookups);
+        const int diskLookups = source.diskHits + source.diskMisses;
+        if (diskLookups > 0)
+            parts << QStringLiteral("disk-cache=%1/%2 hits").arg(source.diskHits).arg(diskLookups);
+    }
     const int displayLookups = counters_.displayMemoryHits + counters_.displayMemoryMisses;
     if (displayLookups > 0)
         parts << QStringLiteral("receiver-cache=%1/%2 memory hits")
@@ -363,6 +382,7 @@ void GallerySessionController::summaryLine() {
     if (!parts.isEmpty())
         log(QStringLiteral("SUMMARY ") + parts.join(QStringLiteral(", ")));
     counters_ = SessionTrafficCounters{};
+    sessionRenditions_.resetCounters();
 }
 
 void GallerySessionController::log(const QString& text) const {

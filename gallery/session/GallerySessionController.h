@@ -5,7 +5,11 @@
 #include "core/logging/Logger.h"
 #include "core/state/Lazy.h"
 #include "core/state/StateNotifier.h"
-#include "gallery/media/RenditionVariant.h"
+#include "gallery/media/GalleryAssetVariant.h"
+#include "gallery/rendition/AssetBytesCache.h"
+#include "gallery/rendition/RenditionDiskCache.h"
+#include "gallery/rendition/RenditionSessionScope.h"
+#include "gallery/rendition/SessionRenditions.h"
 #include "gallery/session/GallerySessionEnds.h"
 #include "gallery/session/GallerySessionState.h"
 #include "gallery/session/SessionItemRef.h"
@@ -23,9 +27,11 @@
 class ApiClient;
 class ClockTimer;
 class EndpointFingerprintCache;
-class GalleryItemBytes;
+class GalleryItemAccess;
+class GalleryRenditions;
 class HttpCancellation;
 class NetworkLogNotifier;
+class PhotoLibrary;
 class ScanService;
 class SessionPages;
 class WakeLock;
@@ -34,7 +40,9 @@ template <class T> class SingleFlight;
 // The one holder of this installation's gallery session, in whichever of the three roles: it publishes
 // the sessions, answers the session routes' questions, and ends sessions on either side, releasing what
 // they held once none is left.
-class GallerySessionController : public StateNotifier<GallerySessionState>, public GallerySessionEnds {
+class GallerySessionController : public StateNotifier<GallerySessionState>,
+                                 public GallerySessionEnds,
+                                 public RenditionSessionScope {
     Q_OBJECT
 public:
     struct Dependencies {
@@ -52,13 +60,18 @@ public:
         std::shared_ptr<WakeLock> wakeLock;
         // Closes the player at the end of an incoming session; none while the UI offers no session pages.
         std::shared_ptr<SessionPages> pages;
-        // The JPEG renditions the source serves.
-        std::shared_ptr<GalleryItemBytes> itemBytes;
+        // The host's renditions and the program's own encoder, for the pictures the source serves.
+        std::shared_ptr<GalleryRenditions> renditions;
+        // Opens the served items' files.
+        std::shared_ptr<GalleryItemAccess> access;
+        // Makes the JPEGs of photo-library items.
+        std::shared_ptr<PhotoLibrary> photoLibrary;
+        // The application cache folder of the renditions' disk layer; none when the platform has none.
+        std::optional<QString> cacheLocation;
     };
 
     // How long a peer may stay unreachable before its session is given up.
     static constexpr std::chrono::seconds giveUpDelay{30};
-    static constexpr int displayQuality = 85;
 
     struct EndIncoming {
         bool notifySource = true;
@@ -85,7 +98,8 @@ public:
     QList<SessionItemRef> itemsPage(int offset, int limit) const;
     // The JPEG of the outgoing session's item under `opaqueId`; none for an id it did not hand out, or a
     // picture that cannot be made.
-    QCoro::Task<std::optional<QByteArray>> serveAsset(QString opaqueId, RenditionVariant variant, int edge);
+    QCoro::Task<std::optional<QByteArray>> serveAsset(QString opaqueId, GalleryAssetVariant variant,
+                                                      int edge);
     // Merges a state report of the display into the outgoing session. Any well-formed report marks the
     // display reachable; an older revision, or a shuffle the display did not accept, changes nothing
     // else. Throws JsonFormatError for a malformed report, which then changes nothing.
@@ -124,7 +138,15 @@ public:
     void log(const QString& text) const;
     void trace(const QString& text) const;
 
+    // RenditionSessionScope: what the rendition layers may keep, asked when they need to know.
+    QString memoryScope() const override;
+    bool holdsOutgoingSession() const override { return state().outgoing.has_value(); }
+    bool holdsAnySession() const override { return state().any(); }
+
     const SessionTrafficCounters& counters() const { return counters_; }
+    // The source's rendition lookups since the last summary.
+    RenditionCacheCounters renditionCounters() const { return sessionRenditions_.counters(); }
+    const AssetBytesCache& assetBytesCache() const { return assetBytesCache_; }
     // The display's edge for the pictures it asks for.
     int displayEdge() const { return displayEdge_; }
 
@@ -154,4 +176,8 @@ private:
     int orderGeneration_ = 0;
     std::optional<QList<int>> lastShuffleOrder_;
     bool pendingShuffle_ = false;
+    // The memory layer of the source's renditions, which the display's fetched pictures share.
+    AssetBytesCache assetBytesCache_;
+    RenditionDiskCache renditionDiskCache_;
+    SessionRenditions sessionRenditions_;
 };

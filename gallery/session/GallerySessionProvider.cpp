@@ -32,7 +32,10 @@ const Provider<GallerySessionController> gallerySessionProvider{
             .scan = Lazy<ScanService>::fromProvider(container, scanServiceProvider),
             .wakeLock = container.read(wakeLockProvider),
             .pages = container.read(sessionPagesProvider),
-            .itemBytes = container.read(galleryItemBytesProvider),
+            .renditions = container.read(galleryRenditionsProvider),
+            .access = container.read(galleryItemAccessProvider),
+            .photoLibrary = container.read(photoLibraryProvider),
+            .cacheLocation = RenditionDiskCache::applicationCacheLocation(),
         });
     }};
 

@@ -55,14 +55,6 @@ std::optional<int> queryInt(const ServerRequest& request, const QString& name) {
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-std::optional<RenditionVariant> assetVariantOf(const std::optional<QString>& text) {
-    if (text == QStringLiteral("thumbnail"))
-        return RenditionVariant::Thumbnail;
-    if (text == QStringLiteral("display"))
-        return RenditionVariant::Display;
-    return std::nullopt;
-}
-
 } // namespace
 
 SessionRoutes::SessionRoutes(std::shared_ptr<GallerySessionController> controller)
@@ -136,12 +128,12 @@ QCoro::Task<ServerResponse> SessionRoutes::asset(std::shared_ptr<GallerySessionC
     const QString opaqueId = request.pathParameters.value(QStringLiteral("opaqueId"));
     if (!opaqueIdForm.match(opaqueId).hasMatch())
         co_return jsonResponse(400, QStringLiteral("Invalid asset ID"));
-    const std::optional<RenditionVariant> variant =
-        assetVariantOf(request.queryParameter(QStringLiteral("variant")));
+    const std::optional<GalleryAssetVariant> variant =
+        parseAssetVariant(request.queryParameter(QStringLiteral("variant")));
     if (!variant)
         co_return jsonResponse(400, QStringLiteral("Invalid asset variant"));
     int edge = thumbnailEdge;
-    if (*variant == RenditionVariant::Display) {
+    if (*variant == GalleryAssetVariant::Display) {
         const std::optional<int> asked = queryInt(request, QStringLiteral("edge"));
         if (!asked || !isLadderEdge(*asked))
             co_return jsonResponse(400, QStringLiteral("Invalid display edge"));

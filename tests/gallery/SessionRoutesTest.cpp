@@ -359,7 +359,12 @@ TEST_F(SessionRoutes, theSummaryIsLeftOutWithoutTrafficAndCountsStartAgain) {
     ASSERT_EQ(summaries.size(), 1);
     EXPECT_TRUE(summaries[0].startsWith(QStringLiteral("[Gallery] SUMMARY sent=2/")))
         << summaries[0].toStdString();
+    // The second request found the first one's rendition in memory; the first missed the disk.
+    EXPECT_TRUE(summaries[0].endsWith(QStringLiteral(", source-cache=1/2 memory hits, disk-cache=0/1 hits")))
+        << summaries[0].toStdString();
     EXPECT_EQ(world_.source.controller().counters(), SessionTrafficCounters{});
+    EXPECT_EQ(world_.source.controller().renditionCounters(), RenditionCacheCounters{});
+    EXPECT_EQ(world_.source.controller().assetBytesCache().entryCount(), 0);
     Q_UNUSED(quiet);
 }
 
