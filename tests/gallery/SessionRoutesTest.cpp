@@ -396,3 +396,46 @@ TEST_F(SessionRoutes, aFailingWakeLockStillLetsTheReleaseEmptyEverything) {
 }
 
 } // namespace
+
+namespace {
+
+class SessionEndOnExit : public ::testing::Test {
+protected:
+    SessionWorld world_;
+};
+
+TEST_F(SessionEndOnExit, aDisplayThatEndedTheSessionLetsTheExitGoOn) {
+    const OutgoingGallerySession session = world_.startOutgoing({});
+    world_.startIncoming(session);
+    EXPECT_TRUE(test::waitFor(world_.source.controller().endOutgoingSessionOnce()));
+    EXPECT_FALSE(world_.source.controller().state().outgoing.has_value());
+    EXPECT_FALSE(world_.display.controller().state().incoming.has_value());
+
+    // A display that no longer has the session answers 401, and the end goes on.
+    world_.startOutgoing({});
+    EXPECT_TRUE(test::waitFor(world_.source.controller().endOutgoingSessionOnExit()));
+    EXPECT_FALSE(world_.source.controller().state().outgoing.has_value());
+}
+
+TEST_F(SessionEndOnExit, anUnreachableDisplayKeepsTheSessionAndRefusesTheExit) {
+    const OutgoingGallerySession session = world_.startOutgoing({});
+    world_.display.installation->stop();
+    GallerySessionController& controller = world_.source.controller();
+    QCoro::Task<bool> first = controller.endOutgoingSessionOnce();
+    QCoro::Task<bool> joined = controller.endOutgoingSessionOnce();
+    EXPECT_FALSE(test::waitFor(std::move(first)));
+    EXPECT_FALSE(test::waitFor(std::move(joined)));
+    EXPECT_EQ(controller.state().outgoing, session);
+}
+
+TEST_F(SessionEndOnExit, aSessionStillPreparingEndsWithoutWaitingForTheDisplay) {
+    OutgoingGallerySession session = world_.startOutgoing({});
+    session.preparing = true;
+    GallerySessionController& controller = world_.source.controller();
+    controller.publishState(controller.state().withOutgoing(session));
+    world_.display.installation->stop();
+    EXPECT_TRUE(test::waitFor(controller.endOutgoingSessionOnce()));
+    EXPECT_FALSE(controller.state().outgoing.has_value());
+}
+
+} // namespace
