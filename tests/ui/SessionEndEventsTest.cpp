@@ -4,17 +4,21 @@
 #include "core/netstate/NetworkStateNotifier.h"
 #include "core/platform/DesktopEventChannel.h"
 #include "core/platform/PlatformServices.h"
+#include "core/settings/SettingsNotifier.h"
 #include "core/window/AppWindowActions.h"
+#include "core/window/RootWindowState.h"
 #include "gallery/fixtures/SessionWorld.h"
 #include "gallery/session/GallerySessionProvider.h"
 #include "network/fakes/RecordingMulticast.h"
 #include "network/scan/DiscoveryProviders.h"
 #include "network/scan/NetworkServicesRestart.h"
 #include "support/EventLoopWait.h"
+#include "support/FakeWindowFrame.h"
 #include "support/ListedAddresses.h"
 #include "support/WaitFor.h"
 #include "ui/root/AppExit.h"
 #include "ui/root/DesktopSleepEvents.h"
+#include "ui/root/WindowCloseHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +106,43 @@ TEST_F(SessionEndEvents, theSystemsQuitEndsTheIncomingShowAndTellsTheSource) {
     EXPECT_FALSE(world_.display.controller().state().any());
     EXPECT_TRUE(processEventsUntil([&] { return !world_.source.controller().state().any(); }));
     EXPECT_TRUE(journal_.contains(u"terminateWindow"_s));
+}
+
+// A close to the tray during a show asks first; this user says yes.
+class ConfirmingView : public FakeNavigatorView {
+public:
+    QCoro::Task<bool> confirm(QString, QString) override {
+        ++questions;
+        co_return true;
+    }
+    int questions = 0;
+};
+
+TEST_F(SessionEndEvents, aConfirmedCloseEndsTheIncomingShowAndTellsTheSource) {
+    const OutgoingGallerySession session = world_.startOutgoing({});
+    world_.startIncoming(session);
+    ProviderContainer& display = world_.display.installation->container();
+    test::waitFor(display.get(settingsProvider).set<&SettingsState::closeToTray>(true));
+    ConfirmingView confirming;
+    navigator_->attach(&confirming);
+    const auto clock = std::make_shared<FakeClock>();
+    WindowCloseHandler handler(WindowCloseHandler::Dependencies{
+        .windowState =
+            std::make_shared<RootWindowState>(std::make_shared<FakeWindowFrame>(), *clock,
+                                              [](WindowPosition, WindowSize) -> QCoro::Task<> { co_return; }),
+        .settings = display.read(settingsProvider),
+        .sessions = display.read(gallerySessionProvider),
+        .navigator = navigator_,
+        .clock = clock,
+        .exit = sourceExit(),
+    });
+
+    test::waitFor(handler.handleClose());
+
+    EXPECT_EQ(confirming.questions, 1);
+    EXPECT_FALSE(world_.display.controller().state().any());
+    EXPECT_TRUE(processEventsUntil([&] { return !world_.source.controller().state().any(); }));
+    EXPECT_FALSE(window_.destroyed);
 }
 
 } // namespace
