@@ -27,13 +27,13 @@ QString quotedAlias(const Device& device) {
     return QLatin1Char('"') + device.alias + QLatin1Char('"');
 }
 
-QString sessionPath(const QString& sessionId) {
+QString sessionEndPath(const QString& sessionId) {
     return QStringLiteral("/gallery/session/") + sessionId;
 }
 
 HttpRequest endRequest(EndpointFingerprintCache& fingerprints, const Device& peer, const QString& sessionId,
                        const QString& token) {
-    return HttpRequest::create("DELETE", sessionApiUrl(fingerprints, peer, sessionPath(sessionId)),
+    return HttpRequest::create("DELETE", sessionApiUrl(fingerprints, peer, sessionEndPath(sessionId)),
                                PeerPin::expect(peer.fingerprint))
         .withHeader("authorization", QByteArrayLiteral("Bearer ") + token.toUtf8());
 }

@@ -36,7 +36,7 @@ RouteHandler headOf(std::shared_ptr<GallerySessionController> controller, Contro
     };
 }
 
-ServerResponse invalidToken() {
+ServerResponse invalidSessionToken() {
     return jsonResponse(401, QStringLiteral("Invalid session token"));
 }
 
@@ -46,7 +46,7 @@ bool outgoingGuard(const GallerySessionController& controller, const ServerReque
 }
 
 // A decimal integer query parameter; none when absent or not a number.
-std::optional<int> queryInt(const ServerRequest& request, const QString& name) {
+std::optional<int> sessionQueryInt(const ServerRequest& request, const QString& name) {
     const std::optional<QString> text = request.queryParameter(name);
     if (!text)
         return std::nullopt;
@@ -98,7 +98,7 @@ QCoro::Task<ServerResponse> SessionRoutes::endSession(std::shared_ptr<GallerySes
             controller->endOutgoingSession(GallerySessionController::EndOutgoing{.notifyDisplay = false});
         co_await std::move(ending);
     } else {
-        co_return invalidToken();
+        co_return invalidSessionToken();
     }
     co_return jsonResponse(200, QStringLiteral("Ended"));
 }
@@ -106,9 +106,9 @@ QCoro::Task<ServerResponse> SessionRoutes::endSession(std::shared_ptr<GallerySes
 QCoro::Task<ServerResponse> SessionRoutes::items(std::shared_ptr<GallerySessionController> controller,
                                                  ServerRequest request) {
     if (!outgoingGuard(*controller, request))
-        co_return invalidToken();
-    const int offset = queryInt(request, QStringLiteral("offset")).value_or(0);
-    const int limit = queryInt(request, QStringLiteral("limit")).value_or(100);
+        co_return invalidSessionToken();
+    const int offset = sessionQueryInt(request, QStringLiteral("offset")).value_or(0);
+    const int limit = sessionQueryInt(request, QStringLiteral("limit")).value_or(100);
     const QList<SessionItemRef> refs = controller->itemsPage(offset, limit);
     Json items = Json::array();
     for (const SessionItemRef& ref : refs)
@@ -124,7 +124,7 @@ QCoro::Task<ServerResponse> SessionRoutes::asset(std::shared_ptr<GallerySessionC
                                                  ServerRequest request) {
     static const QRegularExpression opaqueIdForm(QStringLiteral("^[a-fA-F0-9]{32}$"));
     if (!outgoingGuard(*controller, request))
-        co_return invalidToken();
+        co_return invalidSessionToken();
     const QString opaqueId = request.pathParameters.value(QStringLiteral("opaqueId"));
     if (!opaqueIdForm.match(opaqueId).hasMatch())
         co_return jsonResponse(400, QStringLiteral("Invalid asset ID"));
@@ -134,7 +134,7 @@ QCoro::Task<ServerResponse> SessionRoutes::asset(std::shared_ptr<GallerySessionC
         co_return jsonResponse(400, QStringLiteral("Invalid asset variant"));
     int edge = thumbnailEdge;
     if (*variant == GalleryAssetVariant::Display) {
-        const std::optional<int> asked = queryInt(request, QStringLiteral("edge"));
+        const std::optional<int> asked = sessionQueryInt(request, QStringLiteral("edge"));
         if (!asked || !isLadderEdge(*asked))
             co_return jsonResponse(400, QStringLiteral("Invalid display edge"));
         edge = *asked;
@@ -151,7 +151,7 @@ QCoro::Task<ServerResponse> SessionRoutes::asset(std::shared_ptr<GallerySessionC
 QCoro::Task<ServerResponse> SessionRoutes::receiverState(std::shared_ptr<GallerySessionController> controller,
                                                          ServerRequest request) {
     if (!outgoingGuard(*controller, request))
-        co_return invalidToken();
+        co_return invalidSessionToken();
     std::optional<QString> body;
     try {
         QCoro::Task<std::optional<QString>> reading = readBodyLimited(request);
@@ -163,7 +163,7 @@ QCoro::Task<ServerResponse> SessionRoutes::receiverState(std::shared_ptr<Gallery
         co_return jsonResponse(413, QStringLiteral("Request body too large"));
     // The guard again: the session may have ended while the body came in.
     if (!outgoingGuard(*controller, request))
-        co_return invalidToken();
+        co_return invalidSessionToken();
     try {
         const Json report = parseJson(body->toUtf8());
         if (!report.is_object())
@@ -180,6 +180,6 @@ QCoro::Task<ServerResponse> SessionRoutes::receiverState(std::shared_ptr<Gallery
 QCoro::Task<ServerResponse> SessionRoutes::health(std::shared_ptr<GallerySessionController> controller,
                                                   ServerRequest request) {
     if (!outgoingGuard(*controller, request))
-        co_return invalidToken();
+        co_return invalidSessionToken();
     co_return jsonResponse(200, QStringLiteral("OK"));
 }

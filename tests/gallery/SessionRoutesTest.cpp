@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString sessionPath(const OutgoingGallerySession& session, const QString& rest = {}) {
+QString sessionRoutePath(const OutgoingGallerySession& session, const QString& rest = {}) {
     return QStringLiteral("/gallery/session/") + session.sessionId + rest;
 }
 
@@ -68,7 +68,8 @@ TEST_F(SessionRoutes, everyRouteRefusesARequestThatIsNotOfTheSession) {
     };
     for (const Route& route : routes) {
         for (const Caller& caller : callers) {
-            HttpRequest request = world_.toSource(route.method, sessionPath(*caller.session, route.rest));
+            HttpRequest request =
+                world_.toSource(route.method, sessionRoutePath(*caller.session, route.rest));
             if (caller.authorization)
                 request = request.withHeader("authorization", *caller.authorization);
             if (route.method == "PUT")
@@ -87,11 +88,11 @@ TEST_F(SessionRoutes, everyRouteRefusesARequestThatIsNotOfTheSession) {
 TEST_F(SessionRoutes, theHealthRouteAnswersTheSessionsDisplay) {
     const OutgoingGallerySession session = world_.startOutgoing(threeItems());
     const HttpResponse health =
-        world_.sendAsDisplay("GET", sessionPath(session, QStringLiteral("/health")), session.token);
+        world_.sendAsDisplay("GET", sessionRoutePath(session, QStringLiteral("/health")), session.token);
     EXPECT_EQ(health.status, 200);
     EXPECT_EQ(messageOf(health), QStringLiteral("OK"));
     const HttpResponse head =
-        world_.sendAsDisplay("HEAD", sessionPath(session, QStringLiteral("/health")), session.token);
+        world_.sendAsDisplay("HEAD", sessionRoutePath(session, QStringLiteral("/health")), session.token);
     EXPECT_EQ(head.status, 200);
     EXPECT_TRUE(head.body.isEmpty());
 }
@@ -111,7 +112,8 @@ TEST_F(SessionRoutes, itemsArePagedInTheOrderOfTheAssets) {
                           {"?offset=x&limit=y", {0, 1, 2}, 0}};
     for (const Page& page : pages) {
         const HttpResponse response = world_.sendAsDisplay(
-            "GET", sessionPath(session, QStringLiteral("/items") + QLatin1String(page.query)), session.token);
+            "GET", sessionRoutePath(session, QStringLiteral("/items") + QLatin1String(page.query)),
+            session.token);
         ASSERT_EQ(response.status, 200) << page.query;
         Json expectedItems = Json::array();
         for (const int index : page.indexes)
@@ -131,8 +133,8 @@ TEST_F(SessionRoutes, theLimitOfAPageIsFiveHundred) {
     for (int index = 0; index < 600; ++index)
         items.append(item);
     const OutgoingGallerySession session = world_.startOutgoing(items);
-    const HttpResponse response =
-        world_.sendAsDisplay("GET", sessionPath(session, QStringLiteral("/items?limit=1000")), session.token);
+    const HttpResponse response = world_.sendAsDisplay(
+        "GET", sessionRoutePath(session, QStringLiteral("/items?limit=1000")), session.token);
     EXPECT_EQ(response.json()["count"], 500);
     EXPECT_EQ(response.json()["items"].size(), 500u);
 }
@@ -149,7 +151,7 @@ TEST_F(SessionRoutes, assetsAreJpegRenditionsOfTheAskedSize) {
                         {"?variant=display&edge=1920", QSize(1920, 1280)}};
     for (const Ask& ask : asks) {
         const HttpResponse response = world_.sendAsDisplay(
-            "GET", sessionPath(session, asset + QLatin1String(ask.query)), session.token);
+            "GET", sessionRoutePath(session, asset + QLatin1String(ask.query)), session.token);
         ASSERT_EQ(response.status, 200) << ask.query;
         EXPECT_EQ(response.header("content-type"), "image/jpeg");
         EXPECT_EQ(response.header("cache-control"), "no-store");
@@ -198,14 +200,14 @@ TEST_F(SessionRoutes, anAssetRequestThatCannotBeServedSaysWhy) {
     };
     for (const Ask& ask : asks) {
         const HttpResponse response =
-            world_.sendAsDisplay("GET", sessionPath(session, ask.rest), session.token);
+            world_.sendAsDisplay("GET", sessionRoutePath(session, ask.rest), session.token);
         EXPECT_EQ(response.status, ask.status) << ask.name;
         EXPECT_EQ(messageOf(response), QLatin1String(ask.message)) << ask.name;
     }
     EXPECT_EQ(world_.source.controller().counters().sentCount, 0);
 }
 
-QByteArray report(int revision, int currentIndex, const char* extra = "") {
+QByteArray receiverReport(int revision, int currentIndex, const char* extra = "") {
     return QStringLiteral(R"({"state":{"revision":%1,"currentIndex":%2}%3})")
         .arg(revision)
         .arg(currentIndex)
@@ -216,7 +218,7 @@ QByteArray report(int revision, int currentIndex, const char* extra = "") {
 TEST_F(SessionRoutes, receiverStateReportsApplyUnlessOlderOrMalformed) {
     OutgoingGallerySession session = world_.startOutgoing(threeItems());
     GallerySessionController& controller = world_.source.controller();
-    const QString path = sessionPath(session, QStringLiteral("/receiver-state"));
+    const QString path = sessionRoutePath(session, QStringLiteral("/receiver-state"));
     struct Step {
         const char* name;
         QByteArray body;
@@ -227,9 +229,10 @@ TEST_F(SessionRoutes, receiverStateReportsApplyUnlessOlderOrMalformed) {
         bool expectedControl;
     };
     const Step steps[] = {
-        {"applied", report(3, 2, R"(,"canSourceControl":true,"shuffleReady":false)"), 200, "OK", 3, 2, true},
-        {"older", report(2, 0, R"(,"canSourceControl":false)"), 200, "OK", 3, 2, true},
-        {"sameRevisionOtherIndex", report(3, 1), 200, "OK", 3, 1, true},
+        {"applied", receiverReport(3, 2, R"(,"canSourceControl":true,"shuffleReady":false)"), 200, "OK", 3, 2,
+         true},
+        {"older", receiverReport(2, 0, R"(,"canSourceControl":false)"), 200, "OK", 3, 2, true},
+        {"sameRevisionOtherIndex", receiverReport(3, 1), 200, "OK", 3, 1, true},
         {"shuffleNotAccepted", R"({"state":{"revision":9,"shuffle":true,"shuffleOrder":[2,0,1]}})", 200, "OK",
          3, 1, true},
         {"badOrder", R"({"state":{"revision":9,"shuffle":true,"shuffleOrder":[0,0,1]}})", 400,
@@ -237,8 +240,8 @@ TEST_F(SessionRoutes, receiverStateReportsApplyUnlessOlderOrMalformed) {
         {"notJson", "{", 400, "Request body malformed", 3, 1, true},
         {"array", "[]", 400, "Request body malformed", 3, 1, true},
         {"stateNotObject", R"({"state":5})", 400, "Request body malformed", 3, 1, true},
-        {"flagNotBoolean", report(4, 0, R"(,"canSourceControl":"yes")"), 400, "Request body malformed", 3, 1,
-         true},
+        {"flagNotBoolean", receiverReport(4, 0, R"(,"canSourceControl":"yes")"), 400,
+         "Request body malformed", 3, 1, true},
         {"wholeObjectAsState", R"({"revision":5,"currentIndex":0})", 200, "OK", 5, 0, true},
         {"tooLarge", QByteArray(65'537, ' '), 413, "Request body too large", 5, 0, true},
     };
@@ -327,16 +330,16 @@ TEST_F(SessionRoutes, theEndRouteEndsTheDisplaysSessionWhichDoesNotTellBack) {
 TEST_F(SessionRoutes, theEndRouteAnswersEndedOnceAndOnlyToTheSessionsToken) {
     const OutgoingGallerySession session = world_.startOutgoing(threeItems());
     const HttpResponse forged =
-        world_.sendAsDisplay("DELETE", sessionPath(session), QString(43, QLatin1Char('A')));
+        world_.sendAsDisplay("DELETE", sessionRoutePath(session), QString(43, QLatin1Char('A')));
     EXPECT_EQ(forged.status, 401);
     EXPECT_TRUE(world_.source.controller().state().outgoing.has_value());
 
-    const HttpResponse ended = world_.sendAsDisplay("DELETE", sessionPath(session), session.token);
+    const HttpResponse ended = world_.sendAsDisplay("DELETE", sessionRoutePath(session), session.token);
     EXPECT_EQ(ended.status, 200);
     EXPECT_EQ(messageOf(ended), QStringLiteral("Ended"));
     EXPECT_FALSE(world_.source.controller().state().outgoing.has_value());
 
-    const HttpResponse repeated = world_.sendAsDisplay("DELETE", sessionPath(session), session.token);
+    const HttpResponse repeated = world_.sendAsDisplay("DELETE", sessionRoutePath(session), session.token);
     EXPECT_EQ(repeated.status, 401);
     EXPECT_EQ(messageOf(repeated), QStringLiteral("Invalid session token"));
 }
@@ -350,8 +353,8 @@ TEST_F(SessionRoutes, theSummaryIsLeftOutWithoutTrafficAndCountsStartAgain) {
     const OutgoingGallerySession busy = world_.startOutgoing(threeItems());
     for (int round = 0; round < 2; ++round)
         world_.sendAsDisplay("GET",
-                             sessionPath(busy, QStringLiteral("/assets/") + busy.assets[0].first +
-                                                   QStringLiteral("?variant=thumbnail")),
+                             sessionRoutePath(busy, QStringLiteral("/assets/") + busy.assets[0].first +
+                                                        QStringLiteral("?variant=thumbnail")),
                              busy.token);
     test::waitFor(world_.source.controller().endOutgoingSession(
         GallerySessionController::EndOutgoing{.notifyDisplay = false, .rescan = false}));
