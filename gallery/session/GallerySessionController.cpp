@@ -10,6 +10,7 @@
 #include "gallery/session/SessionPages.h"
 #include "gallery/session/WakeLock.h"
 #include "network/clients/ApiClient.h"
+#include "network/clients/ApiClients.h"
 #include "network/clients/ApiUrls.h"
 #include "network/clients/HttpStatusError.h"
 #include "network/scan/ScanService.h"
@@ -276,7 +277,7 @@ QCoro::Task<bool> GallerySessionController::endOutgoingSessionOnExit() {
     try {
         const HttpRequest request =
             endRequest(*dependencies_.fingerprints, session.device, session.sessionId, session.token);
-        QCoro::Task<HttpResponse> sending = dependencies_.sessionClient->send(request);
+        QCoro::Task<HttpResponse> sending = dependencies_.clients.get()->sessionClient->send(request);
         co_await std::move(sending);
     } catch (const HttpStatusError& error) {
         // 401 and 404: the display no longer has the session, so there is nothing left to tell it.
@@ -396,7 +397,7 @@ void GallerySessionController::trace(const QString& text) const {
 QCoro::Task<> GallerySessionController::notifyPeerOfEnd(Device peer, QString sessionId, QString token) {
     try {
         const HttpRequest request = endRequest(*dependencies_.fingerprints, peer, sessionId, token);
-        QCoro::Task<HttpResponse> sending = dependencies_.sessionClient->send(request);
+        QCoro::Task<HttpResponse> sending = dependencies_.clients.get()->sessionClient->send(request);
         co_await std::move(sending);
     } catch (...) {
         // The end is complete here already; a peer that cannot be told finds out by its own poll.

@@ -24,7 +24,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class ApiClient;
+struct ApiClients;
 class ClockTimer;
 class EndpointFingerprintCache;
 class GalleryItemAccess;
@@ -50,8 +50,9 @@ public:
         std::shared_ptr<Clock> clock;
         // The in-app log of the START, STOP, SUMMARY and SEND lines.
         std::shared_ptr<NetworkLogNotifier> networkLog;
-        // The sessions' HTTPS client, which tells the peer of an end.
-        std::shared_ptr<ApiClient> sessionClient;
+        // The sessions' HTTPS client, which tells the peer of an end; reached when used, since the exit
+        // and the window close are made before this device's identity is read.
+        Lazy<ApiClients> clients;
         // The peer's expected fingerprint goes here before each request to it.
         std::shared_ptr<EndpointFingerprintCache> fingerprints;
         // The quick scan that follows an end.

@@ -27,7 +27,7 @@ const Provider<GallerySessionController> gallerySessionProvider{
         return std::make_shared<GallerySessionController>(GallerySessionController::Dependencies{
             .clock = container.read(clockProvider),
             .networkLog = container.read(networkLogProvider),
-            .sessionClient = container.get(apiClientsProvider).sessionClient,
+            .clients = Lazy<ApiClients>::fromProvider(container, apiClientsProvider),
             .fingerprints = container.read(endpointFingerprintCacheProvider),
             .scan = Lazy<ScanService>::fromProvider(container, scanServiceProvider),
             .wakeLock = container.read(wakeLockProvider),
