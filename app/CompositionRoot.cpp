@@ -22,7 +22,8 @@
 #include "core/window/MainWindowSetup.h"
 #include "core/window/WindowProviders.h"
 #include "gallery/library/GalleryLibraryProvider.h"
-#include "gallery/session/GallerySessionEndsProvider.h"
+#include "gallery/session/GallerySessionController.h"
+#include "gallery/session/GallerySessionProvider.h"
 #include "i18n/AppUiLanguage.h"
 #include "i18n/GenericPluralRules.h"
 #include "i18n/LocaleSettings.h"
@@ -205,7 +206,7 @@ void CompositionRoot::handleWindowClose(AppWindow* window) {
     closeHandler_ = std::make_unique<WindowCloseHandler>(WindowCloseHandler::Dependencies{
         .windowState = container_->read(rootWindowStateProvider),
         .settings = container_->read(settingsProvider),
-        .sessions = container_->read(gallerySessionEndsProvider),
+        .sessions = container_->read(gallerySessionProvider),
         .navigator = container_->read(appNavigatorProvider),
         .clock = container_->read(clockProvider),
         .exit = container_->read(appExitProvider),
@@ -257,7 +258,7 @@ void CompositionRoot::registerSleepHandler() {
         .networkState = container_->read(networkStateProvider),
         .networkServicesRestart = container_->read(networkServicesRestartProvider),
         .scan = container_->read(scanServiceProvider),
-        .sessions = container_->read(gallerySessionEndsProvider),
+        .sessions = container_->read(gallerySessionProvider),
         .clock = container_->read(clockProvider),
     });
     sleepEvents_->registerHandler();

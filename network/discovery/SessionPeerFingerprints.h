@@ -11,6 +11,5 @@
 // refresh leave them alone: the sessions' own polls check them.
 using SessionPeerFingerprints = std::function<QSet<QString>()>;
 
-// The reader of the gallery sessions' state. The layer that runs the sessions defines it; until then no
-// session runs.
+// The reader of the gallery sessions' state. The gallery, which runs the sessions, defines it.
 extern const Provider<SessionPeerFingerprints> sessionPeerFingerprintsProvider;

@@ -6,7 +6,7 @@ class HttpRouter;
 
 // The gallery sessions as the server sees them: their routes go on the router of every start, and a
 // stop ends them before the server closes. The gallery implements this, since the device network may
-// not see it; a program without sessions has NoServerSessions.
+// not see it.
 class ServerSessions {
 public:
     virtual ~ServerSessions() = default;

@@ -4,6 +4,5 @@
 
 class ServerSessions;
 
-// The gallery sessions the server mounts and ends. The layer that runs the sessions defines it; until
-// then the server offers no session routes.
+// The gallery sessions the server mounts and ends. The gallery, which runs the sessions, defines it.
 extern const Provider<ServerSessions> serverSessionsProvider;

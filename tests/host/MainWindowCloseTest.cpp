@@ -7,7 +7,8 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/window/RootWindowState.h"
 #include "core/window/WindowProviders.h"
-#include "gallery/session/GallerySessionEndsProvider.h"
+#include "gallery/session/GallerySessionController.h"
+#include "gallery/session/GallerySessionProvider.h"
 #include "host/MainWindow.h"
 #include "support/EventLoopWait.h"
 #include "support/FakePreferenceStore.h"
@@ -53,7 +54,7 @@ TEST(MainWindowClose, theCloseButtonHidesTheWindowIntoTheTrayAndSavesItsGeometry
                                                        store, std::make_shared<FakeUiLanguage>()))});
         WindowCloseHandler handler(WindowCloseHandler::Dependencies{
             container.read(rootWindowStateProvider), container.read(settingsProvider),
-            container.read(gallerySessionEndsProvider), container.read(appNavigatorProvider),
+            container.read(gallerySessionProvider), container.read(appNavigatorProvider),
             container.read(clockProvider), container.read(appExitProvider)});
         window.showWindow();
         handler.enablePreventClose();

@@ -3,7 +3,8 @@
 #include "core/async/ClockProvider.h"
 #include "core/navigator/AppNavigator.h"
 #include "core/window/AppWindowActions.h"
-#include "gallery/session/GallerySessionEndsProvider.h"
+#include "gallery/session/GallerySessionController.h"
+#include "gallery/session/GallerySessionProvider.h"
 #include "network/multicast/MulticastProvider.h"
 #include "ui/root/AppExit.h"
 #include "ui/root/HomeStartedNotifier.h"
@@ -13,7 +14,7 @@
 const Provider<AppExit> appExitProvider{
     "appExitProvider", [](ProviderContainer& container) {
         return std::make_shared<AppExit>(AppExit::Dependencies{
-            .sessions = container.read(gallerySessionEndsProvider),
+            .sessions = container.read(gallerySessionProvider),
             .windowActions = container.read(appWindowActionsProvider),
             .navigator = container.read(appNavigatorProvider),
             .clock = container.read(clockProvider),

@@ -1,0 +1,185 @@
+#include "gallery/session/SessionRoutes.h"
+
+#include "gallery/session/DisplayEdge.h"
+#include "gallery/session/GallerySessionController.h"
+#include "gallery/session/SessionBearer.h"
+#include "network/server/HttpRouter.h"
+#include "network/server/JsonResponse.h"
+#include "network/server/ReadBodyLimited.h"
+
+#include <QRegularExpression>
+#include <functional>
+
+namespace {
+
+using ControllerRoute = QCoro::Task<ServerResponse> (*)(std::shared_ptr<GallerySessionController>,
+                                                        ServerRequest);
+
+RouteHandler routeOf(std::shared_ptr<GallerySessionController> controller, ControllerRoute route) {
+    return [controller = std::move(controller), route](ServerRequest request) {
+        return route(controller, std::move(request));
+    };
+}
+
+QCoro::Task<ServerResponse> headAnswer(std::shared_ptr<GallerySessionController> controller,
+                                       ControllerRoute route, ServerRequest request) {
+    QCoro::Task<ServerResponse> answering = route(std::move(controller), std::move(request));
+    ServerResponse response = co_await std::move(answering);
+    response.body.clear();
+    co_return response;
+}
+
+// A HEAD is answered as its GET, without the body.
+RouteHandler headOf(std::shared_ptr<GallerySessionController> controller, ControllerRoute route) {
+    return [controller = std::move(controller), route](ServerRequest request) {
+        return headAnswer(controller, route, std::move(request));
+    };
+}
+
+ServerResponse invalidSessionToken() {
+    return jsonResponse(401, QStringLiteral("Invalid session token"));
+}
+
+bool outgoingGuard(const GallerySessionController& controller, const ServerRequest& request) {
+    return controller.isOutgoingRequest(request.pathParameters.value(QStringLiteral("sessionId")),
+                                        bearerTokenOf(request));
+}
+
+// A decimal integer query parameter; none when absent or not a number.
+std::optional<int> sessionQueryInt(const ServerRequest& request, const QString& name) {
+    const std::optional<QString> text = request.queryParameter(name);
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const int value = text->toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+} // namespace
+
+SessionRoutes::SessionRoutes(std::shared_ptr<GallerySessionController> controller)
+    : controller_(std::move(controller)) {}
+
+void SessionRoutes::registerRoutes(HttpRouter& router) {
+    // The display's routes (the request, commands, display changes and its state) come with the display
+    // side of a session; until then they are not found.
+    const QString session = basePath + QStringLiteral("/:sessionId");
+    router.del(session, routeOf(controller_, &SessionRoutes::endSession));
+    router.get(session + QStringLiteral("/items"), routeOf(controller_, &SessionRoutes::items));
+    router.add("HEAD", session + QStringLiteral("/items"), headOf(controller_, &SessionRoutes::items));
+    router.get(session + QStringLiteral("/assets/:opaqueId"), routeOf(controller_, &SessionRoutes::asset));
+    router.add("HEAD", session + QStringLiteral("/assets/:opaqueId"),
+               headOf(controller_, &SessionRoutes::asset));
+    router.put(session + QStringLiteral("/receiver-state"),
+               routeOf(controller_, &SessionRoutes::receiverState));
+    router.get(session + QStringLiteral("/health"), routeOf(controller_, &SessionRoutes::health));
+    router.add("HEAD", session + QStringLiteral("/health"), headOf(controller_, &SessionRoutes::health));
+}
+
+QCoro::Task<> SessionRoutes::endOutgoingSession() {
+    return controller_->endOutgoingSession(GallerySessionController::EndOutgoing{});
+}
+
+QCoro::Task<> SessionRoutes::endIncomingSession() {
+    return controller_->endIncomingSession(GallerySessionController::EndIncoming{.returnToFirstPage = true});
+}
+
+QCoro::Task<ServerResponse> SessionRoutes::endSession(std::shared_ptr<GallerySessionController> controller,
+                                                      ServerRequest request) {
+    const QString sessionId = request.pathParameters.value(QStringLiteral("sessionId"));
+    const std::optional<QString> token = bearerTokenOf(request);
+    // The peer that is told of an end never tells back.
+    if (controller->isIncomingRequest(sessionId, token)) {
+        QCoro::Task<> ending = controller->endIncomingSession(
+            GallerySessionController::EndIncoming{.notifySource = false, .returnToFirstPage = true});
+        co_await std::move(ending);
+    } else if (controller->isOutgoingRequest(sessionId, token)) {
+        QCoro::Task<> ending =
+            controller->endOutgoingSession(GallerySessionController::EndOutgoing{.notifyDisplay = false});
+        co_await std::move(ending);
+    } else {
+        co_return invalidSessionToken();
+    }
+    co_return jsonResponse(200, QStringLiteral("Ended"));
+}
+
+QCoro::Task<ServerResponse> SessionRoutes::items(std::shared_ptr<GallerySessionController> controller,
+                                                 ServerRequest request) {
+    if (!outgoingGuard(*controller, request))
+        co_return invalidSessionToken();
+    const int offset = sessionQueryInt(request, QStringLiteral("offset")).value_or(0);
+    const int limit = sessionQueryInt(request, QStringLiteral("limit")).value_or(100);
+    const QList<SessionItemRef> refs = controller->itemsPage(offset, limit);
+    Json items = Json::array();
+    for (const SessionItemRef& ref : refs)
+        items.push_back(ref.toJson());
+    Json body = Json::object();
+    body["items"] = std::move(items);
+    body["offset"] = offset;
+    body["count"] = refs.size();
+    co_return jsonRecordResponse(200, body);
+}
+
+QCoro::Task<ServerResponse> SessionRoutes::asset(std::shared_ptr<GallerySessionController> controller,
+                                                 ServerRequest request) {
+    static const QRegularExpression opaqueIdForm(QStringLiteral("^[a-fA-F0-9]{32}$"));
+    if (!outgoingGuard(*controller, request))
+        co_return invalidSessionToken();
+    const QString opaqueId = request.pathParameters.value(QStringLiteral("opaqueId"));
+    if (!opaqueIdForm.match(opaqueId).hasMatch())
+        co_return jsonResponse(400, QStringLiteral("Invalid asset ID"));
+    const std::optional<GalleryAssetVariant> variant =
+        parseAssetVariant(request.queryParameter(QStringLiteral("variant")));
+    if (!variant)
+        co_return jsonResponse(400, QStringLiteral("Invalid asset variant"));
+    int edge = thumbnailEdge;
+    if (*variant == GalleryAssetVariant::Display) {
+        const std::optional<int> asked = sessionQueryInt(request, QStringLiteral("edge"));
+        if (!asked || !isLadderEdge(*asked))
+            co_return jsonResponse(400, QStringLiteral("Invalid display edge"));
+        edge = *asked;
+    }
+    QCoro::Task<std::optional<QByteArray>> serving = controller->serveAsset(opaqueId, *variant, edge);
+    const std::optional<QByteArray> bytes = co_await std::move(serving);
+    if (!bytes)
+        co_return jsonResponse(404, QStringLiteral("Asset unavailable"));
+    co_return ServerResponse::bytes(200, "image/jpeg", *bytes)
+        .withHeader("cache-control", "no-store")
+        .withHeader("x-content-type-options", "nosniff");
+}
+
+QCoro::Task<ServerResponse> SessionRoutes::receiverState(std::shared_ptr<GallerySessionController> controller,
+                                                         ServerRequest request) {
+    if (!outgoingGuard(*controller, request))
+        co_return invalidSessionToken();
+    std::optional<QString> body;
+    try {
+        QCoro::Task<std::optional<QString>> reading = readBodyLimited(request);
+        body = co_await std::move(reading);
+    } catch (const RequestBodyError&) {
+        co_return jsonResponse(400, QStringLiteral("Request body malformed"));
+    }
+    if (!body)
+        co_return jsonResponse(413, QStringLiteral("Request body too large"));
+    // The guard again: the session may have ended while the body came in.
+    if (!outgoingGuard(*controller, request))
+        co_return invalidSessionToken();
+    try {
+        const Json report = parseJson(body->toUtf8());
+        if (!report.is_object())
+            throw JsonFormatError("Expected an object");
+        controller->applyReceiverState(report);
+    } catch (const JsonFormatError&) {
+        co_return jsonResponse(400, QStringLiteral("Request body malformed"));
+    } catch (const nlohmann::json::exception&) {
+        co_return jsonResponse(400, QStringLiteral("Request body malformed"));
+    }
+    co_return jsonResponse(200, QStringLiteral("OK"));
+}
+
+QCoro::Task<ServerResponse> SessionRoutes::health(std::shared_ptr<GallerySessionController> controller,
+                                                  ServerRequest request) {
+    if (!outgoingGuard(*controller, request))
+        co_return invalidSessionToken();
+    co_return jsonResponse(200, QStringLiteral("OK"));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "network/server/ServerRequest.h"
+#include "network/server/ServerResponse.h"
+#include "network/server/ServerSessions.h"
+
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class GallerySessionController;
+
+// The gallery-session API on the server: the end of a session on either side, and what the source
+// serves its display (the item list, the pictures, the state reports, the health check). Each route
+// guards with the session's id and bearer token before anything else.
+class SessionRoutes : public ServerSessions {
+public:
+    static inline const QString basePath = QStringLiteral("/vorelt/remote/gallery/session");
+
+    explicit SessionRoutes(std::shared_ptr<GallerySessionController> controller);
+
+    void registerRoutes(HttpRouter& router) override;
+    QCoro::Task<> endOutgoingSession() override;
+    QCoro::Task<> endIncomingSession() override;
+
+    static QCoro::Task<ServerResponse> endSession(std::shared_ptr<GallerySessionController> controller,
+                                                  ServerRequest request);
+    static QCoro::Task<ServerResponse> items(std::shared_ptr<GallerySessionController> controller,
+                                             ServerRequest request);
+    static QCoro::Task<ServerResponse> asset(std::shared_ptr<GallerySessionController> controller,
+                                             ServerRequest request);
+    static QCoro::Task<ServerResponse> receiverState(std::shared_ptr<GallerySessionController> controller,
+                                                     ServerRequest request);
+    static QCoro::Task<ServerResponse> health(std::shared_ptr<GallerySessionController> controller,
+                                              ServerRequest request);
+
+private:
+    std::shared_ptr<GallerySessionController> controller_;
+};

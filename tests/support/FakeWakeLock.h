@@ -1,0 +1,29 @@
+#pragma once
+
+#include "gallery/session/WakeLock.h"
+
+#include <stdexcept>
+
+// A wake lock that counts its calls; `failing` makes both throw, as a desktop without the service does.
+class FakeWakeLock : public WakeLock {
+public:
+    QCoro::Task<> turnOn() override {
+        ++onCalls;
+        if (failing)
+            throw std::runtime_error("org.freedesktop.ScreenSaver is not provided");
+        held = true;
+        co_return;
+    }
+    QCoro::Task<> turnOff() override {
+        ++offCalls;
+        if (failing)
+            throw std::runtime_error("org.freedesktop.ScreenSaver is not provided");
+        held = false;
+        co_return;
+    }
+
+    bool failing = false;
+    bool held = false;
+    int onCalls = 0;
+    int offCalls = 0;
+};
