@@ -33,6 +33,7 @@
 #include "network/scan/ScanService.h"
 #include "network/server/ServerProvider.h"
 #include "network/server/ServerService.h"
+#include "ui/kit/KitProviders.h"
 #include "ui/root/AppExit.h"
 #include "ui/root/DesktopSleepEvents.h"
 #include "ui/root/FirstFrameWait.h"
@@ -168,6 +169,9 @@ QQuickWindow* CompositionRoot::loadRootView(AppWindow* window) {
         .settings = container_->read(settingsProvider),
         .systemColors = container_->get(dynamicColorProvider),
         .navigator = container_->read(appNavigatorProvider),
+        .pages = container_->read(pageNavigatorProvider),
+        .dialogs = container_->read(dialogHostProvider),
+        .snackBars = container_->read(snackBarsProvider),
     });
     return rootView_->show(window);
 }
