@@ -64,7 +64,7 @@ protected:
                                                    preferences_, std::make_shared<FakeUiLanguage>()))}};
     RootApp root_{{container_.read(settingsProvider), std::nullopt, container_.read(appNavigatorProvider),
                    container_.read(pageNavigatorProvider), container_.read(dialogHostProvider),
-                   container_.read(snackBarsProvider)}};
+                   container_.read(snackBarsProvider), nullptr, nullptr}};
 };
 
 TEST_F(QmlFilesTest, everyViewOfTheProgramLoadsWithoutAWarning) {
