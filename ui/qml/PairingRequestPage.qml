@@ -28,6 +28,7 @@ Page {
         }
 
         ToolButton {
+            anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             contentItem: AppIcon {
                 name: "arrow_back"
@@ -93,20 +94,19 @@ Page {
             Item {
                 Layout.fillHeight: true
             }
-            Button {
+            FilledButton {
                 objectName: "pairingApprove"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.minimumWidth: page.compact ? 200 : 280
                 Layout.minimumHeight: page.compact ? 70 : 100
                 enabled: page.controller !== null && !page.controller.answered
                 text: page.controller ? page.controller.approveText : ""
-                icon.width: 0
                 font.pixelSize: 18
-                Material.background: "#2E7D32"
-                Material.foreground: "white"
+                fillColor: "#2E7D32"
+                labelColor: "white"
                 onClicked: page.controller.approve()
             }
-            Button {
+            FilledButton {
                 objectName: "pairingDecline"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.minimumWidth: page.compact ? 200 : 280
@@ -114,8 +114,8 @@ Page {
                 enabled: page.controller !== null && !page.controller.answered
                 text: page.controller ? page.controller.declineText : ""
                 font.pixelSize: 18
-                Material.background: "#C62828"
-                Material.foreground: "white"
+                fillColor: "#C62828"
+                labelColor: "white"
                 onClicked: page.controller.decline()
             }
         }
