@@ -43,6 +43,7 @@ AppShortcuts {
     PageStack {
         id: pageStack
 
+        objectName: "pageStack"
         anchors.fill: parent
         focus: true
         pages: Navigator.pages
