@@ -80,13 +80,14 @@ TEST_F(PairingUiTest, theRequestPageShowsTheRequesterAndAnAnswerClosesIt) {
     ui_.pushPairingRequestPage(candidate());
     ASSERT_EQ(pushed.count(), 1);
     EXPECT_EQ(pushed.at(0).at(1).toString(), QStringLiteral("PairingRequestPage.qml"));
-    PairingRequestPageController* page = pushedController(pushed);
+    QPointer<PairingRequestPageController> page = pushedController(pushed);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->name(), QStringLiteral("<i>Kitchen</i>"));
     EXPECT_EQ(page->address(), QStringLiteral("127.0.0.1"));
 
+    // The controller goes with its page.
     page->decline();
-    EXPECT_TRUE(page->answered());
+    EXPECT_TRUE(page.isNull());
     EXPECT_EQ(pages_->depth(), 1);
 
     // With the server stopped no request waits: an approval stores nothing and tells of no pairing.

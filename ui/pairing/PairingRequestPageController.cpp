@@ -7,8 +7,6 @@
 #include "ui/kit/PageNavigator.h"
 #include "ui/kit/SnackBars.h"
 
-#include <QPointer>
-
 PairingRequestPageController::PairingRequestPageController(Dependencies dependencies,
                                                            FavoriteDevice candidate, QObject* parent)
     : QObject(parent)
@@ -47,7 +45,7 @@ void PairingRequestPageController::approve() {
 }
 
 QCoro::Task<> PairingRequestPageController::approveAndClose() {
-    QPointer<PairingRequestPageController> self(this);
+    // The controller goes with its page, which the pop below may close: only copies are used after the wait.
     const std::shared_ptr<PairingRequestActions> actions = dependencies_.actions;
     const std::shared_ptr<PageNavigator> pages = dependencies_.pages;
     const std::shared_ptr<SnackBars> snackBars = dependencies_.snackBars;
