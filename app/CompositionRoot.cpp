@@ -33,6 +33,8 @@
 #include "network/scan/ScanService.h"
 #include "network/server/ServerProvider.h"
 #include "network/server/ServerService.h"
+#include "ui/home/HomeFirstFrame.h"
+#include "ui/home/HomeProviders.h"
 #include "ui/root/AppExit.h"
 #include "ui/root/DesktopSleepEvents.h"
 #include "ui/root/FirstFrameWait.h"
@@ -148,9 +150,26 @@ void CompositionRoot::onFirstFrame() {
     runGuarded(runFirstFrameServices(), initLogger(), QStringLiteral("Starting the services failed"));
 }
 
-// The sleep handler comes after the first scan, so that sleep, wake and quit wait for it.
+// The home page's first frame: its tab, the services, then the sleep handler (after the first scan, so
+// that sleep, wake and quit wait for it) and the started mark, also when a service failed to start.
 QCoro::Task<> CompositionRoot::runFirstFrameServices() {
     const Lifetime::Guard alive = lifetime_.guard();
+    const HomeFirstFrame firstFrame{
+        .homeTab = container_->read(homeTabProvider),
+        .startAppServices = [this, alive]() -> QCoro::Task<> { return startAppServices(alive); },
+        .registerSleepHandler =
+            [this, alive] {
+                if (alive.alive())
+                    registerSleepHandler();
+            },
+        .started = container_->read(homeStartedProvider),
+        .stillMounted = [alive] { return alive.alive(); },
+    };
+    QCoro::Task<> run = firstFrame.run();
+    co_await std::move(run);
+}
+
+QCoro::Task<> CompositionRoot::startAppServices(Lifetime::Guard alive) {
     refreshNetworkState();
     co_await startServerFromSettings();
     if (!alive.alive())
@@ -159,8 +178,6 @@ QCoro::Task<> CompositionRoot::runFirstFrameServices() {
     if (!alive.alive())
         co_return;
     scheduleAutostart();
-    registerSleepHandler();
-    markStarted();
 }
 
 QQuickWindow* CompositionRoot::loadRootView(AppWindow* window) {
@@ -261,8 +278,4 @@ void CompositionRoot::registerSleepHandler() {
         .clock = container_->read(clockProvider),
     });
     sleepEvents_->registerHandler();
-}
-
-void CompositionRoot::markStarted() {
-    container_->get(homeStartedProvider).markStarted();
 }

@@ -63,12 +63,12 @@ private:
     void restartDiscoveryOnNetworkChanges();
     void onFirstFrame();
 
+    QCoro::Task<> startAppServices(Lifetime::Guard alive);
     void refreshNetworkState();
     QCoro::Task<> startServerFromSettings();
     QCoro::Task<> smartScan();
     void scheduleAutostart();
     void registerSleepHandler();
-    void markStarted();
 
     std::unique_ptr<ProviderContainer> container_;
     std::unique_ptr<RootApp> rootView_;

@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vistrela
+
+// The compact layout's bottom bar: show, recent and devices. Settings and about are pages of their own
+// there, so the bar marks show while one of them is the tab.
+Item {
+    id: bar
+
+    required property HomePageController controller
+
+    readonly property HomeTabIcons icons: HomeTabIcons {}
+
+    implicitHeight: 80
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 8
+
+        Repeater {
+            model: 3
+
+            delegate: AbstractButton {
+                id: destination
+
+                required property int index
+                readonly property bool selected: bar.controller.bottomIndex === index
+
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Accessible.name: bar.controller.tabLabels[index] ?? ""
+                onClicked: bar.controller.selectHomeTab(index)
+
+                contentItem: ColumnLayout {
+                    spacing: 4
+
+                    Item {
+                        Layout.fillHeight: true
+                    }
+
+                    Rectangle {
+                        Layout.alignment: Qt.AlignHCenter
+                        implicitWidth: 64
+                        implicitHeight: 32
+                        radius: 16
+                        color: destination.selected ? AppTheme.scheme.secondaryContainer
+                                                    : destination.hovered ? Qt.alpha(AppTheme.scheme.onSurface, 0.08)
+                                                                          : "transparent"
+
+                        AppIcon {
+                            anchors.centerIn: parent
+                            name: bar.icons.icon(destination.index)
+                            color: destination.selected ? AppTheme.scheme.onSecondaryContainer
+                                                        : AppTheme.scheme.onSurfaceVariant
+                        }
+                    }
+
+                    Label {
+                        Layout.fillWidth: true
+                        text: bar.controller.tabLabels[destination.index] ?? ""
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        font.pixelSize: 12
+                        font.weight: destination.selected ? Font.Bold : Font.Medium
+                        color: destination.selected ? AppTheme.scheme.onSurface : AppTheme.scheme.onSurfaceVariant
+                    }
+
+                    Item {
+                        Layout.fillHeight: true
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vistrela
+
+// One entry of the navigation list: its icon and label on a rounded indicator when selected.
+ItemDelegate {
+    id: entry
+
+    property string label
+    property string icon
+    property bool selected: false
+    property color foreground: selected ? AppTheme.scheme.onSecondaryContainer : AppTheme.scheme.onSurfaceVariant
+
+    implicitHeight: 56
+    leftInset: 12
+    rightInset: 12
+    leftPadding: 28
+    rightPadding: 28
+    Accessible.name: label
+
+    background: Rectangle {
+        radius: height / 2
+        color: entry.selected ? AppTheme.scheme.secondaryContainer
+                              : entry.hovered ? Qt.alpha(AppTheme.scheme.onSurface, 0.08) : "transparent"
+    }
+
+    contentItem: RowLayout {
+        spacing: 12
+
+        AppIcon {
+            name: entry.icon
+            color: entry.foreground
+        }
+
+        Label {
+            Layout.fillWidth: true
+            text: entry.label
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 14
+            font.weight: Font.Medium
+            color: entry.foreground
+        }
+    }
+}

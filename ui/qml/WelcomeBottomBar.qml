@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vistrela
+
+// The welcome page's big button over a band that fades the page out beneath it.
+Item {
+    id: bar
+
+    required property WelcomePageController controller
+    property real columnLeft: 0
+    property real columnRight: 0
+    property real buttonHeight: 56
+    property real bottomGap: 16
+
+    implicitHeight: 8 + buttonHeight + bottomGap
+
+    // The surface in the lower half, fading to nothing at the top; it lets the pointer through.
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop {
+                position: 0
+                color: Qt.alpha(AppTheme.scheme.surface, 0)
+            }
+            GradientStop {
+                position: 0.5
+                color: Qt.alpha(AppTheme.scheme.surface, (AppTheme.dark ? 234 : 243) / 255)
+            }
+            GradientStop {
+                position: 1
+                color: Qt.alpha(AppTheme.scheme.surface, (AppTheme.dark ? 234 : 243) / 255)
+            }
+        }
+    }
+
+    Button {
+        id: button
+
+        objectName: "welcomeButton"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.leftMargin: bar.columnLeft + 16
+        anchors.rightMargin: bar.columnRight + 16
+        anchors.topMargin: 8
+        height: bar.buttonHeight
+        topInset: 0
+        bottomInset: 0
+        enabled: !bar.controller.busy
+        highlighted: true
+        Material.roundedScale: Material.FullScale
+        Material.background: enabled ? (AppTheme.dark ? AppTheme.scheme.primaryContainer : AppTheme.scheme.primary)
+                                      : Qt.tint(AppTheme.scheme.surface, Qt.alpha(AppTheme.scheme.onSurface, 0.12))
+        Material.foreground: AppTheme.dark ? AppTheme.scheme.onPrimaryContainer : AppTheme.scheme.onPrimary
+        Accessible.name: label.text
+        onClicked: bar.controller.next()
+
+        contentItem: Item {
+            BusyIndicator {
+                anchors.centerIn: parent
+                visible: bar.controller.busy
+                running: visible
+                width: 24
+                height: 24
+                Material.accent: AppTheme.scheme.onSurface
+            }
+
+            Label {
+                id: label
+
+                anchors.fill: parent
+                visible: !bar.controller.busy
+                text: bar.controller.lastPage ? (bar.controller.texts.getStarted ?? "") : (bar.controller.texts.next ?? "")
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                font.pixelSize: 22
+                color: button.Material.foreground
+
+                onTextChanged: labelSwitch.restart()
+
+                NumberAnimation {
+                    id: labelSwitch
+
+                    target: label
+                    property: "opacity"
+                    from: 0
+                    to: 1
+                    duration: 250
+                }
+            }
+        }
+    }
+}
