@@ -34,6 +34,10 @@ public:
         pushed.append(homeTabText(tab));
         co_return;
     }
+    QCoro::Task<> showQuickOptions() override {
+        pushed.append(u"quick options"_s);
+        co_return;
+    }
     QCoro::Task<bool> showNotice(QString title, QString message, QString button, bool emphasised) override {
         notices.append(u"%1 / %2 / %3 / %4"_s.arg(title, message, button).arg(emphasised));
         co_return answer;
@@ -176,10 +180,9 @@ TEST_F(HomePage, theRecentButtonSwitchesTheStoredZoomAndHidesInSelectionMode) {
     page.setRecentSelectionMode(false);
     EXPECT_EQ(page.floatingAction(), u"zoomOut"_s);
 
-    QSignalSpy quickOptions(&page, &HomePageController::quickOptionsRequested);
     page.selectHomeTab(0);
     page.runFloatingAction();
-    EXPECT_EQ(quickOptions.count(), 1);
+    EXPECT_EQ(screens.pushed, QStringList{u"quick options"_s});
     for (const int tab : {3, 4}) {
         page.selectHomeTab(tab);
         EXPECT_EQ(page.floatingAction(), QString());

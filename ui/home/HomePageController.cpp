@@ -158,7 +158,8 @@ void HomePageController::runFloatingAction() {
         return;
     switch (*button) {
     case HomeFloatingAction::QuickOptions:
-        emit quickOptionsRequested();
+        runGuarded(dependencies_.screens->showQuickOptions(), showTabLogger(),
+                   QStringLiteral("Opening the quick options failed"));
         return;
     case HomeFloatingAction::ZoomIn:
     case HomeFloatingAction::ZoomOut:

@@ -84,7 +84,7 @@ public:
     Q_INVOKABLE void chooseNavigationEntry(int index, bool drawer);
     // The settings button of the compact app bar.
     Q_INVOKABLE void openSettingsPage();
-    // The recent tab's zoom buttons; the view opens the quick options itself.
+    // The quick options on show, the zoom on recent.
     Q_INVOKABLE void runFloatingAction();
     // The server warning, from the app bar's error button.
     Q_INVOKABLE void openServerErrorNotice();
@@ -103,7 +103,6 @@ signals:
     void floatingButtonChanged();
     void textsChanged();
     void drawerCloseRequested();
-    void quickOptionsRequested();
 
 private:
     std::optional<HomeFloatingAction> floatingButton() const;

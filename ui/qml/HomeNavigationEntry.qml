@@ -8,7 +8,7 @@ ItemDelegate {
     id: entry
 
     property string label
-    property string icon
+    property string iconName
     property bool selected: false
     property color foreground: selected ? AppTheme.scheme.onSecondaryContainer : AppTheme.scheme.onSurfaceVariant
 
@@ -29,7 +29,7 @@ ItemDelegate {
         spacing: 12
 
         AppIcon {
-            name: entry.icon
+            name: entry.iconName
             color: entry.foreground
         }
 

@@ -12,6 +12,8 @@ Flickable {
     property bool drawer: false
 
     readonly property HomeTabIcons icons: HomeTabIcons {}
+    // The server warning's entry follows the five tabs.
+    readonly property int errorEntryIndex: 5
 
     contentHeight: column.implicitHeight
     boundsBehavior: Flickable.StopAtBounds
@@ -60,7 +62,7 @@ Flickable {
                 HomeNavigationEntry {
                     Layout.fillWidth: true
                     label: list.controller.tabLabels[entry.index] ?? ""
-                    icon: list.icons.icon(entry.index)
+                    iconName: list.icons.icon(entry.index)
                     selected: list.controller.currentTab === entry.index
                     onClicked: list.controller.chooseNavigationEntry(entry.index, list.drawer)
                 }
@@ -76,10 +78,10 @@ Flickable {
             visible: !list.drawer && list.controller.serverDown
             Layout.fillWidth: true
             label: list.controller.texts.error ?? ""
-            icon: "error"
+            iconName: "error"
             selected: false
             foreground: AppTheme.scheme.error
-            onClicked: list.controller.chooseNavigationEntry(HomePageController.errorEntryIndex, false)
+            onClicked: list.controller.chooseNavigationEntry(list.errorEntryIndex, false)
         }
     }
 }

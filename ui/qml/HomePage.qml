@@ -11,7 +11,6 @@ Page {
     id: home
 
     required property HomePageController controller
-    property QuickOptionsController quickOptions
 
     readonly property bool compact: Kit.isCompact(width)
     readonly property HomeTabIcons icons: HomeTabIcons {}
@@ -30,12 +29,6 @@ Page {
 
         function onDrawerCloseRequested() {
             drawer.close();
-        }
-
-        function onQuickOptionsRequested() {
-            Navigator.dialogs.open("QuickOptionsPanel.qml", {
-                "controller": home.quickOptions
-            });
         }
     }
 

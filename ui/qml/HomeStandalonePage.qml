@@ -39,7 +39,9 @@ Page {
 
             PageCloseButton {
                 Layout.rightMargin: 4
-                action: () => Navigator.pages.popWithoutResult(page.pageId)
+                // Its own click handler: a function cannot be handed to the button's action here.
+                enabled: true
+                onClicked: Navigator.pages.popWithoutResult(page.pageId)
             }
         }
     }

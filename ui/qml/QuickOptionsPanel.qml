@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vistrela
 
@@ -7,12 +8,16 @@ import Vistrela
 TitledSheet {
     id: panel
 
-    required property QuickOptionsController controller
+    readonly property QuickOptionsController controller: StartScreenState.quickOptions
     readonly property var texts: StartScreenState.home.texts
 
     objectName: "quickOptionsPanel"
     title: texts.quickOptions ?? ""
     maxWidth: 440
+    // The sheet lies in the window's overlay, outside the root's theme.
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Material.accent: AppTheme.scheme.primary
+    Material.foreground: AppTheme.scheme.onSurface
 
     QuickOptionSwitch {
         label: panel.texts.fullscreen ?? ""
@@ -37,9 +42,33 @@ TitledSheet {
     }
 
     Button {
+        id: closeButton
+
         Layout.fillWidth: true
+        implicitHeight: 48
         text: panel.texts.close ?? ""
-        highlighted: true
+        Accessible.name: text
         onClicked: panel.close()
+
+        background: Rectangle {
+            radius: height / 2
+            color: AppTheme.scheme.primary
+
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: Qt.alpha(AppTheme.scheme.onPrimary, closeButton.pressed ? 0.12 : closeButton.hovered ? 0.08 : 0)
+            }
+        }
+
+        contentItem: Label {
+            text: closeButton.text
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: 14
+            font.weight: Font.Medium
+            color: AppTheme.scheme.onPrimary
+        }
     }
 }

@@ -11,7 +11,6 @@ Item {
     HomePage {
         anchors.fill: parent
         controller: StartScreenState.home
-        quickOptions: StartScreenState.quickOptions
     }
 
     Loader {

@@ -49,11 +49,19 @@ Item {
         topInset: 0
         bottomInset: 0
         enabled: !bar.controller.busy
-        highlighted: true
-        Material.roundedScale: Material.FullScale
-        Material.background: enabled ? (AppTheme.dark ? AppTheme.scheme.primaryContainer : AppTheme.scheme.primary)
-                                      : Qt.tint(AppTheme.scheme.surface, Qt.alpha(AppTheme.scheme.onSurface, 0.12))
         Material.foreground: AppTheme.dark ? AppTheme.scheme.onPrimaryContainer : AppTheme.scheme.onPrimary
+
+        background: Rectangle {
+            radius: height / 2
+            color: button.enabled ? (AppTheme.dark ? AppTheme.scheme.primaryContainer : AppTheme.scheme.primary)
+                                  : Qt.tint(AppTheme.scheme.surface, Qt.alpha(AppTheme.scheme.onSurface, 0.12))
+
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: Qt.alpha(button.Material.foreground, button.pressed ? 0.12 : button.hovered ? 0.08 : 0)
+            }
+        }
         Accessible.name: label.text
         onClicked: bar.controller.next()
 

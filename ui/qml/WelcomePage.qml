@@ -102,7 +102,9 @@ Page {
                     anchors.right: parent.right
                     anchors.rightMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
-                    action: welcome.controller.busy ? null : () => welcome.controller.finish()
+                    // Its own click handler: a function cannot be handed to the button's action here.
+                    enabled: !welcome.controller.busy
+                    onClicked: welcome.controller.finish()
                 }
             }
 
@@ -110,11 +112,10 @@ Page {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.bottomMargin: welcome.buttonHeight + welcome.bottomGap + 8
-                spacing: 16
+                // Spaced evenly: the gaps share what the window leaves.
+                spacing: 0
 
-                Item {
-                    Layout.fillHeight: true
-                }
+                WelcomeGap {}
 
                 Label {
                     objectName: "welcomeHeadline"
@@ -130,6 +131,8 @@ Page {
                     color: AppTheme.scheme.onSurface
                 }
 
+                WelcomeGap {}
+
                 Label {
                     Layout.fillWidth: true
                     Layout.leftMargin: welcome.insets.left + 24
@@ -143,9 +146,7 @@ Page {
                     color: Kit.onSurfaceVariantColor(AppTheme.scheme)
                 }
 
-                Item {
-                    Layout.fillHeight: true
-                }
+                WelcomeGap {}
 
                 WelcomePager {
                     id: pager
@@ -158,6 +159,8 @@ Page {
                         id: pagerHover
                     }
                 }
+
+                WelcomeGap {}
 
                 Row {
                     Layout.alignment: Qt.AlignHCenter
@@ -200,9 +203,7 @@ Page {
                     }
                 }
 
-                Item {
-                    Layout.fillHeight: true
-                }
+                WelcomeGap {}
             }
         }
     }
