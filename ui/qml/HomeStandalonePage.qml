@@ -10,7 +10,7 @@ Page {
 
     property int pageId: 0
     property int tab: 3
-    property string title
+    property string pageTitle
     readonly property HomeTabIcons icons: HomeTabIcons {}
 
     background: BackgroundGradient {}
@@ -30,7 +30,7 @@ Page {
             Label {
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
-                text: page.title
+                text: page.pageTitle
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 22
@@ -48,7 +48,7 @@ Page {
 
     HomeTabPlaceholder {
         anchors.fill: parent
-        title: page.title
+        title: page.pageTitle
         icon: page.icons.icon(page.tab)
     }
 }

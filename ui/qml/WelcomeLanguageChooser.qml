@@ -20,7 +20,15 @@ ComboBox {
     model: controller.languages
     textRole: "name"
     valueRole: "tag"
-    currentIndex: indexOfValue(shownTag)
+    // Found in the list itself: the list is replaced when the texts of every language have loaded.
+    currentIndex: {
+        const languages = controller.languages;
+        for (let i = 0; i < languages.length; ++i) {
+            if (languages[i].tag === shownTag)
+                return i;
+        }
+        return -1;
+    }
     flat: true
     implicitWidth: Math.min(available, implicitContentWidth + leftPadding + rightPadding + 24)
     Accessible.name: controller.texts.language ?? ""
@@ -46,6 +54,7 @@ ComboBox {
             Layout.maximumWidth: chooser.entryWidth
             text: chooser.displayText
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
             maximumLineCount: 2
             wrapMode: Text.Wrap
@@ -77,6 +86,8 @@ ComboBox {
                 Layout.maximumWidth: chooser.entryWidth
                 text: row.modelData.name
                 textFormat: Text.PlainText
+                // Every row starts at the same side, whatever the direction of its language's script.
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
                 maximumLineCount: 2
                 wrapMode: Text.Wrap
