@@ -35,6 +35,7 @@
 #include "network/server/ServerService.h"
 #include "ui/home/HomeFirstFrame.h"
 #include "ui/home/HomeProviders.h"
+#include "ui/kit/KitProviders.h"
 #include "ui/root/AppExit.h"
 #include "ui/root/DesktopSleepEvents.h"
 #include "ui/root/FirstFrameWait.h"
@@ -185,6 +186,9 @@ QQuickWindow* CompositionRoot::loadRootView(AppWindow* window) {
         .settings = container_->read(settingsProvider),
         .systemColors = container_->get(dynamicColorProvider),
         .navigator = container_->read(appNavigatorProvider),
+        .pages = container_->read(pageNavigatorProvider),
+        .dialogs = container_->read(dialogHostProvider),
+        .snackBars = container_->read(snackBarsProvider),
     });
     return rootView_->show(window);
 }

@@ -3,9 +3,12 @@
 #include "core/platform/DesktopColorScheme.h"
 #include "core/settings/PersistenceProvider.h"
 #include "core/settings/SettingsNotifier.h"
+#include "support/EventLoopWait.h"
+#include "support/FakeClock.h"
 #include "support/FakePreferenceStore.h"
 #include "support/FakeUiLanguage.h"
 #include "support/WaitFor.h"
+#include "ui/kit/KitProviders.h"
 #include "ui/root/AppTheme.h"
 #include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlNavigatorView.h"
@@ -84,31 +87,30 @@ TEST_F(RootAppTest, theThemeFollowsTheModeAndAccentSettings) {
     EXPECT_EQ(changes.count(), 2);
 }
 
-TEST_F(RootAppTest, anOpenQuestionIsAnsweredOnceAndAnUnansweredOneEndsUnconfirmed) {
-    auto view = std::make_unique<QmlNavigatorView>();
-    QSignalSpy asked(view.get(), &QmlNavigatorView::confirmationRequested);
+TEST_F(RootAppTest, aQuestionWithoutTheViewIsUnconfirmedAndAnOpenOneEndsWithTheView) {
     AppNavigator navigator;
     EXPECT_FALSE(test::waitFor(navigator.confirm(QStringLiteral("t"), QStringLiteral("m"))));
+
+    auto dialogs = std::make_shared<DialogHost>();
+    auto view = std::make_unique<QmlNavigatorView>(QmlNavigatorView::Dependencies{
+        std::make_shared<PageNavigator>(), dialogs,
+        std::make_shared<SnackBars>(SnackBars::Dependencies{std::make_shared<FakeClock>()})});
     navigator.attach(view.get());
-
-    auto first = navigator.confirm(QStringLiteral("End show?"), QStringLiteral("It ends."));
+    QSignalSpy asked(dialogs.get(), &DialogHost::dialogRequested);
+    auto pending = navigator.confirm(QStringLiteral("t"), QStringLiteral("m"));
     ASSERT_EQ(asked.count(), 1);
-    const int id = asked.at(0).at(0).toInt();
-    EXPECT_EQ(asked.at(0).at(1).toString(), QStringLiteral("End show?"));
-    view->answerConfirmation(id, true);
-    view->answerConfirmation(id, false);
-    EXPECT_TRUE(test::waitFor(std::move(first)));
-
-    auto second = navigator.confirm(QStringLiteral("t"), QStringLiteral("m"));
     navigator.attach(nullptr);
     view.reset();
-    EXPECT_FALSE(test::waitFor(std::move(second)));
+    EXPECT_FALSE(dialogs->isOpen(asked.at(0).at(0).toInt()));
+    EXPECT_FALSE(test::waitFor(std::move(pending)));
 }
 
 // The real root view, offscreen: it loads, a snack bar shows its text, and the confirmation dialog's
 // buttons answer the question.
 TEST_F(RootAppTest, theRootViewShowsSnackBarsAndAsksQuestions) {
-    RootApp root({container_.read(settingsProvider), std::nullopt, container_.read(appNavigatorProvider)});
+    RootApp root({container_.read(settingsProvider), std::nullopt, container_.read(appNavigatorProvider),
+                  container_.read(pageNavigatorProvider), container_.read(dialogHostProvider),
+                  container_.read(snackBarsProvider)});
     QmlThemeSingleton::setInstance(&root.theme());
     QmlNavigatorSingleton::setInstance(&root.navigatorView());
     QQuickView window;
@@ -132,11 +134,17 @@ TEST_F(RootAppTest, theRootViewShowsSnackBarsAndAsksQuestions) {
 
     for (const bool confirmed : {true, false}) {
         auto answer = navigator.confirm(QStringLiteral("End show?"), QStringLiteral("It ends."));
-        auto* dialog = window.rootObject()->findChild<QObject*>(QStringLiteral("confirmationDialog"));
+        QObject* dialog = nullptr;
+        processEventsUntil([&] {
+            dialog = window.rootObject()->findChild<QObject*>(QStringLiteral("confirmDialog"));
+            return dialog != nullptr;
+        });
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("End show?"));
         QMetaObject::invokeMethod(dialog, "answer", Q_ARG(QVariant, confirmed));
         EXPECT_EQ(test::waitFor(std::move(answer)), confirmed);
+        processEventsUntil(
+            [&] { return !window.rootObject()->findChild<QObject*>(QStringLiteral("confirmDialog")); });
     }
 }
 

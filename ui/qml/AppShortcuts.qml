@@ -1,13 +1,14 @@
 import QtQuick
+import Vistrela
 
 // The root key bindings around the application view. Keys that nothing inside took come up to here:
-// Select activates the focused control, Escape closes the topmost page when the navigator has one
-// above its first. Dialogs and sheets close on Escape by themselves before it gets here.
+// Select activates the focused control, Escape asks the page stack to pop its topmost page, which the
+// page may refuse. Dialogs and sheets close on Escape by themselves before it gets here.
 FocusScope {
     id: shortcuts
 
-    // The page stack (a StackView); none while there is only the start screen.
-    property var navigator: null
+    // The page stack; none while there is only the start screen.
+    property PageNavigator navigator: null
 
     Keys.onPressed: event => {
         if (event.key !== Qt.Key_Select)
@@ -21,7 +22,7 @@ FocusScope {
 
     Keys.onEscapePressed: event => {
         if (navigator && navigator.depth > 1) {
-            navigator.pop();
+            navigator.requestPop();
             event.accepted = true;
         } else {
             event.accepted = false;

@@ -1,12 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Shapes
 import Vistrela
 
-// The root of the program's window: the theme of the seed colour (light or dark), the background
-// gradient, the start screen, the snack-bar host and the confirmation dialog, inside the program's root
-// key bindings.
+// The root of the program's window: the theme of the seed colour (light or dark), the page stack over
+// the start screen, the dialog layer and the snack-bar host, inside the program's root key bindings.
+// The pages paint their own background gradient; the surface here only fills what no page covers.
 AppShortcuts {
     id: shortcuts
 
@@ -18,6 +17,9 @@ AppShortcuts {
     // qmllint enable type
 
     focus: true
+    navigator: Navigator.pages
+    LayoutMirroring.enabled: rightToLeft
+    LayoutMirroring.childrenInherit: true
 
     Material.theme: AppTheme.dark ? Material.Dark : Material.Light
     Material.primary: scheme.primary
@@ -38,96 +40,29 @@ AppShortcuts {
         }
     }
 
-    // Primary fading into the surface and a trace of secondary, tilted by 15 degrees against the
-    // reading direction.
-    Shape {
-        id: backgroundGradient
-
-        readonly property real angle: (shortcuts.rightToLeft ? 1 : -1) * 0.2617993877991494
-        readonly property real halfX: -Math.sin(angle) * height / 2
-        readonly property real halfY: Math.cos(angle) * height / 2
-
-        anchors.fill: parent
-
-        ShapePath {
-            strokeWidth: -1
-            startX: 0
-            startY: 0
-
-            fillGradient: LinearGradient {
-                spread: ShapeGradient.PadSpread
-                x1: backgroundGradient.width / 2 - backgroundGradient.halfX
-                y1: backgroundGradient.height / 2 - backgroundGradient.halfY
-                x2: backgroundGradient.width / 2 + backgroundGradient.halfX
-                y2: backgroundGradient.height / 2 + backgroundGradient.halfY
-
-                GradientStop {
-                    position: 0
-                    color: Qt.alpha(shortcuts.scheme.primary, 0.1)
-                }
-                GradientStop {
-                    position: 0.32
-                    color: Qt.alpha(shortcuts.scheme.surface, AppTheme.dark ? 0.06 : 0.04)
-                }
-                GradientStop {
-                    position: 1
-                    color: Qt.alpha(shortcuts.scheme.secondary, AppTheme.dark ? 0.03 : 0.02)
-                }
-            }
-
-            PathLine {
-                x: backgroundGradient.width
-                y: 0
-            }
-            PathLine {
-                x: backgroundGradient.width
-                y: backgroundGradient.height
-            }
-            PathLine {
-                x: 0
-                y: backgroundGradient.height
-            }
-            PathLine {
-                x: 0
-                y: 0
-            }
-        }
-    }
-
-    Page {
-        id: startScreen
+    PageStack {
+        id: pageStack
 
         anchors.fill: parent
         focus: true
-        background: null
+        pages: Navigator.pages
+        initialItem: Page {
+            id: startScreen
+
+            background: BackgroundGradient {}
+        }
+    }
+
+    DialogLayer {
+        anchors.fill: parent
+        dialogs: Navigator.dialogs
     }
 
     SnackBarHost {
-        id: snackBars
-
-        scheme: shortcuts.scheme
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 24
         width: Math.min(parent.width - 32, 560)
-    }
-
-    ConfirmationDialog {
-        id: confirmation
-
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
-    }
-
-    Connections {
-        target: Navigator
-
-        function onSnackBarRequested(message, error) {
-            snackBars.show(message, error);
-        }
-
-        function onConfirmationRequested(id, title, message, confirmLabel, cancelLabel) {
-            confirmation.ask(id, title, message, confirmLabel, cancelLabel);
-        }
+        bars: Navigator.snackBars
     }
 }

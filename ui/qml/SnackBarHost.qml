@@ -1,50 +1,113 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vistrela
 
-// One message at a time at the bottom of the window; a new message replaces the one showing. Errors
-// use the scheme's error colours.
-Rectangle {
+// The window's one snack bar, at the bottom above every page: icon, message, an optional action and an
+// optional close icon. A new bar replaces the one showing at once; a swipe down dismisses it.
+Item {
     id: host
 
     objectName: "snackBar"
 
-    property var scheme
-    property bool error: false
-    readonly property string message: text.text
+    // The bar's state: Navigator.snackBars (untyped, so that qmllint reads its colours as colours).
+    property var bars: null
+    readonly property var scheme: AppTheme.scheme
+    readonly property string message: bars ? bars.message : ""
+    readonly property color background: !bars ? "transparent" : bars.hasBackground ? bars.background
+                                                                 : bars.errorColors ? scheme.error
+                                                                 : scheme.inverseSurface
+    readonly property color foreground: !bars ? "transparent" : bars.hasForeground ? bars.foreground
+                                                                 : bars.errorColors ? scheme.onError
+                                                                 : scheme.inverseOnSurface
 
-    function show(message, isError) {
-        text.text = message;
-        error = isError;
-        visible = true;
-        hideTimer.restart();
+    visible: bars !== null && bars.visible
+    implicitHeight: Math.max(48, row.implicitHeight + 12)
+
+    Connections {
+        target: host.bars
+
+        // A replacing bar starts its entry afresh; the one it replaces leaves without an exit.
+        function onSerialChanged() {
+            entry.restart();
+        }
     }
 
-    visible: false
-    height: text.implicitHeight + 28
-    radius: 4
-    color: error ? scheme.error : scheme.inverseSurface
+    Rectangle {
+        id: bar
 
-    Label {
-        id: text
+        width: parent.width
+        height: parent.height
+        radius: 4
+        color: host.background
 
-        anchors.fill: parent
-        anchors.margins: 14
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        verticalAlignment: Text.AlignVCenter
-        color: host.error ? host.scheme.onError : host.scheme.inverseOnSurface
-    }
+        NumberAnimation on opacity {
+            id: entry
 
-    Timer {
-        id: hideTimer
+            from: 0
+            to: 1
+            duration: 150
+        }
 
-        interval: 4000
-        onTriggered: host.visible = false
-    }
+        DragHandler {
+            id: swipe
 
-    MouseArea {
-        anchors.fill: parent
-        onClicked: host.visible = false
+            xAxis.enabled: false
+            yAxis.minimum: 0
+            onActiveChanged: {
+                if (!active) {
+                    if (bar.y > bar.height / 2 && host.bars)
+                        host.bars.dismiss();
+                    bar.y = 0;
+                }
+            }
+        }
+
+        RowLayout {
+            id: row
+
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: host.bars && (host.bars.showCloseIcon || host.bars.actionLabel.length > 0) ? 4 : 16
+            spacing: 0
+
+            AppIcon {
+                visible: name.length > 0
+                name: host.bars ? host.bars.icon : ""
+                color: host.foreground
+                size: 20
+                Layout.rightMargin: 10
+            }
+            Label {
+                objectName: "snackBarMessage"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                Layout.bottomMargin: 8
+                text: host.message
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: host.foreground
+            }
+            Button {
+                objectName: "snackBarAction"
+                visible: text.length > 0
+                text: host.bars ? host.bars.actionLabel : ""
+                flat: true
+                Material.foreground: Kit.primaryContainerColor(host.scheme)
+                onClicked: host.bars.pressAction()
+            }
+            ToolButton {
+                objectName: "snackBarClose"
+                visible: host.bars !== null && host.bars.showCloseIcon
+                contentItem: AppIcon {
+                    name: "close"
+                    color: host.foreground
+                    size: 20
+                }
+                Accessible.name: KitTexts.close
+                onClicked: host.bars.dismiss()
+            }
+        }
     }
 }

@@ -3,38 +3,43 @@
 // First, so that moc has read a Qt header before the coroutine headers.
 #include <QObject>
 
-#include "core/async/Completion.h"
 #include "core/navigator/NavigatorView.h"
+#include "ui/kit/DialogHost.h"
+#include "ui/kit/PageNavigator.h"
+#include "ui/kit/SnackBars.h"
 
-#include <map>
 #include <memory>
 
-// The root view's snack-bar host and confirmation dialog, as code outside the pages reaches them. The
-// QML side shows what the signals ask for and answers a confirmation with answerConfirmation.
+// The root view's page stack, dialogs and snack bar together, as QML's singleton Navigator shows them
+// and as code outside the pages reaches them (through AppNavigator).
 class QmlNavigatorView : public QObject, public NavigatorView {
     Q_OBJECT
+    Q_PROPERTY(PageNavigator* pages READ pages CONSTANT)
+    Q_PROPERTY(DialogHost* dialogs READ dialogs CONSTANT)
+    Q_PROPERTY(SnackBars* snackBars READ snackBars CONSTANT)
+
 public:
-    explicit QmlNavigatorView(QObject* parent = nullptr);
-    // Every question still open is answered "not confirmed".
+    struct Dependencies {
+        // The page stack the StackView follows.
+        std::shared_ptr<PageNavigator> pages;
+        // The dialogs and sheets the dialog layer opens.
+        std::shared_ptr<DialogHost> dialogs;
+        // The bar the snack-bar host draws.
+        std::shared_ptr<SnackBars> snackBars;
+    };
+
+    explicit QmlNavigatorView(Dependencies dependencies, QObject* parent = nullptr);
+    // Without the view nothing can answer: every dialog still open answers none.
     ~QmlNavigatorView() override;
+
+    PageNavigator* pages() const { return dependencies_.pages.get(); }
+    DialogHost* dialogs() const { return dependencies_.dialogs.get(); }
+    SnackBars* snackBars() const { return dependencies_.snackBars.get(); }
 
     void showErrorSnackBar(const QString& message) override;
     void showInfoSnackBar(const QString& message) override;
     QCoro::Task<bool> confirm(QString title, QString message) override;
 
-    Q_INVOKABLE void answerConfirmation(int id, bool confirmed);
-
-signals:
-    void snackBarRequested(const QString& message, bool error);
-    void confirmationRequested(int id, const QString& title, const QString& message,
-                               const QString& confirmLabel, const QString& cancelLabel);
-
 private:
-    struct Question {
-        std::shared_ptr<Completion> answered = std::make_shared<Completion>();
-        std::shared_ptr<bool> confirmed = std::make_shared<bool>(false);
-    };
-
-    int nextId_ = 1;
-    std::map<int, Question> open_;
+    Dependencies dependencies_;
 };

@@ -3,6 +3,7 @@
 #include "core/navigator/AppNavigator.h"
 #include "core/platform/AppWindow.h"
 #include "core/settings/SettingsNotifier.h"
+#include "ui/kit/Icons.h"
 #include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlThemeSingleton.h"
 
@@ -13,8 +14,11 @@
 RootApp::RootApp(Dependencies dependencies)
     : navigator_(std::move(dependencies.navigator))
     , desktopColorScheme_(QDBusConnection::sessionBus())
-    , theme_(std::make_unique<AppTheme>(*dependencies.settings, dependencies.systemColors,
-                                        desktopColorScheme_)) {
+    , theme_(
+          std::make_unique<AppTheme>(*dependencies.settings, dependencies.systemColors, desktopColorScheme_))
+    , navigatorView_({.pages = std::move(dependencies.pages),
+                      .dialogs = std::move(dependencies.dialogs),
+                      .snackBars = std::move(dependencies.snackBars)}) {
     navigator_->attach(&navigatorView_);
 }
 
@@ -30,6 +34,7 @@ QQuickWindow* RootApp::show(AppWindow* window) {
     auto* view = qobject_cast<QQuickView*>(window->qtWindow());
     if (view)
         toolkitLanguage_.setEngine(view->engine());
+    Icons::fontFamily();
     window->setRootView(QUrl(QStringLiteral("qrc:/Vistrela/RootView.qml")));
     return view;
 }

@@ -25,6 +25,10 @@ public:
         std::optional<SystemColors> systemColors;
         // Code outside the pages shows its snack bars and questions through the view while it is up.
         std::shared_ptr<AppNavigator> navigator;
+        // The window's page stack, dialogs and snack bar that the root view shows.
+        std::shared_ptr<PageNavigator> pages;
+        std::shared_ptr<DialogHost> dialogs;
+        std::shared_ptr<SnackBars> snackBars;
     };
 
     explicit RootApp(Dependencies dependencies);

@@ -38,5 +38,11 @@ ColorScheme ColorScheme::fromSeed(QColor seed, bool dark) {
     scheme.outline = pick(neutralVariant, 50, 60);
     scheme.inverseSurface = pick(neutral, 20, 90);
     scheme.inverseOnSurface = pick(neutral, 95, 20);
+    scheme.outlineVariant = pick(neutralVariant, 80, 30);
+    scheme.surfaceTint = scheme.primary;
+    scheme.surfaceContainer = pick(neutral, 94, 12);
+    scheme.surfaceContainerHigh = pick(neutral, 92, 17);
+    scheme.errorContainer = pick(errorPalette, 90, 30);
+    scheme.onErrorContainer = pick(errorPalette, 10, 90);
     return scheme;
 }

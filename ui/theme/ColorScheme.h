@@ -28,6 +28,12 @@ struct ColorScheme {
     Q_PROPERTY(QColor outline MEMBER outline CONSTANT)
     Q_PROPERTY(QColor inverseSurface MEMBER inverseSurface CONSTANT)
     Q_PROPERTY(QColor inverseOnSurface MEMBER inverseOnSurface CONSTANT)
+    Q_PROPERTY(QColor outlineVariant MEMBER outlineVariant CONSTANT)
+    Q_PROPERTY(QColor surfaceTint MEMBER surfaceTint CONSTANT)
+    Q_PROPERTY(QColor surfaceContainer MEMBER surfaceContainer CONSTANT)
+    Q_PROPERTY(QColor surfaceContainerHigh MEMBER surfaceContainerHigh CONSTANT)
+    Q_PROPERTY(QColor errorContainer MEMBER errorContainer CONSTANT)
+    Q_PROPERTY(QColor onErrorContainer MEMBER onErrorContainer CONSTANT)
 
 public:
     bool dark = false;
@@ -50,6 +56,12 @@ public:
     QColor outline;
     QColor inverseSurface;
     QColor inverseOnSurface;
+    QColor outlineVariant;
+    QColor surfaceTint;
+    QColor surfaceContainer;
+    QColor surfaceContainerHigh;
+    QColor errorContainer;
+    QColor onErrorContainer;
 
     bool operator==(const ColorScheme&) const = default;
 

@@ -1,0 +1,104 @@
+#include "core/navigator/AppNavigator.h"
+#include "core/settings/PersistenceProvider.h"
+#include "core/settings/SettingsNotifier.h"
+#include "support/EventLoopWait.h"
+#include "support/FakePreferenceStore.h"
+#include "support/FakeUiLanguage.h"
+#include "ui/kit/KitProviders.h"
+#include "ui/root/QmlNavigatorSingleton.h"
+#include "ui/root/QmlThemeSingleton.h"
+#include "ui/root/RootApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+
+// Every QML message while it exists; the views must load without a warning.
+class QmlMessages {
+public:
+    QmlMessages() {
+        messages_ = &collected_;
+        previous_ = qInstallMessageHandler(&QmlMessages::collect);
+    }
+    ~QmlMessages() {
+        qInstallMessageHandler(previous_);
+        messages_ = nullptr;
+    }
+
+    QStringList take() { return std::exchange(collected_, {}); }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type != QtDebugMsg && type != QtInfoMsg && messages_)
+            messages_->append(QStringLiteral("%1: %2").arg(QString::fromUtf8(context.category), message));
+    }
+
+    static inline QStringList* messages_ = nullptr;
+    QtMessageHandler previous_ = nullptr;
+    QStringList collected_;
+};
+
+// The program's views as the module holds them: every file, found in the resources, so that a new view
+// is checked without an edit here.
+QStringList moduleViews() {
+    QStringList views;
+    QDirIterator files(QStringLiteral(":/Vistrela"), {QStringLiteral("*.qml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        views.append(files.next());
+    views.sort();
+    return views;
+}
+
+class QmlFilesTest : public ::testing::Test {
+protected:
+    std::shared_ptr<FakePreferenceStore> preferences_ = std::make_shared<FakePreferenceStore>();
+    ProviderContainer container_{
+        {overrideProvider(persistenceProvider, std::make_shared<PersistenceService>(
+                                                   preferences_, std::make_shared<FakeUiLanguage>()))}};
+    RootApp root_{{container_.read(settingsProvider), std::nullopt, container_.read(appNavigatorProvider),
+                   container_.read(pageNavigatorProvider), container_.read(dialogHostProvider),
+                   container_.read(snackBarsProvider)}};
+};
+
+TEST_F(QmlFilesTest, everyViewOfTheProgramLoadsWithoutAWarning) {
+    QmlThemeSingleton::setInstance(&root_.theme());
+    QmlNavigatorSingleton::setInstance(&root_.navigatorView());
+    const QStringList views = moduleViews();
+    ASSERT_TRUE(views.contains(QStringLiteral(":/Vistrela/RootView.qml"))) << views.join(' ').toStdString();
+
+    QmlMessages messages;
+    QQuickWindow window;
+    window.resize(800, 600);
+    QQmlEngine engine;
+    for (const QString& view : views) {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + view));
+        std::unique_ptr<QObject> object(component.beginCreate(engine.rootContext()));
+        ASSERT_TRUE(object) << view.toStdString() << ": " << component.errorString().toStdString();
+        if (auto* item = qobject_cast<QQuickItem*>(object.get())) {
+            item->setParentItem(window.contentItem());
+            item->setSize(window.size());
+        } else {
+            object->setParent(window.contentItem());
+        }
+        component.completeCreate();
+        window.show();
+        // A popup shows what it holds only when open.
+        if (object->metaObject()->indexOfMethod("open()") >= 0) {
+            QMetaObject::invokeMethod(object.get(), "open");
+            processEventsUntil([&] { return object->property("opened").toBool(); }, 2000);
+            QMetaObject::invokeMethod(object.get(), "close");
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messages.take(), QStringList()) << view.toStdString();
+        object.reset();
+    }
+}
+
+} // namespace

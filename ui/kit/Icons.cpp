@@ -1,0 +1,41 @@
+#include "ui/kit/Icons.h"
+
+#include <QFontDatabase>
+
+QString Icons::fontFamily() {
+    static const QString family = [] {
+        const int id =
+            QFontDatabase::addApplicationFont(QStringLiteral(":/vistrela/icons/MaterialIcons-Regular.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
+    }();
+    return family;
+}
+
+QString Icons::glyph(const QString& name) {
+    const auto found = table().constFind(name);
+    return found == table().cend() ? QString() : QString(QChar(*found));
+}
+
+const QHash<QString, char16_t>& Icons::table() {
+    static const QHash<QString, char16_t> icons{
+        {QStringLiteral("add"), 0xe145},           {QStringLiteral("arrow_back"), 0xe5c4},
+        {QStringLiteral("cast"), 0xe307},          {QStringLiteral("check"), 0xe5ca},
+        {QStringLiteral("close"), 0xe5cd},         {QStringLiteral("computer"), 0xe30a},
+        {QStringLiteral("delete"), 0xe872},        {QStringLiteral("devices"), 0xe1b1},
+        {QStringLiteral("edit"), 0xe3c9},          {QStringLiteral("error"), 0xe000},
+        {QStringLiteral("expand_more"), 0xe5cf},   {QStringLiteral("folder"), 0xe2c7},
+        {QStringLiteral("history"), 0xe889},       {QStringLiteral("image"), 0xe3f4},
+        {QStringLiteral("info"), 0xe88e},          {QStringLiteral("language"), 0xe894},
+        {QStringLiteral("link"), 0xe157},          {QStringLiteral("lock"), 0xe897},
+        {QStringLiteral("menu"), 0xe5d2},          {QStringLiteral("pause"), 0xe034},
+        {QStringLiteral("phone_android"), 0xe324}, {QStringLiteral("photo_library"), 0xe413},
+        {QStringLiteral("play_arrow"), 0xe037},    {QStringLiteral("refresh"), 0xe5d5},
+        {QStringLiteral("settings"), 0xe8b8},      {QStringLiteral("slideshow"), 0xe41b},
+        {QStringLiteral("tablet"), 0xe32f},        {QStringLiteral("translate"), 0xe8e2},
+        {QStringLiteral("tune"), 0xe429},          {QStringLiteral("tv"), 0xe333},
+        {QStringLiteral("warning"), 0xe002},       {QStringLiteral("wifi"), 0xe63e},
+        {QStringLiteral("zoom_in"), 0xe8ff},       {QStringLiteral("zoom_out"), 0xe900},
+    };
+    return icons;
+}

@@ -1,0 +1,87 @@
+#include "ui/kit/QmlKit.h"
+
+#include "i18n/CurrentTexts.h"
+#include "i18n/ToolkitLocale.h"
+#include "ui/kit/AdaptiveLayout.h"
+#include "ui/kit/DateTimeText.h"
+#include "ui/kit/SchemeColors.h"
+#include "ui/kit/TextInputFilter.h"
+#include "ui/kit/TransitionTypeLabel.h"
+
+bool QmlKit::isCompact(double width) {
+    return AdaptiveLayout::forWidth(width).compact;
+}
+
+QVariantMap QmlKit::contentInsets(double available, double insetLeft, double insetRight) {
+    const ContentInsets insets = ContentInsets::forWidth(available, QMarginsF(insetLeft, 0, insetRight, 0));
+    return {{QStringLiteral("width"), insets.width},
+            {QStringLiteral("left"), insets.left},
+            {QStringLiteral("right"), insets.right}};
+}
+
+QVariantMap QmlKit::padding(const QVariantMap& insets, double extra, double minSide, double top,
+                            double bottom) {
+    const ContentInsets column{insets.value(QStringLiteral("width")).toDouble(),
+                               insets.value(QStringLiteral("left")).toDouble(),
+                               insets.value(QStringLiteral("right")).toDouble()};
+    const QMarginsF edges = column.padding(extra, minSide, top, bottom);
+    return {{QStringLiteral("left"), edges.left()},
+            {QStringLiteral("top"), edges.top()},
+            {QStringLiteral("right"), edges.right()},
+            {QStringLiteral("bottom"), edges.bottom()}};
+}
+
+QColor QmlKit::accentFillColor(const ColorScheme& scheme) {
+    return SchemeColors::accentFillColor(scheme);
+}
+
+QColor QmlKit::onAccentFillColor(const ColorScheme& scheme) {
+    return SchemeColors::onAccentFillColor(scheme);
+}
+
+QColor QmlKit::primaryContainerColor(const ColorScheme& scheme) {
+    return SchemeColors::primaryContainerColor(scheme);
+}
+
+QColor QmlKit::onPrimaryContainerColor(const ColorScheme& scheme) {
+    return SchemeColors::onPrimaryContainerColor(scheme);
+}
+
+QColor QmlKit::onPrimaryColor(const ColorScheme& scheme) {
+    return SchemeColors::onPrimaryColor(scheme);
+}
+
+QColor QmlKit::onSurfaceVariantColor(const ColorScheme& scheme) {
+    return SchemeColors::onSurfaceVariantColor(scheme);
+}
+
+QColor QmlKit::outlineVariantColor(const ColorScheme& scheme) {
+    return SchemeColors::outlineVariantColor(scheme);
+}
+
+QColor QmlKit::surfaceTintColor(const ColorScheme& scheme) {
+    return SchemeColors::surfaceTintColor(scheme);
+}
+
+QColor QmlKit::cardSurfaceColor(const ColorScheme& scheme) {
+    return SchemeColors::cardSurfaceColor(scheme);
+}
+
+QColor QmlKit::translucentSurfaceColor(const ColorScheme& scheme) {
+    return SchemeColors::translucentSurfaceColor(scheme);
+}
+
+QString QmlKit::transitionTypeLabel(int type) {
+    if (type < int(SlideshowTransitionType::Slide) || type > int(SlideshowTransitionType::None))
+        return {};
+    return ::transitionTypeLabel(SlideshowTransitionType(type));
+}
+
+QString QmlKit::dateTimeText(const QDateTime& moment) {
+    return ::dateTimeText(moment, toolkitLocale(currentLocale()));
+}
+
+QVariantMap QmlKit::digitsOnly(const QString& text, int cursor) {
+    const TextInputFilter::Edit edit = TextInputFilter::digitsOnly(text, cursor);
+    return {{QStringLiteral("text"), edit.text}, {QStringLiteral("cursor"), edit.cursor}};
+}

@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Controls
+import Vistrela
+
+// One icon of the program's table (Icons), drawn as its glyph in the icon font.
+Label {
+    id: icon
+
+    // A name of the icon table, "close".
+    property string name
+    property real size: 24
+
+    text: Icons.glyph(name)
+    textFormat: Text.PlainText
+    font.family: Icons.fontFamily
+    font.pixelSize: size
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+    Accessible.ignored: true
+}

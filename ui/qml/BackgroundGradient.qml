@@ -1,0 +1,17 @@
+import QtQuick
+import Vistrela
+
+// The first layer of a main page (home, welcome, the standalone settings and about pages, the remote
+// control): the theme's surface with the page gradient over the whole space offered.
+Rectangle {
+    id: background
+
+    // Untyped, so that qmllint reads its colours as colours.
+    readonly property var scheme: AppTheme.scheme
+
+    color: background.scheme.surface
+
+    PageGradient {
+        anchors.fill: parent
+    }
+}

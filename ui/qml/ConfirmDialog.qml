@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vistrela
+
+// A question to the user: "Cancel" answers false, "OK" true, any other way out nothing (which the
+// dialog host's showConfirmDialog reads as false).
+DialogFrame {
+    id: dialog
+
+    objectName: "confirmDialog"
+
+    property string message
+
+    Label {
+        objectName: "confirmMessage"
+        Layout.fillWidth: true
+        text: dialog.message
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: Kit.onSurfaceVariantColor(AppTheme.scheme)
+    }
+
+    actions: [
+        Button {
+            objectName: "confirmCancel"
+            text: KitTexts.cancel
+            flat: true
+            onClicked: dialog.answer(false)
+        },
+        Button {
+            objectName: "confirmOk"
+            text: KitTexts.ok
+            highlighted: true
+            onClicked: dialog.answer(true)
+        }
+    ]
+}

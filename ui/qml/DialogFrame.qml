@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vistrela
+
+// The frame of the program's centred dialogs: the title and the content each at most 372 wide, the
+// content scrolling when it is taller than the window, the actions at the end. Opened through the dialog
+// host (Navigator.dialogs): answer() closes it with an answer; Escape or a tap outside close it without.
+Dialog {
+    id: frame
+
+    // Untyped, so that qmllint reads its colours as colours.
+    readonly property var scheme: AppTheme.scheme
+
+    // Given by the dialog host.
+    property int dialogId: 0
+    // The content's inset on every side; the frame's own padding when negative.
+    property real contentInset: -1
+    default property alias content: contentColumn.data
+    // The buttons, in order; they line up at the end.
+    property alias actions: actionRow.data
+
+    signal answered(var value)
+
+    function answer(value) {
+        answered(value);
+        close();
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    width: Math.min(372 + leftPadding + rightPadding, parent ? parent.width - 32 : 420)
+    height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
+
+    header: Label {
+        visible: frame.title.length > 0
+        text: frame.title
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        topPadding: 24
+        leftPadding: 24
+        rightPadding: 24
+        font.pixelSize: 24
+        color: frame.scheme.onSurface
+    }
+
+    // The frame's one child, which the popup sizes itself to.
+    Flickable {
+        id: scroller
+
+        implicitHeight: contentColumn.implicitHeight + 2 * Math.max(0, frame.contentInset)
+        contentHeight: implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: contentColumn
+
+            x: Math.max(0, frame.contentInset)
+            y: Math.max(0, frame.contentInset)
+            width: Math.min(372, scroller.width - 2 * Math.max(0, frame.contentInset))
+            spacing: 12
+        }
+    }
+
+    footer: Item {
+        implicitHeight: actionRow.implicitHeight + 16
+        implicitWidth: actionRow.implicitWidth + 32
+
+        Row {
+            id: actionRow
+
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.top: parent.top
+            spacing: 8
+        }
+    }
+}

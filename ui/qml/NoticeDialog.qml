@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vistrela
+
+// A notice as a bottom sheet: the title, the message and one full-width button that answers true; any
+// other way out answers nothing. Emphasised, the sheet and its button take the error colours.
+TitledSheet {
+    id: notice
+
+    objectName: "noticeDialog"
+
+    property string message
+    property string buttonLabel
+
+    subtitle: message
+    maxWidth: 440
+    sheetBottomPadding: 26
+
+    Button {
+        id: button
+
+        objectName: "noticeButton"
+        Layout.fillWidth: true
+        text: notice.buttonLabel
+        highlighted: true
+        padding: 16
+        font.pixelSize: 16
+        Material.background: notice.emphasised ? notice.scheme.error : notice.scheme.primary
+        Material.foreground: notice.emphasised ? notice.scheme.onError : notice.scheme.onPrimary
+        onClicked: notice.answer(true)
+    }
+}
