@@ -35,6 +35,9 @@
 #include "network/server/ServerService.h"
 #include "ui/home/HomeFirstFrame.h"
 #include "ui/home/HomeProviders.h"
+#include "ui/home/NavigatorHomeScreens.h"
+#include "ui/home/QmlStartScreenSingleton.h"
+#include "ui/home/StartScreenController.h"
 #include "ui/kit/KitProviders.h"
 #include "ui/root/AppExit.h"
 #include "ui/root/DesktopSleepEvents.h"
@@ -94,6 +97,11 @@ buildContainer(const std::shared_ptr<PersistenceService>& store, const QStringLi
 QCoro::Task<> quickScanWithForce(Lazy<ScanService> scanService) {
     const std::shared_ptr<ScanService> scan = scanService.get();
     co_await scan->quickScan(true);
+}
+
+QCoro::Task<> quickScanOf(Lazy<ScanService> scanService, bool force) {
+    const std::shared_ptr<ScanService> scan = scanService.get();
+    co_await scan->quickScan(force);
 }
 
 QCoro::Task<> applyAutostartSetting(bool enabled) {
@@ -182,6 +190,8 @@ QCoro::Task<> CompositionRoot::startAppServices(Lifetime::Guard alive) {
 }
 
 QQuickWindow* CompositionRoot::loadRootView(AppWindow* window) {
+    if (window)
+        makeStartScreen();
     rootView_ = std::make_unique<RootApp>(RootApp::Dependencies{
         .settings = container_->read(settingsProvider),
         .systemColors = container_->get(dynamicColorProvider),
@@ -191,6 +201,30 @@ QQuickWindow* CompositionRoot::loadRootView(AppWindow* window) {
         .snackBars = container_->read(snackBarsProvider),
     });
     return rootView_->show(window);
+}
+
+// The start screen's home page (with the welcome pages over it until they are done) under the root view.
+void CompositionRoot::makeStartScreen() {
+    homeScreens_ = std::make_unique<NavigatorHomeScreens>(NavigatorHomeScreens::Dependencies{
+        .pages = container_->read(pageNavigatorProvider),
+        .dialogs = container_->read(dialogHostProvider),
+    });
+    const Lazy<ScanService> scan = Lazy<ScanService>::fromProvider(*container_, scanServiceProvider);
+    startScreen_ = std::make_unique<StartScreenController>(StartScreenController::Dependencies{
+        .persistence = container_->read(persistenceProvider),
+        .home =
+            {
+                .homeTab = container_->read(homeTabProvider),
+                .started = container_->read(homeStartedProvider),
+                .server = container_->read(serverProvider),
+                .settings = container_->read(settingsProvider),
+                .navigator = container_->read(appNavigatorProvider),
+                .screens = homeScreens_.get(),
+                .quickScan = [scan](bool force) { return quickScanOf(scan, force); },
+            },
+        .rebuildTray = [] { initTray(PlatformServices::instance().trayIcon()); },
+    });
+    QmlStartScreenSingleton::setInstance(startScreen_.get());
 }
 
 // From here on, moves and resizes of the window are kept in the settings.

@@ -12,10 +12,12 @@
 class AppWindow;
 class ClockTimer;
 class DesktopSleepEvents;
+class HomeScreens;
 class NetworkChangeRestarts;
 class QQuickWindow;
 class QuitShortcut;
 class RootApp;
+class StartScreenController;
 class TrayListenerState;
 class WindowCloseHandler;
 
@@ -56,6 +58,7 @@ public:
 
 private:
     QQuickWindow* loadRootView(AppWindow* window);
+    void makeStartScreen();
     void keepWindowGeometry(AppWindow* window);
     void listenToTray();
     void quitOnControlQ(AppWindow* window);
@@ -71,6 +74,8 @@ private:
     void registerSleepHandler();
 
     std::unique_ptr<ProviderContainer> container_;
+    std::unique_ptr<HomeScreens> homeScreens_;
+    std::unique_ptr<StartScreenController> startScreen_;
     std::unique_ptr<RootApp> rootView_;
     std::unique_ptr<TrayListenerState> trayListener_;
     QPointer<QuitShortcut> quitShortcut_;

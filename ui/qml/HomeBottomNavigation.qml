@@ -8,7 +8,7 @@ import Vistrela
 Item {
     id: bar
 
-    required property HomePageController controller
+    property HomePageController controller: StartScreenState.home
 
     readonly property HomeTabIcons icons: HomeTabIcons {}
 

@@ -8,7 +8,7 @@ import Vistrela
 Flickable {
     id: list
 
-    required property HomePageController controller
+    property HomePageController controller: StartScreenState.home
     property bool drawer: false
 
     readonly property HomeTabIcons icons: HomeTabIcons {}

@@ -10,7 +10,7 @@ import Vistrela
 Page {
     id: home
 
-    required property HomePageController controller
+    property HomePageController controller: StartScreenState.home
 
     readonly property bool compact: Kit.isCompact(width)
     readonly property HomeTabIcons icons: HomeTabIcons {}

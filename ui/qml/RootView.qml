@@ -46,11 +46,7 @@ AppShortcuts {
         anchors.fill: parent
         focus: true
         pages: Navigator.pages
-        initialItem: Page {
-            id: startScreen
-
-            background: BackgroundGradient {}
-        }
+        initialItem: StartScreen {}
     }
 
     DialogLayer {

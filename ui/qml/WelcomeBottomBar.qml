@@ -8,7 +8,7 @@ import Vistrela
 Item {
     id: bar
 
-    required property WelcomePageController controller
+    property WelcomePageController controller: StartScreenState.welcome
     property real columnLeft: 0
     property real columnRight: 0
     property real buttonHeight: 56

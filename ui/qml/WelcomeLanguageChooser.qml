@@ -9,7 +9,7 @@ import Vistrela
 ComboBox {
     id: chooser
 
-    required property WelcomePageController controller
+    property WelcomePageController controller: StartScreenState.welcome
     // The width the chooser may take.
     property real available: 300
     readonly property real entryWidth: Math.max(0, available - 92)

@@ -9,7 +9,7 @@ import Vistrela
 Page {
     id: welcome
 
-    required property WelcomePageController controller
+    property WelcomePageController controller: StartScreenState.welcome
 
     readonly property var insets: Kit.contentInsets(width)
     readonly property real columnWidth: insets.width

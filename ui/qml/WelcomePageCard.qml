@@ -12,7 +12,32 @@ Item {
     property string text
 
     // The card's outer margins (left, top, right, bottom) are 6 / 12 / 6 / 36.
-    implicitHeight: 12 + 36 + 24 + 20 + 56 + 16 + titleLabel.implicitHeight + 12 + textLabel.implicitHeight
+    // Measured apart from the laid-out labels, whose size follows the card's: the pager's height comes
+    // from the tallest card at the card width.
+    implicitHeight: Math.ceil(12 + 36 + 24 + 20 + 56 + 16 + titleMeasure.height + 12 + textMeasure.height)
+
+    Text {
+        id: titleMeasure
+
+        visible: false
+        width: Math.max(0, card.width - 12 - 48)
+        text: card.title
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: titleLabel.font
+    }
+
+    Text {
+        id: textMeasure
+
+        visible: false
+        width: titleMeasure.width
+        text: card.text
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: textLabel.font
+        lineHeight: textLabel.lineHeight
+    }
 
     Rectangle {
         id: face

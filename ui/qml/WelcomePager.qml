@@ -6,7 +6,7 @@ import Vistrela
 Item {
     id: pager
 
-    required property WelcomePageController controller
+    property WelcomePageController controller: StartScreenState.welcome
     property real cardWidth: 300
     // The card in the middle, fractional while moving.
     property real position: 0
