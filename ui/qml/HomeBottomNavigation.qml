@@ -8,6 +8,9 @@ import Vistrela
 Item {
     id: bar
 
+    // Untyped, so that qmllint reads its colours as colours.
+    readonly property var scheme: AppTheme.scheme
+
     property HomePageController controller: StartScreenState.home
 
     readonly property HomeTabIcons icons: HomeTabIcons {}
@@ -18,6 +21,8 @@ Item {
         anchors.fill: parent
         spacing: 8
 
+        // A delegate reaches the view by its id, which qmllint 6.4 cannot follow into the delegate.
+        // qmllint disable unqualified
         Repeater {
             model: 3
 
@@ -44,15 +49,15 @@ Item {
                         implicitWidth: 64
                         implicitHeight: 32
                         radius: 16
-                        color: destination.selected ? AppTheme.scheme.secondaryContainer
-                                                    : destination.hovered ? Qt.alpha(AppTheme.scheme.onSurface, 0.08)
+                        color: destination.selected ? bar.scheme.secondaryContainer
+                                                    : destination.hovered ? Qt.alpha(bar.scheme.onSurface, 0.08)
                                                                           : "transparent"
 
                         AppIcon {
                             anchors.centerIn: parent
                             name: bar.icons.icon(destination.index)
-                            color: destination.selected ? AppTheme.scheme.onSecondaryContainer
-                                                        : AppTheme.scheme.onSurfaceVariant
+                            color: destination.selected ? bar.scheme.onSecondaryContainer
+                                                        : bar.scheme.onSurfaceVariant
                         }
                     }
 
@@ -64,7 +69,7 @@ Item {
                         elide: Text.ElideRight
                         font.pixelSize: 12
                         font.weight: destination.selected ? Font.Bold : Font.Medium
-                        color: destination.selected ? AppTheme.scheme.onSurface : AppTheme.scheme.onSurfaceVariant
+                        color: destination.selected ? bar.scheme.onSurface : bar.scheme.onSurfaceVariant
                     }
 
                     Item {
@@ -73,5 +78,6 @@ Item {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }

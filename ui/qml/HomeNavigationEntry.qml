@@ -7,10 +7,13 @@ import Vistrela
 ItemDelegate {
     id: entry
 
+    // Untyped, so that qmllint reads its colours as colours.
+    readonly property var scheme: AppTheme.scheme
+
     property string label
     property string iconName
     property bool selected: false
-    property color foreground: selected ? AppTheme.scheme.onSecondaryContainer : AppTheme.scheme.onSurfaceVariant
+    property color foreground: selected ? entry.scheme.onSecondaryContainer : entry.scheme.onSurfaceVariant
 
     implicitHeight: 56
     leftInset: 12
@@ -21,8 +24,8 @@ ItemDelegate {
 
     background: Rectangle {
         radius: height / 2
-        color: entry.selected ? AppTheme.scheme.secondaryContainer
-                              : entry.hovered ? Qt.alpha(AppTheme.scheme.onSurface, 0.08) : "transparent"
+        color: entry.selected ? entry.scheme.secondaryContainer
+                              : entry.hovered ? Qt.alpha(entry.scheme.onSurface, 0.08) : "transparent"
     }
 
     contentItem: RowLayout {

@@ -7,6 +7,10 @@ import Vistrela
 // wide layout's side panel (with the server warning's entry while the server is down).
 Flickable {
     id: list
+    readonly property var texts: controller.texts
+
+    // Untyped, so that qmllint reads its colours as colours.
+    readonly property var scheme: AppTheme.scheme
 
     property HomePageController controller: StartScreenState.home
     property bool drawer: false
@@ -36,7 +40,7 @@ Flickable {
             text: "Vistrela"
             textFormat: Text.PlainText
             font.pixelSize: 24
-            color: AppTheme.scheme.onSurface
+            color: list.scheme.onSurface
         }
 
         Item {
@@ -44,6 +48,8 @@ Flickable {
             implicitHeight: 12
         }
 
+        // A delegate reaches the view by its id, which qmllint 6.4 cannot follow into the delegate.
+        // qmllint disable unqualified
         Repeater {
             model: 5
 
@@ -68,6 +74,7 @@ Flickable {
                 }
             }
         }
+        // qmllint enable unqualified
 
         HomeNavigationDivider {
             visible: !list.drawer && list.controller.serverDown
@@ -77,10 +84,10 @@ Flickable {
             objectName: "errorEntry"
             visible: !list.drawer && list.controller.serverDown
             Layout.fillWidth: true
-            label: list.controller.texts.error ?? ""
+            label: list.texts.error ?? ""
             iconName: "error"
             selected: false
-            foreground: AppTheme.scheme.error
+            foreground: list.scheme.error
             onClicked: list.controller.chooseNavigationEntry(list.errorEntryIndex, false)
         }
     }

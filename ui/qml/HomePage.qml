@@ -9,6 +9,10 @@ import Vistrela
 // belongs to the tab.
 Page {
     id: home
+    readonly property var texts: controller.texts
+
+    // Untyped, so that qmllint reads its colours as colours.
+    readonly property var scheme: AppTheme.scheme
 
     property HomePageController controller: StartScreenState.home
 
@@ -54,10 +58,10 @@ Page {
                 Layout.leftMargin: 4
                 contentItem: AppIcon {
                     name: "menu"
-                    color: AppTheme.scheme.onSurface
+                    color: home.scheme.onSurface
                 }
-                Accessible.name: home.controller.texts.navigationBar ?? ""
-                ToolTip.text: home.controller.texts.navigationBar ?? ""
+                Accessible.name: home.texts.navigationBar ?? ""
+                ToolTip.text: home.texts.navigationBar ?? ""
                 ToolTip.visible: hovered
                 ToolTip.delay: 500
                 onClicked: drawer.open()
@@ -70,7 +74,7 @@ Page {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 22
-                color: AppTheme.scheme.onSurface
+                color: home.scheme.onSurface
             }
 
             ToolButton {
@@ -80,10 +84,10 @@ Page {
                 Layout.rightMargin: 4
                 contentItem: AppIcon {
                     name: home.controller.serverDown ? "error" : "settings"
-                    color: home.controller.serverDown ? AppTheme.scheme.error : AppTheme.scheme.onSurface
+                    color: home.controller.serverDown ? home.scheme.error : home.scheme.onSurface
                 }
-                readonly property string tip: home.controller.serverDown ? (home.controller.texts.error ?? "")
-                                                                         : (home.controller.texts.settings ?? "")
+                readonly property string tip: home.controller.serverDown ? (home.texts.error ?? "")
+                                                                         : (home.texts.settings ?? "")
                 Accessible.name: tip
                 ToolTip.text: tip
                 ToolTip.visible: hovered
@@ -145,6 +149,8 @@ Page {
             Layout.fillHeight: true
             currentIndex: home.controller.currentTab
 
+            // A delegate reaches the view by its id, which qmllint 6.4 cannot follow into the delegate.
+            // qmllint disable unqualified
             Repeater {
                 model: 5
 
@@ -155,6 +161,7 @@ Page {
                     icon: home.icons.icon(index)
                 }
             }
+            // qmllint enable unqualified
         }
     }
 
@@ -170,7 +177,7 @@ Page {
         height: 56
         radius: 16
         Material.elevation: 3
-        Material.background: AppTheme.scheme.primaryContainer
+        Material.background: home.scheme.primaryContainer
         contentItem: AppIcon {
             name: {
                 switch (home.controller.floatingAction) {
@@ -184,7 +191,7 @@ Page {
                     return "add";
                 }
             }
-            color: AppTheme.scheme.onPrimaryContainer
+            color: home.scheme.onPrimaryContainer
         }
         Accessible.name: home.controller.floatingTooltip
         ToolTip.text: home.controller.floatingTooltip
@@ -201,7 +208,7 @@ Page {
         height: home.height
         interactive: home.compact
         background: Rectangle {
-            color: AppTheme.scheme.surfaceContainer
+            color: home.scheme.surfaceContainer
         }
 
         HomeNavigationList {

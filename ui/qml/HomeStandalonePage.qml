@@ -8,6 +8,9 @@ import Vistrela
 Page {
     id: page
 
+    // Untyped, so that qmllint reads its colours as colours.
+    readonly property var scheme: AppTheme.scheme
+
     property int pageId: 0
     property int tab: 3
     property string pageTitle
@@ -34,14 +37,12 @@ Page {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 22
-                color: AppTheme.scheme.onSurface
+                color: page.scheme.onSurface
             }
 
             PageCloseButton {
                 Layout.rightMargin: 4
-                // Its own click handler: a function cannot be handed to the button's action here.
-                enabled: true
-                onClicked: Navigator.pages.popWithoutResult(page.pageId)
+                closeAction: () => Navigator.pages.popWithoutResult(page.pageId)
             }
         }
     }

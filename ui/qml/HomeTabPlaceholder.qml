@@ -7,6 +7,9 @@ import Vistrela
 Item {
     id: placeholder
 
+    // Untyped, so that qmllint reads its colours as colours.
+    readonly property var scheme: AppTheme.scheme
+
     property string title
     property string icon
 
@@ -38,7 +41,7 @@ Item {
             wrapMode: Text.Wrap
             font.pixelSize: 24
             font.weight: Font.Bold
-            color: AppTheme.scheme.onSurface
+            color: placeholder.scheme.onSurface
         }
     }
 }

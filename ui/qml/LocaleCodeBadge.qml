@@ -6,6 +6,9 @@ import Vistrela
 Rectangle {
     id: badge
 
+    // Untyped, so that qmllint reads its colours as colours.
+    readonly property var scheme: AppTheme.scheme
+
     property string code
     property real codeSize: 12.8
     property real size: 32
@@ -13,7 +16,7 @@ Rectangle {
     implicitWidth: size
     implicitHeight: size
     radius: 10
-    color: AppTheme.scheme.primary
+    color: badge.scheme.primary
 
     Label {
         anchors.centerIn: parent
@@ -25,6 +28,6 @@ Rectangle {
         font.weight: Font.Bold
         lineHeight: 1.0
         maximumLineCount: 1
-        color: AppTheme.scheme.onPrimary
+        color: badge.scheme.onPrimary
     }
 }

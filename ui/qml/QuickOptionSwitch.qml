@@ -7,6 +7,9 @@ import Vistrela
 SwitchDelegate {
     id: row
 
+    // Untyped, so that qmllint reads its colours as colours.
+    readonly property var scheme: AppTheme.scheme
+
     property string label
 
     Layout.fillWidth: true
@@ -17,7 +20,7 @@ SwitchDelegate {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 16
-        color: AppTheme.scheme.onSurface
+        color: row.scheme.onSurface
         rightPadding: row.indicator.width + row.spacing
         verticalAlignment: Text.AlignVCenter
     }

@@ -8,6 +8,9 @@ import Vistrela
 TitledSheet {
     id: panel
 
+    // Untyped, so that qmllint reads its colours as colours.
+    readonly property var scheme: AppTheme.scheme
+
     readonly property QuickOptionsController controller: StartScreenState.quickOptions
     readonly property var texts: StartScreenState.home.texts
 
@@ -16,8 +19,8 @@ TitledSheet {
     maxWidth: 440
     // The sheet lies in the window's overlay, outside the root's theme.
     Material.theme: AppTheme.dark ? Material.Dark : Material.Light
-    Material.accent: AppTheme.scheme.primary
-    Material.foreground: AppTheme.scheme.onSurface
+    Material.accent: panel.scheme.primary
+    Material.foreground: panel.scheme.onSurface
 
     QuickOptionSwitch {
         label: panel.texts.fullscreen ?? ""
@@ -52,12 +55,12 @@ TitledSheet {
 
         background: Rectangle {
             radius: height / 2
-            color: AppTheme.scheme.primary
+            color: panel.scheme.primary
 
             Rectangle {
                 anchors.fill: parent
                 radius: parent.radius
-                color: Qt.alpha(AppTheme.scheme.onPrimary, closeButton.pressed ? 0.12 : closeButton.hovered ? 0.08 : 0)
+                color: Qt.alpha(panel.scheme.onPrimary, closeButton.pressed ? 0.12 : closeButton.hovered ? 0.08 : 0)
             }
         }
 
@@ -68,7 +71,7 @@ TitledSheet {
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: 14
             font.weight: Font.Medium
-            color: AppTheme.scheme.onPrimary
+            color: panel.scheme.onPrimary
         }
     }
 }

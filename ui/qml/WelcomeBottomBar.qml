@@ -1,12 +1,15 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Vistrela
 
 // The welcome page's big button over a band that fades the page out beneath it.
 Item {
     id: bar
+    readonly property var texts: controller.texts
+
+    // Untyped, so that qmllint reads its colours as colours.
+    readonly property var scheme: AppTheme.scheme
 
     property WelcomePageController controller: StartScreenState.welcome
     property real columnLeft: 0
@@ -22,15 +25,15 @@ Item {
         gradient: Gradient {
             GradientStop {
                 position: 0
-                color: Qt.alpha(AppTheme.scheme.surface, 0)
+                color: Qt.alpha(bar.scheme.surface, 0)
             }
             GradientStop {
                 position: 0.5
-                color: Qt.alpha(AppTheme.scheme.surface, (AppTheme.dark ? 234 : 243) / 255)
+                color: Qt.alpha(bar.scheme.surface, (AppTheme.dark ? 234 : 243) / 255)
             }
             GradientStop {
                 position: 1
-                color: Qt.alpha(AppTheme.scheme.surface, (AppTheme.dark ? 234 : 243) / 255)
+                color: Qt.alpha(bar.scheme.surface, (AppTheme.dark ? 234 : 243) / 255)
             }
         }
     }
@@ -49,12 +52,12 @@ Item {
         topInset: 0
         bottomInset: 0
         enabled: !bar.controller.busy
-        Material.foreground: AppTheme.dark ? AppTheme.scheme.onPrimaryContainer : AppTheme.scheme.onPrimary
+        Material.foreground: AppTheme.dark ? bar.scheme.onPrimaryContainer : bar.scheme.onPrimary
 
         background: Rectangle {
             radius: height / 2
-            color: button.enabled ? (AppTheme.dark ? AppTheme.scheme.primaryContainer : AppTheme.scheme.primary)
-                                  : Qt.tint(AppTheme.scheme.surface, Qt.alpha(AppTheme.scheme.onSurface, 0.12))
+            color: button.enabled ? (AppTheme.dark ? bar.scheme.primaryContainer : bar.scheme.primary)
+                                  : Qt.tint(bar.scheme.surface, Qt.alpha(bar.scheme.onSurface, 0.12))
 
             Rectangle {
                 anchors.fill: parent
@@ -65,42 +68,45 @@ Item {
         Accessible.name: label.text
         onClicked: bar.controller.next()
 
-        contentItem: Item {
-            BusyIndicator {
-                anchors.centerIn: parent
-                visible: bar.controller.busy
-                running: visible
-                width: 24
-                height: 24
-                Material.accent: AppTheme.scheme.onSurface
-            }
+        // Drawn over the button rather than as its content item, which cannot hold ids.
+        contentItem: Item {}
 
-            Label {
-                id: label
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: bar.controller.busy
+            running: visible
+            width: 24
+            height: 24
+            Material.accent: bar.scheme.onSurface
+        }
 
-                anchors.fill: parent
-                visible: !bar.controller.busy
-                text: bar.controller.lastPage ? (bar.controller.texts.getStarted ?? "") : (bar.controller.texts.next ?? "")
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-                font.pixelSize: 22
-                color: button.Material.foreground
+        Label {
+            id: label
 
-                onTextChanged: labelSwitch.restart()
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            visible: !bar.controller.busy
+            text: bar.controller.lastPage ? (bar.texts.getStarted ?? "") : (bar.texts.next ?? "")
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font.pixelSize: 22
+            color: button.Material.foreground
 
-                NumberAnimation {
-                    id: labelSwitch
+            onTextChanged: labelSwitch.restart()
 
-                    target: label
-                    property: "opacity"
-                    from: 0
-                    to: 1
-                    duration: 250
-                }
+            NumberAnimation {
+                id: labelSwitch
+
+                target: label
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: 250
             }
         }
     }

@@ -9,7 +9,11 @@ import Vistrela
 ComboBox {
     id: chooser
 
+    // Untyped, so that qmllint reads its colours as colours.
+    readonly property var scheme: AppTheme.scheme
+
     property WelcomePageController controller: StartScreenState.welcome
+    readonly property var texts: controller.texts
     // The width the chooser may take.
     property real available: 300
     readonly property real entryWidth: Math.max(0, available - 92)
@@ -31,8 +35,8 @@ ComboBox {
     }
     flat: true
     implicitWidth: Math.min(available, implicitContentWidth + leftPadding + rightPadding + 24)
-    Accessible.name: controller.texts.language ?? ""
-    ToolTip.text: controller.texts.language ?? ""
+    Accessible.name: texts.language ?? ""
+    ToolTip.text: texts.language ?? ""
     ToolTip.visible: hovered && !popup.visible
     ToolTip.delay: 500
     onActivated: index => {
@@ -59,10 +63,12 @@ ComboBox {
             maximumLineCount: 2
             wrapMode: Text.Wrap
             font.pixelSize: 22
-            color: AppTheme.scheme.onSurface
+            color: chooser.scheme.onSurface
         }
     }
 
+    // A delegate reaches the view by its id, which qmllint 6.4 cannot follow into the delegate.
+    // qmllint disable unqualified
     delegate: ItemDelegate {
         id: row
 
@@ -92,14 +98,15 @@ ComboBox {
                 maximumLineCount: 2
                 wrapMode: Text.Wrap
                 font.pixelSize: 22
-                color: AppTheme.scheme.onSurface
+                color: chooser.scheme.onSurface
             }
         }
     }
+    // qmllint enable unqualified
 
     popup.width: Math.max(chooser.width, Math.min(chooser.available, 320))
     popup.background: Rectangle {
         radius: 4
-        color: AppTheme.scheme.surfaceContainerHigh
+        color: chooser.scheme.surfaceContainerHigh
     }
 }

@@ -8,6 +8,10 @@ import Vistrela
 // close button and one big button that leads through the cards and finishes them.
 Page {
     id: welcome
+    readonly property var texts: controller.texts
+
+    // Untyped, so that qmllint reads its colours as colours.
+    readonly property var scheme: AppTheme.scheme
 
     property WelcomePageController controller: StartScreenState.welcome
 
@@ -102,9 +106,7 @@ Page {
                     anchors.right: parent.right
                     anchors.rightMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
-                    // Its own click handler: a function cannot be handed to the button's action here.
-                    enabled: !welcome.controller.busy
-                    onClicked: welcome.controller.finish()
+                    closeAction: welcome.controller.busy ? null : () => welcome.controller.finish()
                 }
             }
 
@@ -122,13 +124,13 @@ Page {
                     Layout.fillWidth: true
                     Layout.leftMargin: welcome.insets.left + 24
                     Layout.rightMargin: welcome.insets.right + 24
-                    text: welcome.controller.texts.headline ?? ""
+                    text: welcome.texts.headline ?? ""
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     font.pixelSize: 36
                     font.weight: Font.Bold
-                    color: AppTheme.scheme.onSurface
+                    color: welcome.scheme.onSurface
                 }
 
                 WelcomeGap {}
@@ -137,7 +139,7 @@ Page {
                     Layout.fillWidth: true
                     Layout.leftMargin: welcome.insets.left + 24
                     Layout.rightMargin: welcome.insets.right + 24
-                    text: welcome.controller.texts.subtitle ?? ""
+                    text: welcome.texts.subtitle ?? ""
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
@@ -166,6 +168,8 @@ Page {
                     Layout.alignment: Qt.AlignHCenter
                     spacing: 0
 
+                    // A delegate reaches the view by its id, which qmllint 6.4 cannot follow into the delegate.
+                    // qmllint disable unqualified
                     Repeater {
                         model: welcome.controller.pageCount
 
@@ -185,7 +189,7 @@ Page {
                                 width: dotSlot.current ? 24 : 8
                                 height: 8
                                 radius: 4
-                                color: dotSlot.current ? AppTheme.scheme.primary
+                                color: dotSlot.current ? welcome.scheme.primary
                                                        : Qt.alpha(Kit.onSurfaceVariantColor(AppTheme.scheme), 0.28)
 
                                 Behavior on width {
@@ -201,6 +205,7 @@ Page {
                             }
                         }
                     }
+                    // qmllint enable unqualified
                 }
 
                 WelcomeGap {}

@@ -7,6 +7,9 @@ import Vistrela
 Item {
     id: card
 
+    // Untyped, so that qmllint reads its colours as colours.
+    readonly property var scheme: AppTheme.scheme
+
     property string icon
     property string title
     property string text
@@ -50,7 +53,7 @@ Item {
         radius: 28
         color: Kit.cardSurfaceColor(AppTheme.scheme)
         border.width: 1
-        border.color: Qt.alpha(AppTheme.scheme.primary, 0.25)
+        border.color: Qt.alpha(card.scheme.primary, 0.25)
 
         ColumnLayout {
             anchors.fill: parent
@@ -88,7 +91,7 @@ Item {
                 wrapMode: Text.Wrap
                 font.pixelSize: 24
                 font.weight: Font.Bold
-                color: AppTheme.scheme.onSurface
+                color: card.scheme.onSurface
             }
 
             Label {
@@ -107,6 +110,8 @@ Item {
     }
 
     // A soft shadow 12 px below the card: rings of fading alpha stand in for a 24 px blur.
+    // A delegate reaches the view by its id, which qmllint 6.4 cannot follow into the delegate.
+    // qmllint disable unqualified
     Repeater {
         model: 6
 
@@ -123,4 +128,5 @@ Item {
             color: Qt.alpha("black", (AppTheme.dark ? 0.2 : 0.1) / 6)
         }
     }
+    // qmllint enable unqualified
 }

@@ -62,6 +62,8 @@ Item {
            - (pager.rightToLeft ? cards.count - 1 - pager.position : pager.position) * pager.cardWidth
         height: pager.height
 
+        // A delegate reaches the view by its id, which qmllint 6.4 cannot follow into the delegate.
+        // qmllint disable unqualified
         Repeater {
             id: cards
 
@@ -78,6 +80,7 @@ Item {
                 text: modelData.text
             }
         }
+        // qmllint enable unqualified
     }
 
     DragHandler {
