@@ -52,6 +52,7 @@
 #include "ui/tray/InitTray.h"
 
 #include <QPixmapCache>
+#include <QWindow>
 
 namespace {
 
@@ -190,8 +191,9 @@ QCoro::Task<> CompositionRoot::startAppServices(Lifetime::Guard alive) {
 }
 
 QQuickWindow* CompositionRoot::loadRootView(AppWindow* window) {
-    if (window)
-        makeStartScreen();
+    // The views are shown in a Qt Quick window only (none in tests).
+    if (window && window->qtWindow())
+        makeStartScreen(window);
     rootView_ = std::make_unique<RootApp>(RootApp::Dependencies{
         .settings = container_->read(settingsProvider),
         .systemColors = container_->get(dynamicColorProvider),
@@ -204,26 +206,28 @@ QQuickWindow* CompositionRoot::loadRootView(AppWindow* window) {
 }
 
 // The start screen's home page (with the welcome pages over it until they are done) under the root view.
-void CompositionRoot::makeStartScreen() {
-    homeScreens_ = std::make_unique<NavigatorHomeScreens>(NavigatorHomeScreens::Dependencies{
-        .pages = container_->read(pageNavigatorProvider),
-        .dialogs = container_->read(dialogHostProvider),
-    });
+void CompositionRoot::makeStartScreen(AppWindow* window) {
     const Lazy<ScanService> scan = Lazy<ScanService>::fromProvider(*container_, scanServiceProvider);
-    startScreen_ = std::make_unique<StartScreenController>(StartScreenController::Dependencies{
-        .persistence = container_->read(persistenceProvider),
-        .home =
-            {
-                .homeTab = container_->read(homeTabProvider),
-                .started = container_->read(homeStartedProvider),
-                .server = container_->read(serverProvider),
-                .settings = container_->read(settingsProvider),
-                .navigator = container_->read(appNavigatorProvider),
-                .screens = homeScreens_.get(),
-                .quickScan = [scan](bool force) { return quickScanOf(scan, force); },
-            },
-        .rebuildTray = [] { initTray(PlatformServices::instance().trayIcon()); },
-    });
+    // A child of the window, so that it outlives the views bound to it.
+    startScreen_ = new StartScreenController(
+        StartScreenController::Dependencies{
+            .persistence = container_->read(persistenceProvider),
+            .home =
+                {
+                    .homeTab = container_->read(homeTabProvider),
+                    .started = container_->read(homeStartedProvider),
+                    .server = container_->read(serverProvider),
+                    .settings = container_->read(settingsProvider),
+                    .navigator = container_->read(appNavigatorProvider),
+                    .quickScan = [scan](bool force) { return quickScanOf(scan, force); },
+                },
+            .screens = std::make_shared<NavigatorHomeScreens>(NavigatorHomeScreens::Dependencies{
+                .pages = container_->read(pageNavigatorProvider),
+                .dialogs = container_->read(dialogHostProvider),
+            }),
+            .rebuildTray = [] { initTray(PlatformServices::instance().trayIcon()); },
+        },
+        window->qtWindow());
     QmlStartScreenSingleton::setInstance(startScreen_.get());
 }
 

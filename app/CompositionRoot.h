@@ -12,7 +12,6 @@
 class AppWindow;
 class ClockTimer;
 class DesktopSleepEvents;
-class HomeScreens;
 class NetworkChangeRestarts;
 class QQuickWindow;
 class QuitShortcut;
@@ -58,7 +57,7 @@ public:
 
 private:
     QQuickWindow* loadRootView(AppWindow* window);
-    void makeStartScreen();
+    void makeStartScreen(AppWindow* window);
     void keepWindowGeometry(AppWindow* window);
     void listenToTray();
     void quitOnControlQ(AppWindow* window);
@@ -74,8 +73,7 @@ private:
     void registerSleepHandler();
 
     std::unique_ptr<ProviderContainer> container_;
-    std::unique_ptr<HomeScreens> homeScreens_;
-    std::unique_ptr<StartScreenController> startScreen_;
+    QPointer<StartScreenController> startScreen_;
     std::unique_ptr<RootApp> rootView_;
     std::unique_ptr<TrayListenerState> trayListener_;
     QPointer<QuitShortcut> quitShortcut_;

@@ -96,6 +96,7 @@ protected:
                  container_.read(serverProvider), container_.read(settingsProvider),
                  container_.read(appNavigatorProvider), &homeScreens_,
                  [](bool) -> QCoro::Task<> { return noQuickScan(); }},
+        .screens = nullptr,
         .rebuildTray = [] {},
     }};
 

@@ -80,6 +80,7 @@ protected:
                     .screens = nullptr,
                     .quickScan = [](bool) -> QCoro::Task<> { return noScan(); },
                 },
+            .screens = nullptr,
             .rebuildTray = [this] { ++trayRebuilds; },
         };
     }

@@ -1,12 +1,24 @@
 #include "ui/home/StartScreenController.h"
 
 #include "core/settings/PersistenceService.h"
+#include "ui/home/HomeScreens.h"
+
+namespace {
+
+HomePageController::Dependencies withScreens(HomePageController::Dependencies home, HomeScreens* screens) {
+    if (screens)
+        home.screens = screens;
+    return home;
+}
+
+} // namespace
 
 StartScreenController::StartScreenController(Dependencies dependencies, QObject* parent)
     : QObject(parent)
     , persistence_(dependencies.persistence)
+    , screens_(dependencies.screens)
     , showWelcome_(!persistence_->getWelcomeCompleted())
-    , home_(dependencies.home)
+    , home_(withScreens(dependencies.home, screens_.get()))
     , quickOptions_({.settings = dependencies.home.settings})
     , welcome_({
           .settings = dependencies.home.settings,

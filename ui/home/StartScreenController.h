@@ -12,6 +12,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+class HomeScreens;
 class PersistenceService;
 
 // The window's first screen: the home page, with the welcome pages over it until they have been
@@ -26,8 +27,10 @@ public:
     struct Dependencies {
         // Whether the welcome pages were completed, and where that is stored.
         std::shared_ptr<PersistenceService> persistence;
-        // What the home page works with.
+        // What the home page works with; its screens are the ones below.
         HomePageController::Dependencies home;
+        // The pages and the notice the home page opens, kept as long as the start screen.
+        std::shared_ptr<HomeScreens> screens;
         // The rebuilt tray after the welcome page's language choice.
         std::function<void()> rebuildTray;
     };
@@ -48,6 +51,7 @@ signals:
 
 private:
     std::shared_ptr<PersistenceService> persistence_;
+    std::shared_ptr<HomeScreens> screens_;
     bool showWelcome_;
     HomePageController home_;
     QuickOptionsController quickOptions_;

@@ -105,7 +105,6 @@ Page {
     footer: HomeBottomNavigation {
         visible: home.compact
         height: home.compact ? implicitHeight : 0
-        controller: home.controller
     }
 
     RowLayout {
@@ -128,7 +127,6 @@ Page {
 
             HomeNavigationList {
                 anchors.fill: parent
-                controller: home.controller
                 drawer: false
             }
 
@@ -213,7 +211,6 @@ Page {
 
         HomeNavigationList {
             anchors.fill: parent
-            controller: home.controller
             drawer: true
         }
     }

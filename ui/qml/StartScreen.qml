@@ -10,7 +10,6 @@ Item {
 
     HomePage {
         anchors.fill: parent
-        controller: StartScreenState.home
     }
 
     Loader {
@@ -29,8 +28,6 @@ Item {
             }
         }
 
-        sourceComponent: WelcomePage {
-            controller: StartScreenState.welcome
-        }
+        sourceComponent: WelcomePage {}
     }
 }

@@ -98,7 +98,6 @@ Page {
                     anchors.left: parent.left
                     anchors.leftMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    controller: welcome.controller
                     available: welcome.width - 64
                 }
 
@@ -154,7 +153,6 @@ Page {
                     id: pager
 
                     Layout.fillWidth: true
-                    controller: welcome.controller
                     cardWidth: welcome.cardWidth
 
                     HoverHandler {
@@ -217,7 +215,6 @@ Page {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        controller: welcome.controller
         columnLeft: welcome.insets.left
         columnRight: welcome.insets.right
         buttonHeight: welcome.buttonHeight
