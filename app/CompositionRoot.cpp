@@ -26,8 +26,11 @@
 #include "i18n/AppUiLanguage.h"
 #include "i18n/GenericPluralRules.h"
 #include "i18n/LocaleSettings.h"
+#include "network/favorites/FavoritesProvider.h"
 #include "network/instance/RunningInstanceProbe.h"
 #include "network/multicast/MulticastProvider.h"
+#include "network/pairing/DeviceNetworkUiProvider.h"
+#include "network/pairing/PairingRequestActions.h"
 #include "network/scan/DiscoveryProviders.h"
 #include "network/scan/NetworkServicesRestart.h"
 #include "network/scan/ScanService.h"
@@ -39,6 +42,7 @@
 #include "ui/home/QmlStartScreenSingleton.h"
 #include "ui/home/StartScreenController.h"
 #include "ui/kit/KitProviders.h"
+#include "ui/pairing/QmlDeviceNetworkUi.h"
 #include "ui/root/AppExit.h"
 #include "ui/root/DesktopSleepEvents.h"
 #include "ui/root/FirstFrameWait.h"
@@ -81,7 +85,7 @@ void setImageCacheLimit(qint64 bytes) {
     QPixmapCache::setCacheLimit(static_cast<int>(bytes / 1024));
 }
 
-// The container with its four start-up overrides, in this order.
+// The container with its five start-up overrides, in this order.
 QCoro::Task<std::unique_ptr<ProviderContainer>>
 buildContainer(const std::shared_ptr<PersistenceService>& store, const QStringList& arguments) {
     std::vector<ProviderOverride> overrides;
@@ -92,6 +96,9 @@ buildContainer(const std::shared_ptr<PersistenceService>& store, const QStringLi
     const std::optional<SystemColors> colors = co_await loadSystemColors();
     overrides.push_back(
         overrideProvider(dynamicColorProvider, std::make_shared<std::optional<SystemColors>>(colors)));
+    // The device network asks the user through the window once the root view is up.
+    overrides.push_back(
+        overrideProvider<DeviceNetworkUi>(deviceNetworkUiProvider, std::make_shared<QmlDeviceNetworkUi>()));
     co_return std::make_unique<ProviderContainer>(std::move(overrides));
 }
 
@@ -201,6 +208,12 @@ QQuickWindow* CompositionRoot::loadRootView(AppWindow* window) {
         .pages = container_->read(pageNavigatorProvider),
         .dialogs = container_->read(dialogHostProvider),
         .snackBars = container_->read(snackBarsProvider),
+        .deviceNetworkUi =
+            std::dynamic_pointer_cast<QmlDeviceNetworkUi>(container_->read(deviceNetworkUiProvider)),
+        .pairingRequestActions = std::make_shared<PairingRequestActions>(PairingRequestActions::Dependencies{
+            .server = container_->read(serverProvider),
+            .favorites = container_->read(favoritesProvider),
+        }),
     });
     return rootView_->show(window);
 }

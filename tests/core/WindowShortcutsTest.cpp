@@ -1,4 +1,5 @@
 #include "support/EventLoopWait.h"
+#include "ui/kit/PageNavigator.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-// The root key bindings with a page stack of two pages and a button that has the focus.
+// The root key bindings over a page stack of two pages, with a button that has the focus.
 class WindowShortcutsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -22,17 +23,14 @@ protected:
             AppShortcuts {
                 width: 400; height: 500
                 focus: true
-                navigator: stack
-                property alias depth: stack.depth
                 property alias clicks: button.clicks
-                StackView { id: stack; anchors.fill: parent; initialItem: Item {} }
                 Button { id: button; focus: true; property int clicks: 0; onClicked: clicks++ }
-                Component.onCompleted: stack.push(Qt.createQmlObject("import QtQuick; Item {}", stack), {},
-                                                  StackView.Immediate)
             })",
                           QUrl(QStringLiteral("qrc:/test/Shortcuts.qml")));
         root_.reset(qobject_cast<QQuickItem*>(component.create()));
         ASSERT_TRUE(root_) << component.errorString().toStdString();
+        pages_.open(QStringLiteral("Page.qml"));
+        root_->setProperty("navigator", QVariant::fromValue(&pages_));
         root_->setParentItem(window_.contentItem());
         window_.resize(400, 500);
         window_.show();
@@ -48,18 +46,18 @@ protected:
         QCoreApplication::sendEvent(&window_, &up);
     }
 
+    PageNavigator pages_;
     QQmlEngine engine_;
     QQuickWindow window_;
     std::unique_ptr<QQuickItem> root_;
 };
 
 TEST_F(WindowShortcutsTest, escapeClosesTheTopmostPageButNeverTheFirst) {
-    ASSERT_EQ(root_->property("depth").toInt(), 2);
+    ASSERT_EQ(pages_.depth(), 2);
     press(Qt::Key_Escape);
-    ASSERT_TRUE(processEventsUntil([&] { return root_->property("depth").toInt() == 1; }));
+    EXPECT_EQ(pages_.depth(), 1);
     press(Qt::Key_Escape);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(root_->property("depth").toInt(), 1);
+    EXPECT_EQ(pages_.depth(), 1);
 }
 
 TEST_F(WindowShortcutsTest, selectActivatesTheFocusedControl) {

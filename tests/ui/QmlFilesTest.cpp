@@ -86,7 +86,7 @@ protected:
                                                      DeviceType::Linux, QStringLiteral("Test OS 1")}))}};
     RootApp root_{{container_.read(settingsProvider), std::nullopt, container_.read(appNavigatorProvider),
                    container_.read(pageNavigatorProvider), container_.read(dialogHostProvider),
-                   container_.read(snackBarsProvider)}};
+                   container_.read(snackBarsProvider), nullptr, nullptr}};
     NavigatorHomeScreens homeScreens_{
         {container_.read(pageNavigatorProvider), container_.read(dialogHostProvider)}};
     // The start screen's views bind to it; nothing here scans.

@@ -110,7 +110,7 @@ TEST_F(RootAppTest, aQuestionWithoutTheViewIsUnconfirmedAndAnOpenOneEndsWithTheV
 TEST_F(RootAppTest, theRootViewShowsSnackBarsAndAsksQuestions) {
     RootApp root({container_.read(settingsProvider), std::nullopt, container_.read(appNavigatorProvider),
                   container_.read(pageNavigatorProvider), container_.read(dialogHostProvider),
-                  container_.read(snackBarsProvider)});
+                  container_.read(snackBarsProvider), nullptr, nullptr});
     QmlThemeSingleton::setInstance(&root.theme());
     QmlNavigatorSingleton::setInstance(&root.navigatorView());
     QQuickView window;

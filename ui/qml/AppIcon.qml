@@ -9,6 +9,8 @@ Label {
     // A name of the icon table, "close".
     property string name
     property real size: 24
+    // Drawn flipped: arrows that point along the reading direction.
+    property bool mirrored: false
 
     text: Icons.glyph(name)
     textFormat: Text.PlainText
@@ -17,4 +19,8 @@ Label {
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
     Accessible.ignored: true
+    transform: Scale {
+        origin.x: icon.width / 2
+        xScale: icon.mirrored ? -1 : 1
+    }
 }

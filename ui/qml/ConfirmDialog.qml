@@ -29,10 +29,9 @@ DialogFrame {
             flat: true
             onClicked: dialog.answer(false)
         },
-        Button {
+        FilledButton {
             objectName: "confirmOk"
             text: KitTexts.ok
-            highlighted: true
             onClicked: dialog.answer(true)
         }
     ]

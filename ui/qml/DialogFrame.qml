@@ -12,6 +12,11 @@ Dialog {
 
     // Untyped, so that qmllint reads its colours as colours.
     readonly property var scheme: AppTheme.scheme
+    // Qt.application is Qt Quick's application object here, which has a layoutDirection; qmllint knows
+    // only the plainer one of QtQml.
+    // qmllint disable type
+    readonly property bool rightToLeft: Qt.application.layoutDirection === Qt.RightToLeft
+    // qmllint enable type
 
     // Given by the dialog host.
     property int dialogId: 0
@@ -29,8 +34,18 @@ Dialog {
     }
 
     parent: Overlay.overlay
+    // Popups live in the window's overlay, outside the root view: they take its theme and reading
+    // direction themselves.
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Material.primary: frame.scheme.primary
+    Material.accent: frame.scheme.primary
+    Material.background: frame.scheme.surface
+    Material.foreground: frame.scheme.onSurface
     anchors.centerIn: parent
     modal: true
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.5)
+    }
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     width: Math.min(372 + leftPadding + rightPadding, parent ? parent.width - 32 : 420)
@@ -41,6 +56,7 @@ Dialog {
         text: frame.title
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
+        horizontalAlignment: frame.rightToLeft ? Text.AlignRight : Text.AlignLeft
         topPadding: 24
         leftPadding: 24
         rightPadding: 24
@@ -52,6 +68,9 @@ Dialog {
     Flickable {
         id: scroller
 
+        anchors.fill: parent
+        LayoutMirroring.enabled: frame.rightToLeft
+        LayoutMirroring.childrenInherit: true
         implicitHeight: contentColumn.implicitHeight + 2 * Math.max(0, frame.contentInset)
         contentHeight: implicitHeight
         clip: true
@@ -69,6 +88,8 @@ Dialog {
     }
 
     footer: Item {
+        LayoutMirroring.enabled: frame.rightToLeft
+        LayoutMirroring.childrenInherit: true
         implicitHeight: actionRow.implicitHeight + 16
         implicitWidth: actionRow.implicitWidth + 32
 

@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vistrela
 
@@ -18,17 +16,16 @@ TitledSheet {
     maxWidth: 440
     sheetBottomPadding: 26
 
-    Button {
+    FilledButton {
         id: button
 
         objectName: "noticeButton"
         Layout.fillWidth: true
         text: notice.buttonLabel
-        highlighted: true
         padding: 16
         font.pixelSize: 16
-        Material.background: notice.emphasised ? notice.scheme.error : notice.scheme.primary
-        Material.foreground: notice.emphasised ? notice.scheme.onError : notice.scheme.onPrimary
+        fillColor: notice.emphasised ? notice.scheme.error : notice.scheme.primary
+        labelColor: notice.emphasised ? notice.scheme.onError : notice.scheme.onPrimary
         onClicked: notice.answer(true)
     }
 }

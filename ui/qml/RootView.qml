@@ -42,6 +42,7 @@ AppShortcuts {
     PageStack {
         id: pageStack
 
+        objectName: "pageStack"
         anchors.fill: parent
         focus: true
         pages: Navigator.pages

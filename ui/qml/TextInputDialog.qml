@@ -50,10 +50,9 @@ DialogFrame {
             flat: true
             onClicked: dialog.close()
         },
-        Button {
+        FilledButton {
             objectName: "textInputOk"
             text: KitTexts.ok
-            highlighted: true
             onClicked: dialog.confirm()
         }
     ]

@@ -13,6 +13,11 @@ Popup {
 
     // Untyped, so that qmllint reads its colours as colours.
     readonly property var scheme: AppTheme.scheme
+    // Qt.application is Qt Quick's application object here, which has a layoutDirection; qmllint knows
+    // only the plainer one of QtQml.
+    // qmllint disable type
+    readonly property bool rightToLeft: Qt.application.layoutDirection === Qt.RightToLeft
+    // qmllint enable type
 
     // Given by the dialog host.
     property int dialogId: 0
@@ -38,7 +43,17 @@ Popup {
     }
 
     parent: Overlay.overlay
+    // Popups live in the window's overlay, outside the root view: they take its theme and reading
+    // direction themselves.
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Material.primary: sheet.scheme.primary
+    Material.accent: sheet.scheme.primary
+    Material.background: sheet.scheme.surface
+    Material.foreground: sheet.scheme.onSurface
     modal: true
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.5)
+    }
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     width: Math.min(maxWidth, parent ? parent.width : maxWidth)
@@ -49,11 +64,10 @@ Popup {
 
     enter: Transition {
         NumberAnimation {
-            property: "y"
-            from: sheet.parent ? sheet.parent.height : 0
-            to: sheet.parent ? sheet.parent.height - sheet.height : 0
-            duration: 250
-            easing.type: Easing.OutCubic
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: 200
         }
     }
     exit: Transition {
@@ -84,6 +98,9 @@ Popup {
     Flickable {
         id: scroller
 
+        anchors.fill: parent
+        LayoutMirroring.enabled: sheet.rightToLeft
+        LayoutMirroring.childrenInherit: true
         implicitHeight: column.implicitHeight
         contentHeight: column.implicitHeight
         clip: true

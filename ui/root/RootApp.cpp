@@ -4,6 +4,7 @@
 #include "core/platform/AppWindow.h"
 #include "core/settings/SettingsNotifier.h"
 #include "ui/kit/Icons.h"
+#include "ui/pairing/QmlDeviceNetworkUi.h"
 #include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlThemeSingleton.h"
 
@@ -13,16 +14,24 @@
 
 RootApp::RootApp(Dependencies dependencies)
     : navigator_(std::move(dependencies.navigator))
+    , deviceNetworkUi_(std::move(dependencies.deviceNetworkUi))
     , desktopColorScheme_(QDBusConnection::sessionBus())
     , theme_(
           std::make_unique<AppTheme>(*dependencies.settings, dependencies.systemColors, desktopColorScheme_))
-    , navigatorView_({.pages = std::move(dependencies.pages),
-                      .dialogs = std::move(dependencies.dialogs),
-                      .snackBars = std::move(dependencies.snackBars)}) {
+    , navigatorView_({.pages = dependencies.pages,
+                      .dialogs = dependencies.dialogs,
+                      .snackBars = dependencies.snackBars}) {
     navigator_->attach(&navigatorView_);
+    if (deviceNetworkUi_)
+        deviceNetworkUi_->attach({.pages = dependencies.pages,
+                                  .dialogs = dependencies.dialogs,
+                                  .snackBars = dependencies.snackBars,
+                                  .requestActions = std::move(dependencies.pairingRequestActions)});
 }
 
 RootApp::~RootApp() {
+    if (deviceNetworkUi_)
+        deviceNetworkUi_->detach();
     navigator_->attach(nullptr);
 }
 

@@ -10,6 +10,8 @@
 #include <optional>
 
 class AppNavigator;
+class PairingRequestActions;
+class QmlDeviceNetworkUi;
 class AppWindow;
 class QQuickWindow;
 class SettingsNotifier;
@@ -29,6 +31,11 @@ public:
         std::shared_ptr<PageNavigator> pages;
         std::shared_ptr<DialogHost> dialogs;
         std::shared_ptr<SnackBars> snackBars;
+        // The device network's questions and pages reach the window through it while the view is up
+        // (none in tests that do not pair).
+        std::shared_ptr<QmlDeviceNetworkUi> deviceNetworkUi;
+        // What the pairing request page answers with.
+        std::shared_ptr<PairingRequestActions> pairingRequestActions;
     };
 
     explicit RootApp(Dependencies dependencies);
@@ -46,6 +53,7 @@ public:
 
 private:
     std::shared_ptr<AppNavigator> navigator_;
+    std::shared_ptr<QmlDeviceNetworkUi> deviceNetworkUi_;
     DesktopColorScheme desktopColorScheme_;
     std::unique_ptr<AppTheme> theme_;
     QmlNavigatorView navigatorView_;

@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vistrela
+
+// A filled button in colours of the caller's choice (the scheme's primary by default), with the label
+// in the matching on-colour; disabled, on-surface at 12 % with the disabled text colour.
+Button {
+    id: button
+
+    readonly property var scheme: AppTheme.scheme
+    property color fillColor: scheme.primary
+    property color labelColor: scheme.onPrimary
+
+    contentItem: Label {
+        text: button.text
+        textFormat: Text.PlainText
+        font: button.font
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: button.enabled ? button.labelColor : Kit.translucentSurfaceColor(AppTheme.scheme)
+    }
+    background: Rectangle {
+        implicitWidth: 64
+        implicitHeight: 40
+        radius: 20
+        color: button.enabled ? button.labelColor : Qt.alpha(button.scheme.onSurface, 0.12)
+
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            visible: button.enabled
+            color: button.fillColor
+        }
+        // The pressed and hovered look.
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: button.labelColor
+            opacity: button.pressed ? 0.12 : button.hovered ? 0.08 : 0
+        }
+    }
+}
