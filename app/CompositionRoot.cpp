@@ -37,6 +37,11 @@
 #include "network/scan/ScanService.h"
 #include "network/server/ServerProvider.h"
 #include "network/server/ServerService.h"
+#include "ui/home/HomeFirstFrame.h"
+#include "ui/home/HomeProviders.h"
+#include "ui/home/NavigatorHomeScreens.h"
+#include "ui/home/QmlStartScreenSingleton.h"
+#include "ui/home/StartScreenController.h"
 #include "ui/kit/KitProviders.h"
 #include "ui/pairing/QmlDeviceNetworkUi.h"
 #include "ui/root/AppExit.h"
@@ -52,6 +57,7 @@
 #include "ui/tray/InitTray.h"
 
 #include <QPixmapCache>
+#include <QWindow>
 
 namespace {
 
@@ -100,6 +106,11 @@ buildContainer(const std::shared_ptr<PersistenceService>& store, const QStringLi
 QCoro::Task<> quickScanWithForce(Lazy<ScanService> scanService) {
     const std::shared_ptr<ScanService> scan = scanService.get();
     co_await scan->quickScan(true);
+}
+
+QCoro::Task<> quickScanOf(Lazy<ScanService> scanService, bool force) {
+    const std::shared_ptr<ScanService> scan = scanService.get();
+    co_await scan->quickScan(force);
 }
 
 QCoro::Task<> applyAutostartSetting(bool enabled) {
@@ -157,9 +168,26 @@ void CompositionRoot::onFirstFrame() {
     runGuarded(runFirstFrameServices(), initLogger(), QStringLiteral("Starting the services failed"));
 }
 
-// The sleep handler comes after the first scan, so that sleep, wake and quit wait for it.
+// The home page's first frame: its tab, the services, then the sleep handler (after the first scan, so
+// that sleep, wake and quit wait for it) and the started mark, also when a service failed to start.
 QCoro::Task<> CompositionRoot::runFirstFrameServices() {
     const Lifetime::Guard alive = lifetime_.guard();
+    const HomeFirstFrame firstFrame{
+        .homeTab = container_->read(homeTabProvider),
+        .startAppServices = [this, alive]() -> QCoro::Task<> { return startAppServices(alive); },
+        .registerSleepHandler =
+            [this, alive] {
+                if (alive.alive())
+                    registerSleepHandler();
+            },
+        .started = container_->read(homeStartedProvider),
+        .stillMounted = [alive] { return alive.alive(); },
+    };
+    QCoro::Task<> run = firstFrame.run();
+    co_await std::move(run);
+}
+
+QCoro::Task<> CompositionRoot::startAppServices(Lifetime::Guard alive) {
     refreshNetworkState();
     co_await startServerFromSettings();
     if (!alive.alive())
@@ -168,11 +196,12 @@ QCoro::Task<> CompositionRoot::runFirstFrameServices() {
     if (!alive.alive())
         co_return;
     scheduleAutostart();
-    registerSleepHandler();
-    markStarted();
 }
 
 QQuickWindow* CompositionRoot::loadRootView(AppWindow* window) {
+    // The views are shown in a Qt Quick window only (none in tests).
+    if (window && window->qtWindow())
+        makeStartScreen(window);
     rootView_ = std::make_unique<RootApp>(RootApp::Dependencies{
         .settings = container_->read(settingsProvider),
         .systemColors = container_->get(dynamicColorProvider),
@@ -188,6 +217,32 @@ QQuickWindow* CompositionRoot::loadRootView(AppWindow* window) {
         }),
     });
     return rootView_->show(window);
+}
+
+// The start screen's home page (with the welcome pages over it until they are done) under the root view.
+void CompositionRoot::makeStartScreen(AppWindow* window) {
+    const Lazy<ScanService> scan = Lazy<ScanService>::fromProvider(*container_, scanServiceProvider);
+    // A child of the window, so that it outlives the views bound to it.
+    startScreen_ = new StartScreenController(
+        StartScreenController::Dependencies{
+            .persistence = container_->read(persistenceProvider),
+            .home =
+                {
+                    .homeTab = container_->read(homeTabProvider),
+                    .started = container_->read(homeStartedProvider),
+                    .server = container_->read(serverProvider),
+                    .settings = container_->read(settingsProvider),
+                    .navigator = container_->read(appNavigatorProvider),
+                    .quickScan = [scan](bool force) { return quickScanOf(scan, force); },
+                },
+            .screens = std::make_shared<NavigatorHomeScreens>(NavigatorHomeScreens::Dependencies{
+                .pages = container_->read(pageNavigatorProvider),
+                .dialogs = container_->read(dialogHostProvider),
+            }),
+            .rebuildTray = [] { initTray(PlatformServices::instance().trayIcon()); },
+        },
+        window->qtWindow());
+    QmlStartScreenSingleton::setInstance(startScreen_.get());
 }
 
 // From here on, moves and resizes of the window are kept in the settings.
@@ -279,8 +334,4 @@ void CompositionRoot::registerSleepHandler() {
         .clock = container_->read(clockProvider),
     });
     sleepEvents_->registerHandler();
-}
-
-void CompositionRoot::markStarted() {
-    container_->get(homeStartedProvider).markStarted();
 }

@@ -16,6 +16,7 @@ class NetworkChangeRestarts;
 class QQuickWindow;
 class QuitShortcut;
 class RootApp;
+class StartScreenController;
 class TrayListenerState;
 class WindowCloseHandler;
 
@@ -56,6 +57,7 @@ public:
 
 private:
     QQuickWindow* loadRootView(AppWindow* window);
+    void makeStartScreen(AppWindow* window);
     void keepWindowGeometry(AppWindow* window);
     void listenToTray();
     void quitOnControlQ(AppWindow* window);
@@ -63,14 +65,15 @@ private:
     void restartDiscoveryOnNetworkChanges();
     void onFirstFrame();
 
+    QCoro::Task<> startAppServices(Lifetime::Guard alive);
     void refreshNetworkState();
     QCoro::Task<> startServerFromSettings();
     QCoro::Task<> smartScan();
     void scheduleAutostart();
     void registerSleepHandler();
-    void markStarted();
 
     std::unique_ptr<ProviderContainer> container_;
+    QPointer<StartScreenController> startScreen_;
     std::unique_ptr<RootApp> rootView_;
     std::unique_ptr<TrayListenerState> trayListener_;
     QPointer<QuitShortcut> quitShortcut_;

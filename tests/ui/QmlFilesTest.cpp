@@ -1,13 +1,23 @@
 #include "core/navigator/AppNavigator.h"
+#include "core/platform/DeviceInfo.h"
 #include "core/settings/PersistenceProvider.h"
+#include "core/settings/PreferenceKeys.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/startup/StartupProviders.h"
+#include "network/server/ServerProvider.h"
 #include "support/EventLoopWait.h"
 #include "support/FakePreferenceStore.h"
 #include "support/FakeUiLanguage.h"
+#include "support/TestIdentity.h"
+#include "ui/home/HomeProviders.h"
+#include "ui/home/NavigatorHomeScreens.h"
+#include "ui/home/QmlStartScreenSingleton.h"
+#include "ui/home/StartScreenController.h"
 #include "ui/kit/KitProviders.h"
 #include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/RootApp.h"
+#include "ui/root/RootProviders.h"
 
 #include <gtest/gtest.h>
 
@@ -58,18 +68,45 @@ QStringList moduleViews() {
 
 class QmlFilesTest : public ::testing::Test {
 protected:
-    std::shared_ptr<FakePreferenceStore> preferences_ = std::make_shared<FakePreferenceStore>();
+    // With an identity, so that the home page's server can be made.
+    static std::shared_ptr<FakePreferenceStore> preferencesWithIdentity() {
+        auto preferences = std::make_shared<FakePreferenceStore>();
+        const StoredSecurityContext own = TestIdentity::named(QStringLiteral("Vistrela")).stored();
+        preferences->seed(PreferenceKey::privateKey, own.privateKey);
+        preferences->seed(PreferenceKey::certificate, own.certificate);
+        preferences->seed(PreferenceKey::fingerprint, own.certificateHash);
+        return preferences;
+    }
+
+    std::shared_ptr<FakePreferenceStore> preferences_ = preferencesWithIdentity();
     ProviderContainer container_{
         {overrideProvider(persistenceProvider, std::make_shared<PersistenceService>(
-                                                   preferences_, std::make_shared<FakeUiLanguage>()))}};
+                                                   preferences_, std::make_shared<FakeUiLanguage>())),
+         overrideProvider(deviceRawInfoProvider, std::make_shared<DeviceInfo>(DeviceInfo{
+                                                     DeviceType::Linux, QStringLiteral("Test OS 1")}))}};
     RootApp root_{{container_.read(settingsProvider), std::nullopt, container_.read(appNavigatorProvider),
                    container_.read(pageNavigatorProvider), container_.read(dialogHostProvider),
                    container_.read(snackBarsProvider), nullptr, nullptr}};
+    NavigatorHomeScreens homeScreens_{
+        {container_.read(pageNavigatorProvider), container_.read(dialogHostProvider)}};
+    // The start screen's views bind to it; nothing here scans.
+    StartScreenController startScreen_{{
+        .persistence = container_.read(persistenceProvider),
+        .home = {container_.read(homeTabProvider), container_.read(homeStartedProvider),
+                 container_.read(serverProvider), container_.read(settingsProvider),
+                 container_.read(appNavigatorProvider), &homeScreens_,
+                 [](bool) -> QCoro::Task<> { return noQuickScan(); }},
+        .screens = nullptr,
+        .rebuildTray = [] {},
+    }};
+
+    static QCoro::Task<> noQuickScan() { co_return; }
 };
 
 TEST_F(QmlFilesTest, everyViewOfTheProgramLoadsWithoutAWarning) {
     QmlThemeSingleton::setInstance(&root_.theme());
     QmlNavigatorSingleton::setInstance(&root_.navigatorView());
+    QmlStartScreenSingleton::setInstance(&startScreen_);
     const QStringList views = moduleViews();
     ASSERT_TRUE(views.contains(QStringLiteral(":/Vistrela/RootView.qml"))) << views.join(' ').toStdString();
 
@@ -96,7 +133,7 @@ TEST_F(QmlFilesTest, everyViewOfTheProgramLoadsWithoutAWarning) {
             QMetaObject::invokeMethod(object.get(), "close");
         }
         QCoreApplication::processEvents();
-        EXPECT_EQ(messages.take(), QStringList()) << view.toStdString();
+        EXPECT_EQ(messages.take().join(QLatin1Char('\n')).toStdString(), "") << view.toStdString();
         object.reset();
     }
 }

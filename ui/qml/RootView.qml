@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vistrela
 
@@ -47,11 +46,7 @@ AppShortcuts {
         anchors.fill: parent
         focus: true
         pages: Navigator.pages
-        initialItem: Page {
-            id: startScreen
-
-            background: BackgroundGradient {}
-        }
+        initialItem: StartScreen {}
     }
 
     DialogLayer {

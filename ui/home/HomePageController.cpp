@@ -1,0 +1,206 @@
+#include "ui/home/HomePageController.h"
+
+#include "core/async/EventBoundary.h"
+#include "core/logging/Logger.h"
+#include "core/navigator/AppNavigator.h"
+#include "core/settings/SettingsNotifier.h"
+#include "i18n/CurrentTexts.h"
+#include "i18n/LocaleSettings.h"
+#include "network/server/ServerService.h"
+#include "ui/home/HomeScreens.h"
+#include "ui/home/HomeTabNotifier.h"
+#include "ui/root/HomeStartedNotifier.h"
+
+#include <QTimer>
+
+namespace {
+
+const Logger& showTabLogger() {
+    static const Logger logger(QStringLiteral("ShowTab"));
+    return logger;
+}
+
+} // namespace
+
+HomePageController::HomePageController(Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , dependencies_(std::move(dependencies)) {
+    serverDown_ = serverDown();
+    const auto followServer = [this] {
+        const bool down = serverDown();
+        if (down == serverDown_)
+            return;
+        serverDown_ = down;
+        emit serverDownChanged();
+    };
+    connect(dependencies_.started.get(), &Notifier::changed, this, followServer);
+    connect(dependencies_.server.get(), &Notifier::changed, this, followServer);
+    connect(dependencies_.settings.get(), &Notifier::changed, this,
+            &HomePageController::floatingButtonChanged);
+    connect(&localeSettings(), &LocaleSettings::catalogChanged, this, [this] {
+        emit textsChanged();
+        emit floatingButtonChanged();
+    });
+}
+
+void HomePageController::setCompact(bool compact) {
+    if (compact == compact_)
+        return;
+    compact_ = compact;
+    emit compactChanged();
+    if (compact_ && currentTab() > 2)
+        QTimer::singleShot(0, this, &HomePageController::fallBackFromPushedTabs);
+}
+
+void HomePageController::fallBackFromPushedTabs() {
+    if (compact_ && currentTab() > 2)
+        selectHomeTab(homeTabIndex(HomeTab::Show));
+}
+
+bool HomePageController::serverDown() const {
+    return dependencies_.started->state() && !dependencies_.server->state().has_value();
+}
+
+void HomePageController::setRecentSelectionMode(bool on) {
+    if (on == recentSelectionMode_)
+        return;
+    recentSelectionMode_ = on;
+    emit floatingButtonChanged();
+}
+
+int HomePageController::recentZoom() const {
+    return dependencies_.settings->state().recentZoom;
+}
+
+std::optional<HomeFloatingAction> HomePageController::floatingButton() const {
+    const std::optional<HomeFloatingAction> button =
+        homeFloatingButtonFor(currentTab_, recentSelectionMode_, recentZoom());
+    // The devices tab's Add button comes with the dialog it opens.
+    if (button == HomeFloatingAction::AddDevice)
+        return std::nullopt;
+    return button;
+}
+
+QString HomePageController::floatingAction() const {
+    return homeFloatingActionName(floatingButton());
+}
+
+QString HomePageController::floatingTooltip() const {
+    return homeFloatingTooltip(floatingButton());
+}
+
+QStringList HomePageController::tabLabels() const {
+    QStringList labels;
+    for (const HomeTab tab : allHomeTabs)
+        labels.append(homeTabLabel(tab));
+    return labels;
+}
+
+QVariantMap HomePageController::texts() const {
+    const TextCatalog texts = currentTexts();
+    return {
+        {QStringLiteral("navigationBar"), texts.home().navigationBar()},
+        {QStringLiteral("settings"), texts.home().settingsTab()},
+        {QStringLiteral("error"), texts.common().error()},
+        {QStringLiteral("close"), texts.common().close()},
+        {QStringLiteral("quickOptions"), texts.settings().quickOptions()},
+        {QStringLiteral("fullscreen"), texts.slideshow().fullscreen()},
+        {QStringLiteral("autoplay"), texts.slideshow().autoplay()},
+        {QStringLiteral("saveToRecent"), texts.settings().saveToRecent()},
+    };
+}
+
+void HomePageController::selectHomeTab(int index) {
+    const std::optional<HomeTab> tab = homeTabAt(index);
+    if (!tab)
+        return;
+    dependencies_.homeTab->dispatch(SetHomeTabAction{*tab});
+    if (*tab != currentTab_) {
+        currentTab_ = *tab;
+        emit currentTabChanged();
+        emit floatingButtonChanged();
+    }
+    if (*tab == HomeTab::Show)
+        runGuarded(dependencies_.quickScan(true), showTabLogger(), QStringLiteral("Quick scan failed"));
+}
+
+void HomePageController::chooseNavigationEntry(int index, bool drawer) {
+    runGuarded(selectNavigationEntry(index, drawer), showTabLogger(),
+               QStringLiteral("Navigation entry failed"));
+}
+
+QCoro::Task<> HomePageController::selectNavigationEntry(int index, bool drawer) {
+    if (drawer)
+        emit drawerCloseRequested();
+    if (index >= errorEntryIndex) {
+        QCoro::Task<> notice = showServerErrorNotice();
+        co_await std::move(notice);
+        co_return;
+    }
+    const std::optional<HomeTab> tab = homeTabAt(index);
+    if (drawer && tab && (*tab == HomeTab::Settings || *tab == HomeTab::About)) {
+        HomeScreens* screens = dependencies_.screens;
+        QCoro::Task<> pushed = screens->pushStandalonePage(*tab);
+        co_await std::move(pushed);
+        co_return;
+    }
+    selectHomeTab(index);
+}
+
+void HomePageController::openSettingsPage() {
+    runGuarded(dependencies_.screens->pushStandalonePage(HomeTab::Settings), showTabLogger(),
+               QStringLiteral("Opening the settings failed"));
+}
+
+void HomePageController::runFloatingAction() {
+    const std::optional<HomeFloatingAction> button = floatingButton();
+    if (!button)
+        return;
+    switch (*button) {
+    case HomeFloatingAction::QuickOptions:
+        runGuarded(dependencies_.screens->showQuickOptions(), showTabLogger(),
+                   QStringLiteral("Opening the quick options failed"));
+        return;
+    case HomeFloatingAction::ZoomIn:
+    case HomeFloatingAction::ZoomOut:
+        runGuarded(dependencies_.settings->setRecentZoom(*button == HomeFloatingAction::ZoomIn ? 1 : 0),
+                   showTabLogger(), QStringLiteral("Could not store the zoom"));
+        return;
+    case HomeFloatingAction::AddDevice:
+        return;
+    }
+}
+
+void HomePageController::openServerErrorNotice() {
+    runGuarded(showServerErrorNotice(), showTabLogger(), QStringLiteral("Server warning failed"));
+}
+
+QCoro::Task<> HomePageController::showServerErrorNotice() {
+    const Lifetime::Guard alive = lifetime_.guard();
+    const TextCatalog texts = currentTexts();
+    const Dependencies dependencies = dependencies_;
+    QCoro::Task<bool> asked = dependencies.screens->showNotice(
+        texts.server().error(), texts.server().errorHint(), texts.server().restart(), true);
+    const bool restart = co_await std::move(asked);
+    if (!restart || !alive.alive())
+        co_return;
+    QCoro::Task<> restarting = restartServerOn(dependencies, alive);
+    co_await std::move(restarting);
+}
+
+QCoro::Task<> HomePageController::restartServerOn(Dependencies dependencies, Lifetime::Guard alive) {
+    QString failure;
+    try {
+        QCoro::Task<std::optional<ServerState>> restart = dependencies.server->restart();
+        co_await std::move(restart);
+        if (alive.alive())
+            dependencies.navigator->showInfoSnackBar(currentTexts().server().restarted());
+        QCoro::Task<> scan = dependencies.quickScan(false);
+        co_await std::move(scan);
+        co_return;
+    } catch (...) {
+        failure = describeCurrentException();
+    }
+    if (alive.alive())
+        dependencies.navigator->showErrorSnackBar(failure);
+}

@@ -1,0 +1,34 @@
+#include "ui/home/NavigatorHomeScreens.h"
+
+#include "ui/kit/DialogHost.h"
+#include "ui/kit/PageNavigator.h"
+
+NavigatorHomeScreens::NavigatorHomeScreens(Dependencies dependencies)
+    : dependencies_(std::move(dependencies)) {}
+
+QCoro::Task<> NavigatorHomeScreens::pushStandalonePage(HomeTab tab) {
+    const std::shared_ptr<PageNavigator> pages = dependencies_.pages;
+    const QVariantMap properties{{QStringLiteral("tab"), homeTabIndex(tab)},
+                                 {QStringLiteral("pageTitle"), homeTabLabel(tab)}};
+    QCoro::Task<PageNavigator::PageResult> pushed =
+        pages->push(QStringLiteral("HomeStandalonePage.qml"), properties);
+    co_await std::move(pushed);
+}
+
+QCoro::Task<> NavigatorHomeScreens::showQuickOptions() {
+    const std::shared_ptr<DialogHost> dialogs = dependencies_.dialogs;
+    QCoro::Task<DialogHost::Answer> shown = dialogs->show(QStringLiteral("QuickOptionsPanel.qml"));
+    co_await std::move(shown);
+}
+
+QCoro::Task<bool> NavigatorHomeScreens::showNotice(QString title, QString message, QString button,
+                                                   bool emphasised) {
+    const std::shared_ptr<DialogHost> dialogs = dependencies_.dialogs;
+    QCoro::Task<bool> shown = dialogs->showNoticeDialog({
+        .title = std::move(title),
+        .message = std::move(message),
+        .buttonLabel = std::move(button),
+        .emphasised = emphasised,
+    });
+    co_return co_await std::move(shown);
+}

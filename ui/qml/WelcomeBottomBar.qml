@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vistrela
+
+// The welcome page's big button over a band that fades the page out beneath it.
+Item {
+    id: bar
+    readonly property var texts: controller.texts
+
+    // Untyped, so that qmllint reads its colours as colours.
+    readonly property var scheme: AppTheme.scheme
+
+    property WelcomePageController controller: StartScreenState.welcome
+    property real columnLeft: 0
+    property real columnRight: 0
+    property real buttonHeight: 56
+    property real bottomGap: 16
+
+    implicitHeight: 8 + buttonHeight + bottomGap
+
+    // The surface in the lower half, fading to nothing at the top; it lets the pointer through.
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop {
+                position: 0
+                color: Qt.alpha(bar.scheme.surface, 0)
+            }
+            GradientStop {
+                position: 0.5
+                color: Qt.alpha(bar.scheme.surface, (AppTheme.dark ? 234 : 243) / 255)
+            }
+            GradientStop {
+                position: 1
+                color: Qt.alpha(bar.scheme.surface, (AppTheme.dark ? 234 : 243) / 255)
+            }
+        }
+    }
+
+    Button {
+        id: button
+
+        objectName: "welcomeButton"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.leftMargin: bar.columnLeft + 16
+        anchors.rightMargin: bar.columnRight + 16
+        anchors.topMargin: 8
+        height: bar.buttonHeight
+        topInset: 0
+        bottomInset: 0
+        enabled: !bar.controller.busy
+        Material.foreground: AppTheme.dark ? bar.scheme.onPrimaryContainer : bar.scheme.onPrimary
+
+        background: Rectangle {
+            radius: height / 2
+            color: button.enabled ? (AppTheme.dark ? bar.scheme.primaryContainer : bar.scheme.primary)
+                                  : Qt.tint(bar.scheme.surface, Qt.alpha(bar.scheme.onSurface, 0.12))
+
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: Qt.alpha(button.Material.foreground, button.pressed ? 0.12 : button.hovered ? 0.08 : 0)
+            }
+        }
+        Accessible.name: label.text
+        onClicked: bar.controller.next()
+
+        // Drawn over the button rather than as its content item, which cannot hold ids.
+        contentItem: Item {}
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: bar.controller.busy
+            running: visible
+            width: 24
+            height: 24
+            Material.accent: bar.scheme.onSurface
+        }
+
+        Label {
+            id: label
+
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            visible: !bar.controller.busy
+            text: bar.controller.lastPage ? (bar.texts.getStarted ?? "") : (bar.texts.next ?? "")
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font.pixelSize: 22
+            color: button.Material.foreground
+
+            onTextChanged: labelSwitch.restart()
+
+            NumberAnimation {
+                id: labelSwitch
+
+                target: label
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: 250
+            }
+        }
+    }
+}

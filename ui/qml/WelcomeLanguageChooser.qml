@@ -1,0 +1,112 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vistrela
+
+// The welcome page's language chooser: every language with its code and its own name. Without a
+// stored language it shows the one in effect.
+ComboBox {
+    id: chooser
+
+    // Untyped, so that qmllint reads its colours as colours.
+    readonly property var scheme: AppTheme.scheme
+
+    property WelcomePageController controller: StartScreenState.welcome
+    readonly property var texts: controller.texts
+    // The width the chooser may take.
+    property real available: 300
+    readonly property real entryWidth: Math.max(0, available - 92)
+    readonly property string shownTag: controller.selectedLanguage.length > 0 ? controller.selectedLanguage
+                                                                            : controller.languageInEffect
+
+    objectName: "languageChooser"
+    model: controller.languages
+    textRole: "name"
+    valueRole: "tag"
+    // Found in the list itself: the list is replaced when the texts of every language have loaded.
+    currentIndex: {
+        const languages = controller.languages;
+        for (let i = 0; i < languages.length; ++i) {
+            if (languages[i].tag === shownTag)
+                return i;
+        }
+        return -1;
+    }
+    flat: true
+    implicitWidth: Math.min(available, implicitContentWidth + leftPadding + rightPadding + 24)
+    Accessible.name: texts.language ?? ""
+    ToolTip.text: texts.language ?? ""
+    ToolTip.visible: hovered && !popup.visible
+    ToolTip.delay: 500
+    onActivated: index => {
+        const tag = valueAt(index);
+        if (tag)
+            controller.chooseLanguage(tag);
+    }
+
+    contentItem: RowLayout {
+        spacing: 8
+
+        LocaleCodeBadge {
+            readonly property var entry: chooser.currentIndex >= 0 ? chooser.controller.languages[chooser.currentIndex] : null
+            code: entry ? entry.code : ""
+            codeSize: entry ? entry.codeSize : 12.8
+        }
+
+        Label {
+            Layout.maximumWidth: chooser.entryWidth
+            text: chooser.displayText
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
+            elide: Text.ElideRight
+            maximumLineCount: 2
+            wrapMode: Text.Wrap
+            font.pixelSize: 22
+            color: chooser.scheme.onSurface
+        }
+    }
+
+    // A delegate reaches the view by its id, which qmllint 6.4 cannot follow into the delegate.
+    // qmllint disable unqualified
+    delegate: ItemDelegate {
+        id: row
+
+        required property var modelData
+        required property int index
+
+        width: ListView.view ? ListView.view.width : implicitWidth
+        highlighted: chooser.highlightedIndex === index
+        Accessible.name: modelData.name
+
+        contentItem: RowLayout {
+            spacing: 8
+
+            LocaleCodeBadge {
+                code: row.modelData.code
+                codeSize: row.modelData.codeSize
+            }
+
+            Label {
+                Layout.fillWidth: true
+                Layout.maximumWidth: chooser.entryWidth
+                text: row.modelData.name
+                textFormat: Text.PlainText
+                // Every row starts at the same side, whatever the direction of its language's script.
+                horizontalAlignment: Text.AlignLeft
+                elide: Text.ElideRight
+                maximumLineCount: 2
+                wrapMode: Text.Wrap
+                font.pixelSize: 22
+                color: chooser.scheme.onSurface
+            }
+        }
+    }
+    // qmllint enable unqualified
+
+    popup.width: Math.max(chooser.width, Math.min(chooser.available, 320))
+    popup.background: Rectangle {
+        radius: 4
+        color: chooser.scheme.surfaceContainerHigh
+    }
+}
