@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Options = GalleryRenditions::FallbackOptions;
@@ -78,6 +80,16 @@ TEST(FallbackRendition, turnsThePictureUprightAndGivesNoneForWhatItCannotDecode)
     EXPECT_EQ(GalleryRenditions::fallbackRendition(QByteArray(), 256, 75), std::nullopt);
     const QByteArray png = testimages::encode(testimages::halves(600, 300), "png");
     EXPECT_EQ(testimages::sizeOf(*GalleryRenditions::fallbackRendition(png, 300, 75)), QSize(300, 150));
+}
+
+TEST(FallbackRendition, putsTransparentPartsOnWhite) {
+    QImage clear(200, 100, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    const std::optional<QByteArray> made =
+        GalleryRenditions::fallbackRendition(testimages::encode(clear, "png"), 200, 90);
+    ASSERT_TRUE(made);
+    const QColor seen = QImage::fromData(*made, "JPEG").pixelColor(100, 50);
+    EXPECT_GE(std::min({seen.red(), seen.green(), seen.blue()}), 245) << seen.name().toStdString();
 }
 
 TEST(FallbackRendition, refusesAPictureWhoseHeaderClaimsTooManyPixels) {
