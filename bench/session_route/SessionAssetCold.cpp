@@ -28,7 +28,7 @@
 namespace {
 
 constexpr std::array<int, 2> edges{1920, 3840};
-constexpr int pairs = 7;
+constexpr int pairs = 15;
 // Lets the route's disk write and the maker's idle work end before the next timing starts.
 constexpr int settleMs = 300;
 

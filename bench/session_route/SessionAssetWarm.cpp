@@ -35,6 +35,8 @@ constexpr int edge = 3840;
 constexpr int connections = 8;
 constexpr double secondsPerRound = 5;
 constexpr int rounds = 3;
+// An unmeasured round of each side first: the first seconds of either pay for growing their heaps.
+constexpr double warmUpSeconds = 2;
 
 // Both servers get the same one core (ours is this process, with its worker threads), the clients the
 // others, as in the server layer's benchmark.
@@ -137,7 +139,7 @@ int run(const QTemporaryDir& work) {
     const QImage photo = cameraLikeImage(edge, edge * 3 / 4);
     // Finer than the route's own quality, so that the kept rendition is as large as one of a detailed
     // photo (about 1.8 MB); this synthetic photo has less detail.
-    const QByteArray rendition = jpegOf(photo, 91);
+    const QByteArray rendition = jpegOf(photo, 89);
     // A source that still decodes, so that a request that missed both caches would be answered too and
     // show up in the counters instead of failing.
     const QByteArray source = jpegOf(photo.scaled(64, 48), SessionRenditions::displayQuality);
@@ -192,6 +194,8 @@ int run(const QTemporaryDir& work) {
     const QString pin = sourceIdentity.fingerprint;
     GallerySessionController& controller = world.source.controller();
     std::vector<Round> ours, theirs;
+    client.load(clientCpus(), ourPort, pin, session.token, routePathsFile, connections, warmUpSeconds);
+    client.load(clientCpus(), nginxPort, pin, {}, nginxPathsFile, connections, warmUpSeconds);
     const RenditionCacheCounters before = controller.renditionCounters();
     for (int round = 0; round < rounds; ++round) {
         double cpu = cpuSeconds(QCoreApplication::applicationPid());
