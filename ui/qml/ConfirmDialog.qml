@@ -24,6 +24,7 @@ DialogFrame {
 
     actions: [
         Button {
+            font.capitalization: Font.MixedCase
             objectName: "confirmCancel"
             text: KitTexts.cancel
             flat: true

@@ -29,6 +29,10 @@ Item {
             layer.open[dialogId] = popup;
             popup.answered.connect(value => layer.dialogs.answer(dialogId, value));
             popup.closed.connect(() => {
+                // A popup still open when the window goes closes while this layer and the popup
+                // itself are being destroyed; the dialog host has answered it none by then.
+                if (!layer)
+                    return;
                 delete layer.open[dialogId];
                 layer.dialogs.dismiss(dialogId);
                 popup.destroy();

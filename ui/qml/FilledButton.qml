@@ -8,6 +8,9 @@ import Vistrela
 Button {
     id: button
 
+    // Labels read as written, in every language; the style would set them in capitals.
+    font.capitalization: Font.MixedCase
+
     readonly property var scheme: AppTheme.scheme
     property color fillColor: scheme.primary
     property color labelColor: scheme.onPrimary

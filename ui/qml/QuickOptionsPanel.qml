@@ -47,6 +47,8 @@ TitledSheet {
     Button {
         id: closeButton
 
+        font.capitalization: Font.MixedCase
+
         Layout.fillWidth: true
         implicitHeight: 48
         text: panel.texts.close ?? ""

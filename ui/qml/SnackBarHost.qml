@@ -90,6 +90,7 @@ Item {
                 color: host.foreground
             }
             Button {
+                font.capitalization: Font.MixedCase
                 objectName: "snackBarAction"
                 visible: text.length > 0
                 text: host.bars ? host.bars.actionLabel : ""

@@ -45,6 +45,7 @@ DialogFrame {
 
     actions: [
         Button {
+            font.capitalization: Font.MixedCase
             objectName: "textInputCancel"
             text: KitTexts.cancel
             flat: true

@@ -41,6 +41,8 @@ Item {
     Button {
         id: button
 
+        font.capitalization: Font.MixedCase
+
         objectName: "welcomeButton"
         anchors.left: parent.left
         anchors.right: parent.right
