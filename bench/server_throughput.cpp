@@ -2,6 +2,7 @@
 // process, like our single event loop, with the same certificate), drives each with wrk over 8 kept-alive
 // connections and prints the median requests per second of three rounds and our share of nginx's.
 
+#include "bench/NginxConfig.h"
 #include "core/async/SystemClock.h"
 #include "network/server/HttpServer.h"
 
@@ -116,32 +117,8 @@ void writeNginxConfig() {
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
     }
-    const QString config = QStringLiteral(R"(worker_processes 1;
-daemon off;
-master_process off;
-pid %1/nginx.pid;
-error_log %1/error.log;
-events { worker_connections 256; }
-http {
-    types { image/jpeg jpg; }
-    access_log off;
-    keepalive_requests 1000000;
-    client_body_temp_path %1/temp;
-    proxy_temp_path %1/temp;
-    fastcgi_temp_path %1/temp;
-    uwsgi_temp_path %1/temp;
-    scgi_temp_path %1/temp;
-    server {
-        listen 127.0.0.1:%2 ssl;
-        ssl_certificate %1/cert.pem;
-        ssl_certificate_key %1/key.pem;
-        ssl_protocols TLSv1.2 TLSv1.3;
-        root %1/www;
-    }
-}
-)")
-                               .arg(root)
-                               .arg(fixture->nginxPort);
+    const QString config =
+        nginxTlsConfig(root, fixture->nginxPort, QStringLiteral("cert.pem"), QStringLiteral("key.pem"));
     QFile file(fixture->path(QStringLiteral("nginx.conf")));
     file.open(QIODevice::WriteOnly);
     file.write(config.toUtf8());

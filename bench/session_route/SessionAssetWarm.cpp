@@ -7,6 +7,7 @@
 // rendition counters of our side.
 
 #include "bench/CameraLikeImage.h"
+#include "bench/NginxConfig.h"
 #include "bench/session_route/RouteLoadClient.h"
 #include "gallery/fixtures/SessionWorld.h"
 #include "gallery/rendition/AssetBytesCache.h"
@@ -81,33 +82,9 @@ double median(std::vector<double> values) {
 
 void writeNginxConfig(const QDir& root, int port) {
     root.mkpath(QStringLiteral("temp"));
-    const QString config = QStringLiteral(R"(worker_processes 1;
-daemon off;
-master_process off;
-pid %1/nginx.pid;
-error_log %1/error.log;
-events { worker_connections 256; }
-http {
-    types { image/jpeg jpg; }
-    access_log off;
-    keepalive_requests 1000000;
-    client_body_temp_path %1/temp;
-    proxy_temp_path %1/temp;
-    fastcgi_temp_path %1/temp;
-    uwsgi_temp_path %1/temp;
-    scgi_temp_path %1/temp;
-    server {
-        listen 127.0.0.1:%2 ssl;
-        ssl_certificate %1/server.crt.pem;
-        ssl_certificate_key %1/server.key.pem;
-        ssl_protocols TLSv1.2 TLSv1.3;
-        ssl_verify_client optional_no_ca;
-        root %1/www;
-    }
-}
-)")
-                               .arg(root.path())
-                               .arg(port);
+    const QString config =
+        nginxTlsConfig(root.path(), port, QStringLiteral("server.crt.pem"), QStringLiteral("server.key.pem"),
+                       QStringLiteral("        ssl_verify_client optional_no_ca;\n"));
     RouteLoadClient::write(root.filePath(QStringLiteral("nginx.conf")), config.toUtf8());
 }
 
