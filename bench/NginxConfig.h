@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QString>
+#include <QTcpSocket>
+#include <QThread>
+#include <stdexcept>
 
 // The configuration of the yardstick the serving benchmarks compare against: one nginx worker in the
 // foreground that serves <root>/www over TLS on a loopback port, keeping every connection alive and
@@ -34,4 +38,16 @@ http {
         .arg(root)
         .arg(port)
         .arg(certificateFile, keyFile, serverLines);
+}
+
+// Waits up to about 15 s for nginx to take connections on the loopback port.
+inline void waitForNginx(quint16 port) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (socket.waitForConnected(100))
+            return;
+        QThread::msleep(50);
+    }
+    throw std::runtime_error("nginx does not listen");
 }

@@ -3,6 +3,7 @@
 // connections and prints the median requests per second of three rounds and our share of nginx's.
 
 #include "bench/NginxConfig.h"
+#include "bench/ProcessCpuTime.h"
 #include "core/async/SystemClock.h"
 #include "network/server/HttpServer.h"
 
@@ -162,26 +163,7 @@ void setUp() {
                           fixture->path(QStringLiteral("nginx.conf"))});
     if (!fixture->nginx.waitForStarted(10'000))
         throw std::runtime_error("nginx did not start");
-    QEventLoop wait;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, fixture->nginxPort);
-        if (socket.waitForConnected(100))
-            return;
-        QThread::msleep(50);
-    }
-    throw std::runtime_error("nginx does not listen");
-}
-
-// CPU seconds (user and system) that a process has used so far.
-double cpuSeconds(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
-    return ticks / double(sysconf(_SC_CLK_TCK));
+    waitForNginx(fixture->nginxPort);
 }
 
 struct Measurement {

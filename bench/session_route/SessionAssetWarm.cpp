@@ -8,6 +8,7 @@
 
 #include "bench/CameraLikeImage.h"
 #include "bench/NginxConfig.h"
+#include "bench/ProcessCpuTime.h"
 #include "bench/session_route/RouteLoadClient.h"
 #include "gallery/fixtures/SessionWorld.h"
 #include "gallery/rendition/AssetBytesCache.h"
@@ -65,16 +66,6 @@ QByteArray jpegOf(const QImage& image, int quality) {
     return bytes;
 }
 
-// CPU seconds (user and system) that a process has used so far.
-double cpuSeconds(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -86,17 +77,6 @@ void writeNginxConfig(const QDir& root, int port) {
         nginxTlsConfig(root.path(), port, QStringLiteral("server.crt.pem"), QStringLiteral("server.key.pem"),
                        QStringLiteral("        ssl_verify_client optional_no_ca;\n"));
     RouteLoadClient::write(root.filePath(QStringLiteral("nginx.conf")), config.toUtf8());
-}
-
-void waitUntilListening(int port) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-        if (socket.waitForConnected(100))
-            return;
-        QThread::msleep(50);
-    }
-    throw std::runtime_error("nginx does not listen");
 }
 
 struct Round {
@@ -165,7 +145,7 @@ int run(const QTemporaryDir& work) {
                  root.filePath(QStringLiteral("nginx.conf"))});
     if (!nginx.waitForStarted(10'000))
         throw std::runtime_error("nginx did not start");
-    waitUntilListening(nginxPort);
+    waitForNginx(static_cast<quint16>(nginxPort));
 
     const int ourPort = world.source.installation->port();
     const QString pin = sourceIdentity.fingerprint;
