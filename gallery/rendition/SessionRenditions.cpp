@@ -1,5 +1,7 @@
 #include "gallery/rendition/SessionRenditions.h"
 
+#include "gallery/session/DisplayEdge.h"
+
 #include "core/async/Completion.h"
 #include "core/async/EventBoundary.h"
 #include "core/logging/Logger.h"
@@ -21,8 +23,6 @@ struct SessionRenditions::Flight {
 namespace {
 
 const Logger sessionRenditionsLog(QStringLiteral("SessionRenditions"));
-
-constexpr std::array<int, 4> displayEdgeLadder{1280, 1920, 2560, 3840};
 
 // What a maker gave: bytes, or none and whether that is because the photo is not there.
 struct Made {
@@ -83,12 +83,7 @@ SessionRenditions::SessionRenditions(Dependencies dependencies)
 SessionRenditions::~SessionRenditions() = default;
 
 int SessionRenditions::renditionEdge(GalleryAssetVariant variant, int requestedEdge) {
-    if (variant == GalleryAssetVariant::Thumbnail)
-        return thumbnailEdge;
-    for (const int edge : displayEdgeLadder)
-        if (edge >= requestedEdge)
-            return edge;
-    return displayEdgeLadder.back();
+    return variant == GalleryAssetVariant::Thumbnail ? ::thumbnailEdge : snapDisplayEdge(requestedEdge);
 }
 
 int SessionRenditions::renditionQuality(GalleryAssetVariant variant) {

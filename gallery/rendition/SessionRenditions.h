@@ -43,7 +43,6 @@ public:
 
     using SourceCallback = std::function<void(const QString&)>;
 
-    static constexpr int thumbnailEdge = 256;
     static constexpr int thumbnailQuality = 75;
     static constexpr int displayQuality = 85;
 
