@@ -35,38 +35,44 @@ QByteArray readSource(const QString& path) {
 thread_local ScratchBuffer decodeBuffer;
 thread_local ScratchBuffer outputBuffer;
 
-// Stored pixels to shown pixels for the EXIF transformation, as Qt applies it (mirror and flip first,
-// then a quarter turn clockwise), followed by the scale to `output` (in the shown orientation).
-QTransform uprightTransform(QImageIOHandler::Transformations transformation, QSize stored, QSize output) {
+// Decoded pixels (stored orientation) to shown pixels for the EXIF transformation, as Qt applies it (mirror
+// and flip first, then a quarter turn clockwise), followed by the scale to `output` (in the shown
+// orientation).
+QTransform uprightTransform(QImageIOHandler::Transformations transformation, QSize decoded, QSize output) {
     const bool turned = transformation & QImageIOHandler::TransformationRotate90;
     QTransform transform;
     if (transformation & QImageIOHandler::TransformationMirror)
-        transform *= QTransform(-1, 0, 0, 1, stored.width(), 0);
+        transform *= QTransform(-1, 0, 0, 1, decoded.width(), 0);
     if (transformation & QImageIOHandler::TransformationFlip)
-        transform *= QTransform(1, 0, 0, -1, 0, stored.height());
+        transform *= QTransform(1, 0, 0, -1, 0, decoded.height());
     if (turned)
-        transform *= QTransform(0, 1, -1, 0, stored.height(), 0);
-    const QSize upright = turned ? stored.transposed() : stored;
+        transform *= QTransform(0, 1, -1, 0, decoded.height(), 0);
+    const QSize upright = turned ? decoded.transposed() : decoded;
     transform *= QTransform::fromScale(static_cast<double>(output.width()) / upright.width(),
                                        static_cast<double>(output.height()) / upright.height());
     return transform;
 }
 
-// A JPEG at full size into this thread's kept buffer, then one drawing pass that turns it upright and
-// scales it into the second kept buffer. The result points into those buffers: it is valid until the
-// next rendition on this thread.
-QImage decodeFull(QImageReader& reader, const GalleryRenditionPlan& plan, QSize stored) {
+// A JPEG at the plan's decode size into this thread's kept buffer, then one drawing pass that turns it
+// upright and scales it into the second kept buffer. The result points into those buffers: it is valid
+// until the next rendition on this thread.
+QImage decodeAndDraw(QImageReader& reader, const GalleryRenditionPlan& plan, QSize stored) {
     const QImageIOHandler::Transformations transformation = reader.transformation();
     reader.setAutoTransform(false);
-    const qsizetype stride = static_cast<qsizetype>(stored.width()) * 4;
+    QSize decodeSize = stored;
+    if (plan.readerScaledSize.isValid()) {
+        reader.setScaledSize(plan.readerScaledSize);
+        decodeSize = plan.readerScaledSize;
+    }
+    const qsizetype stride = static_cast<qsizetype>(decodeSize.width()) * 4;
     // Qt's reader decodes into the image it is given when size and format match; a grey or CMYK
     // source comes back in a new image instead, which is just as good.
-    QImage decoded(decodeBuffer.reserve(stride * stored.height()), stored.width(), stored.height(), stride,
-                   QImage::Format_RGB32);
+    QImage decoded(decodeBuffer.reserve(stride * decodeSize.height()), decodeSize.width(),
+                   decodeSize.height(), stride, QImage::Format_RGB32);
     if (!reader.read(&decoded) || decoded.isNull())
         throw GalleryRenditionError(Case::decodeFailed);
     const bool turned = transformation & QImageIOHandler::TransformationRotate90;
-    if (transformation == QImageIOHandler::TransformationNone && plan.output == stored)
+    if (transformation == QImageIOHandler::TransformationNone && plan.output == decoded.size())
         return decoded;
 
     const QSize output = turned ? plan.output.transposed() : plan.output;
@@ -77,7 +83,7 @@ QImage decodeFull(QImageReader& reader, const GalleryRenditionPlan& plan, QSize 
         QPainter painter(&drawn);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setTransform(uprightTransform(transformation, stored, output));
+        painter.setTransform(uprightTransform(transformation, decoded.size(), output));
         painter.drawImage(0, 0, decoded);
     }
     drawn.setColorSpace(decoded.colorSpace());
@@ -99,8 +105,8 @@ QImage decode(const QByteArray& bytes, qint64 maxEdge) {
         throw GalleryRenditionError(Case::decodeFailed);
     if (jpeg && !jpegReachesEndOfImage(bytes))
         throw GalleryRenditionError(Case::decodeFailed);
-    if (plan->fullDecode)
-        return decodeFull(reader, *plan, stored);
+    if (plan->drawnFromKeptBuffer)
+        return decodeAndDraw(reader, *plan, stored);
     if (plan->readerScaledSize.isValid())
         reader.setScaledSize(plan->readerScaledSize);
     QImage image = reader.read();
