@@ -19,21 +19,26 @@ namespace {
 
 using Case = GalleryRenditionError::Case;
 
+// The source file, the full-size decode and its drawn result, kept per worker thread (see ScratchBuffer).
+thread_local ScratchBuffer sourceBuffer;
+thread_local ScratchBuffer decodeBuffer;
+thread_local ScratchBuffer outputBuffer;
+
+// The file's bytes in this thread's kept source buffer, valid until the next rendition on this thread. A
+// file that grows while it is read is cut at the size it had, which the JPEG end check then refuses.
 QByteArray readSource(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw GalleryRenditionError(Case::sourceUnavailable);
-    if (file.size() > renditionSourceFileLimit)
+    const qint64 size = file.size();
+    if (size <= 0 || size > renditionSourceFileLimit)
         throw GalleryRenditionError(Case::sourceUnavailable);
-    QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
+    char* bytes = reinterpret_cast<char*>(sourceBuffer.reserve(size));
+    const qint64 read = file.read(bytes, size);
+    if (read <= 0)
         throw GalleryRenditionError(Case::sourceUnavailable);
-    return bytes;
+    return QByteArray::fromRawData(bytes, read);
 }
-
-// The full-size decode and its drawn result, kept per worker thread (see ScratchBuffer).
-thread_local ScratchBuffer decodeBuffer;
-thread_local ScratchBuffer outputBuffer;
 
 // Decoded pixels (stored orientation) to shown pixels for the EXIF transformation, as Qt applies it (mirror
 // and flip first, then a quarter turn clockwise), followed by the scale to `output` (in the shown
@@ -167,6 +172,7 @@ QByteArray createGalleryRendition(const QString& path, qint64 maxEdge, qint64 qu
         const QImage pixels = prepareForJpeg(decode(source, maxEdge));
         jpeg = encodeJpeg(pixels, quality);
     }
+    sourceBuffer.trim();
     decodeBuffer.trim();
     outputBuffer.trim();
     return jpeg;
