@@ -19,69 +19,92 @@ namespace {
 
 using Case = GalleryRenditionError::Case;
 
+// The source file, its decode, the scaled picture of a turned one and the drawn result, kept per worker
+// thread (see ScratchBuffer).
+thread_local ScratchBuffer sourceBuffer;
+thread_local ScratchBuffer decodeBuffer;
+thread_local ScratchBuffer scaledBuffer;
+thread_local ScratchBuffer outputBuffer;
+
+// The file's bytes in this thread's kept source buffer, valid until the next rendition on this thread. A
+// file that grows while it is read is cut at the size it had, which the JPEG end check then refuses.
 QByteArray readSource(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw GalleryRenditionError(Case::sourceUnavailable);
-    if (file.size() > renditionSourceFileLimit)
+    const qint64 size = file.size();
+    if (size <= 0 || size > renditionSourceFileLimit)
         throw GalleryRenditionError(Case::sourceUnavailable);
-    QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
+    char* bytes = reinterpret_cast<char*>(sourceBuffer.reserve(size));
+    const qint64 read = file.read(bytes, size);
+    if (read <= 0)
         throw GalleryRenditionError(Case::sourceUnavailable);
-    return bytes;
+    return QByteArray::fromRawData(bytes, read);
 }
 
-// The full-size decode and its drawn result, kept per worker thread (see ScratchBuffer).
-thread_local ScratchBuffer decodeBuffer;
-thread_local ScratchBuffer outputBuffer;
-
-// Stored pixels to shown pixels for the EXIF transformation, as Qt applies it (mirror and flip first,
-// then a quarter turn clockwise), followed by the scale to `output` (in the shown orientation).
-QTransform uprightTransform(QImageIOHandler::Transformations transformation, QSize stored, QSize output) {
-    const bool turned = transformation & QImageIOHandler::TransformationRotate90;
+// Decoded pixels to stored-orientation output pixels: the EXIF mirror and flip, and the scale.
+QTransform mirroredAndScaled(QImageIOHandler::Transformations transformation, QSize decoded, QSize output) {
     QTransform transform;
     if (transformation & QImageIOHandler::TransformationMirror)
-        transform *= QTransform(-1, 0, 0, 1, stored.width(), 0);
+        transform *= QTransform(-1, 0, 0, 1, decoded.width(), 0);
     if (transformation & QImageIOHandler::TransformationFlip)
-        transform *= QTransform(1, 0, 0, -1, 0, stored.height());
-    if (turned)
-        transform *= QTransform(0, 1, -1, 0, stored.height(), 0);
-    const QSize upright = turned ? stored.transposed() : stored;
-    transform *= QTransform::fromScale(static_cast<double>(output.width()) / upright.width(),
-                                       static_cast<double>(output.height()) / upright.height());
+        transform *= QTransform(1, 0, 0, -1, 0, decoded.height());
+    transform *= QTransform::fromScale(static_cast<double>(output.width()) / decoded.width(),
+                                       static_cast<double>(output.height()) / decoded.height());
     return transform;
 }
 
-// A JPEG at full size into this thread's kept buffer, then one drawing pass that turns it upright and
-// scales it into the second kept buffer. The result points into those buffers: it is valid until the
-// next rendition on this thread.
-QImage decodeFull(QImageReader& reader, const GalleryRenditionPlan& plan, QSize stored) {
+// An image over this thread's kept buffer.
+QImage keptImage(ScratchBuffer& buffer, QSize size) {
+    const qsizetype stride = static_cast<qsizetype>(size.width()) * 4;
+    return QImage(buffer.reserve(stride * size.height()), size.width(), size.height(), stride,
+                  QImage::Format_RGB32);
+}
+
+void drawInto(QImage& target, const QImage& source, const QTransform& transform, bool smooth) {
+    QPainter painter(&target);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    painter.setTransform(transform);
+    painter.drawImage(0, 0, source);
+}
+
+// A JPEG at the plan's decode size into this thread's kept buffer, then drawn upright at the output size
+// into the other kept buffers. A turned picture is scaled first and then given its quarter turn as a plain
+// pixel copy: a smooth scale with a quarter turn leaves Qt's quick scaling code and costs more than the
+// two passes. The result points into those buffers: it is valid until the next rendition on this thread.
+QImage decodeAndDraw(QImageReader& reader, const GalleryRenditionPlan& plan, QSize stored) {
     const QImageIOHandler::Transformations transformation = reader.transformation();
     reader.setAutoTransform(false);
-    const qsizetype stride = static_cast<qsizetype>(stored.width()) * 4;
+    QSize decodeSize = stored;
+    if (plan.readerScaledSize.isValid()) {
+        reader.setScaledSize(plan.readerScaledSize);
+        decodeSize = plan.readerScaledSize;
+    }
     // Qt's reader decodes into the image it is given when size and format match; a grey or CMYK
     // source comes back in a new image instead, which is just as good.
-    QImage decoded(decodeBuffer.reserve(stride * stored.height()), stored.width(), stored.height(), stride,
-                   QImage::Format_RGB32);
+    QImage decoded = keptImage(decodeBuffer, decodeSize);
     if (!reader.read(&decoded) || decoded.isNull())
         throw GalleryRenditionError(Case::decodeFailed);
     const bool turned = transformation & QImageIOHandler::TransformationRotate90;
-    if (transformation == QImageIOHandler::TransformationNone && plan.output == stored)
+    const QImageIOHandler::Transformations mirrorAndFlip =
+        transformation & ~QImageIOHandler::TransformationRotate90;
+    if (mirrorAndFlip == QImageIOHandler::TransformationNone && plan.output == decoded.size() && !turned)
         return decoded;
 
-    const QSize output = turned ? plan.output.transposed() : plan.output;
-    const qsizetype outputStride = static_cast<qsizetype>(output.width()) * 4;
-    QImage drawn(outputBuffer.reserve(outputStride * output.height()), output.width(), output.height(),
-                 outputStride, QImage::Format_RGB32);
-    {
-        QPainter painter(&drawn);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setTransform(uprightTransform(transformation, stored, output));
-        painter.drawImage(0, 0, decoded);
+    QImage scaled = decoded;
+    if (mirrorAndFlip != QImageIOHandler::TransformationNone || plan.output != decoded.size()) {
+        scaled = keptImage(turned ? scaledBuffer : outputBuffer, plan.output);
+        drawInto(scaled, decoded, mirroredAndScaled(mirrorAndFlip, decoded.size(), plan.output), true);
     }
-    drawn.setColorSpace(decoded.colorSpace());
-    return drawn;
+    if (turned) {
+        QImage upright = keptImage(outputBuffer, plan.output.transposed());
+        // A quarter turn clockwise.
+        drawInto(upright, scaled, QTransform(0, 1, -1, 0, plan.output.height(), 0), false);
+        scaled = upright;
+    }
+    scaled.setColorSpace(decoded.colorSpace());
+    return scaled;
 }
 
 QImage decode(const QByteArray& bytes, qint64 maxEdge) {
@@ -99,8 +122,8 @@ QImage decode(const QByteArray& bytes, qint64 maxEdge) {
         throw GalleryRenditionError(Case::decodeFailed);
     if (jpeg && !jpegReachesEndOfImage(bytes))
         throw GalleryRenditionError(Case::decodeFailed);
-    if (plan->fullDecode)
-        return decodeFull(reader, *plan, stored);
+    if (plan->drawnFromKeptBuffer)
+        return decodeAndDraw(reader, *plan, stored);
     if (plan->readerScaledSize.isValid())
         reader.setScaledSize(plan->readerScaledSize);
     QImage image = reader.read();
@@ -161,7 +184,9 @@ QByteArray createGalleryRendition(const QString& path, qint64 maxEdge, qint64 qu
         const QImage pixels = prepareForJpeg(decode(source, maxEdge));
         jpeg = encodeJpeg(pixels, quality);
     }
+    sourceBuffer.trim();
     decodeBuffer.trim();
+    scaledBuffer.trim();
     outputBuffer.trim();
     return jpeg;
 }

@@ -40,13 +40,13 @@ std::optional<GalleryRenditionPlan> planGalleryRendition(QSize stored, qint64 ma
             plan.readerScaledSize = plan.output;
         return plan;
     }
-    // Up to half size, Qt's reader lets libjpeg decode at 1/8, 1/4, 3/8 or 1/2 and scales the small
-    // rest. Above that it would pick the 5/8..7/8 transforms, which libjpeg-turbo has no SIMD code for,
-    // or a full decode into a fresh buffer and a second fresh one for the scale: a full decode into a
-    // reused buffer and one drawing pass are quicker.
-    if (plan.output != stored && qtDctEighths(stored, plan.output) <= 4)
-        plan.readerScaledSize = plan.output;
-    else
-        plan.fullDecode = true;
+    // Up to half size libjpeg decodes at 1/8, 1/4, 3/8 or 1/2 with its SIMD code; its 5/8..7/8 transforms
+    // have none and are slower than a full decode. The decoded size is rounded down, as Qt's reader then
+    // picks the same M/8 and decodes without a scale of its own (libjpeg rounds up, so a source whose
+    // side is not a multiple of 8 gets a tiny extra scale by the reader).
+    plan.drawnFromKeptBuffer = true;
+    const int eighths = qtDctEighths(stored, plan.output);
+    if (plan.output != stored && eighths <= 4)
+        plan.readerScaledSize = {stored.width() * eighths / 8, stored.height() * eighths / 8};
     return plan;
 }

@@ -15,12 +15,12 @@ inline constexpr int renditionAllocationLimitMegabytes = 256;
 // because that is the orientation the image reader scales in.
 struct GalleryRenditionPlan {
     QSize output;
-    // What the reader is asked to decode to (it then scales the rest itself); invalid: no scaling by
-    // the reader.
+    // What the reader is asked to decode to; invalid: the stored size. For a JPEG it is a size libjpeg
+    // reaches by its own scaled decode, so the reader scales nothing itself.
     QSize readerScaledSize;
-    // A JPEG decoded at full size into a reused buffer and drawn, scaled and turned upright, into the
-    // output in one pass.
-    bool fullDecode = false;
+    // A JPEG decoded into a reused buffer and drawn, scaled and turned upright, into a second one in one
+    // pass.
+    bool drawnFromKeptBuffer = false;
 
     bool operator==(const GalleryRenditionPlan&) const = default;
 };

@@ -252,12 +252,17 @@ TEST_P(PlanTable, choosesTheQuickDecode) {
 INSTANTIATE_TEST_SUITE_P(
     TwelveMegapixels, PlanTable,
     ::testing::Values(
-        // Up to half size Qt's reader decodes at 1/8 .. 1/2 of the size and scales the rest itself.
-        PlanCase{"edge1920", {4000, 3000}, 1920, GalleryRenditionPlan{{1920, 1440}, {1920, 1440}, false}},
-        PlanCase{"edge1280", {4000, 3000}, 1280, GalleryRenditionPlan{{1280, 960}, {1280, 960}, false}},
-        PlanCase{"edge256", {4000, 3000}, 256, GalleryRenditionPlan{{256, 192}, {256, 192}, false}},
-        PlanCase{"exactlyHalf", {4000, 3000}, 2000, GalleryRenditionPlan{{2000, 1500}, {2000, 1500}, false}},
-        // Above half size: a full decode into a kept buffer and one drawing pass.
+        // Up to half size libjpeg decodes at the smallest M/8 that covers the output; the draw scales the
+        // rest.
+        PlanCase{"edge1920", {4000, 3000}, 1920, GalleryRenditionPlan{{1920, 1440}, {2000, 1500}, true}},
+        PlanCase{"edge1280", {4000, 3000}, 1280, GalleryRenditionPlan{{1280, 960}, {1500, 1125}, true}},
+        PlanCase{"edge256", {4000, 3000}, 256, GalleryRenditionPlan{{256, 192}, {500, 375}, true}},
+        PlanCase{"exactlyHalf", {4000, 3000}, 2000, GalleryRenditionPlan{{2000, 1500}, {2000, 1500}, true}},
+        PlanCase{"sideNotAMultipleOfEight",
+                 {4001, 3001},
+                 1920,
+                 GalleryRenditionPlan{{1920, 1440}, {2000, 1500}, true}},
+        // Above half size: a full decode.
         PlanCase{"edge2560", {4000, 3000}, 2560, GalleryRenditionPlan{{2560, 1920}, {}, true}},
         PlanCase{"edge3840", {4000, 3000}, 3840, GalleryRenditionPlan{{3840, 2880}, {}, true}},
         PlanCase{"sourceSmallerThanEdge", {800, 600}, 1920, GalleryRenditionPlan{{800, 600}, {}, true}},
