@@ -1,7 +1,5 @@
 #include "gallery/rendition/SessionRenditions.h"
 
-#include "gallery/session/DisplayEdge.h"
-
 #include "core/async/Completion.h"
 #include "core/async/EventBoundary.h"
 #include "core/logging/Logger.h"
@@ -12,6 +10,7 @@
 #include "gallery/rendition/AssetBytesCache.h"
 #include "gallery/rendition/RenditionDiskCache.h"
 #include "gallery/rendition/RenditionSessionScope.h"
+#include "gallery/session/DisplayEdge.h"
 
 #include <array>
 
