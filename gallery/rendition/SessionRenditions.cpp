@@ -12,8 +12,6 @@
 #include "gallery/rendition/RenditionSessionScope.h"
 #include "gallery/session/DisplayEdge.h"
 
-#include <array>
-
 struct SessionRenditions::Flight {
     Completion done;
     std::optional<QByteArray> bytes;
