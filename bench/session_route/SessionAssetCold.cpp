@@ -8,6 +8,7 @@
 // that no cache holds it.
 
 #include "bench/CameraLikeImage.h"
+#include "bench/session_route/RouteBenchMain.h"
 #include "bench/session_route/RouteLoadClient.h"
 #include "gallery/fixtures/SessionWorld.h"
 #include "gallery/rendition/SessionRenditions.h"
@@ -150,14 +151,5 @@ int run(const QTemporaryDir& work) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The disk cache of a folder of this run, not of the user's.
-    const QTemporaryDir work;
-    qputenv("XDG_CACHE_HOME", QDir(work.path()).filePath(QStringLiteral("cache")).toUtf8());
-    QCoreApplication application(argc, argv);
-    try {
-        return run(work);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
+    return runRouteBench(argc, argv, run);
 }

@@ -9,6 +9,7 @@
 #include "bench/CameraLikeImage.h"
 #include "bench/NginxConfig.h"
 #include "bench/ProcessCpuTime.h"
+#include "bench/session_route/RouteBenchMain.h"
 #include "bench/session_route/RouteLoadClient.h"
 #include "gallery/fixtures/SessionWorld.h"
 #include "gallery/rendition/AssetBytesCache.h"
@@ -198,15 +199,5 @@ int run(const QTemporaryDir& work) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The disk cache of a folder of this run, not of the user's.
-    const QTemporaryDir work;
-    qputenv("XDG_CACHE_HOME", QDir(work.path()).filePath(QStringLiteral("cache")).toUtf8());
-    QCoreApplication application(argc, argv);
-    pinThisProcessToTheServerCpu();
-    try {
-        return run(work);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
+    return runRouteBench(argc, argv, run, pinThisProcessToTheServerCpu);
 }
