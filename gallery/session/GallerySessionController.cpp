@@ -251,13 +251,14 @@ QCoro::Task<> GallerySessionController::releaseSessionResources() {
     pendingShuffle_ = false;
     summaryLine();
     if (const std::shared_ptr<HttpCancellation> cancellation = std::exchange(sessionCancelToken_, nullptr))
-        cancellation->cancel();
+        cancellation->cancel(QStringLiteral("Gallery session ended"));
     try {
         QCoro::Task<> turningOff = dependencies_.wakeLock->turnOff();
         co_await std::move(turningOff);
     } catch (...) {
         logger_.warning(QStringLiteral("Could not turn the wake lock off"), describeCurrentException());
     }
+    assetFetcher_.cancelAll(QStringLiteral("Gallery session ended"));
     assetBytesCache_.clear();
     ++orderGeneration_;
     manifestSessionId_.reset();
@@ -411,4 +412,15 @@ void GallerySessionController::rescan() {
 
 bool GallerySessionController::outgoingIs(const QString& sessionId) const {
     return state().outgoing && state().outgoing->sessionId == sessionId;
+}
+
+// The display's fetching of the source's pictures.
+
+QCoro::Task<std::optional<QByteArray>>
+GallerySessionController::fetchSessionAsset(QString assetId, GalleryAssetVariant variant, int edge) {
+    return assetFetcher_.fetchSessionAsset(std::move(assetId), variant, edge);
+}
+
+void GallerySessionController::cancelDistantFetches(int position) {
+    assetFetcher_.cancelDistantFetches(position);
 }

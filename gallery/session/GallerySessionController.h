@@ -10,6 +10,7 @@
 #include "gallery/rendition/RenditionDiskCache.h"
 #include "gallery/rendition/RenditionSessionScope.h"
 #include "gallery/rendition/SessionRenditions.h"
+#include "gallery/session/DisplayAssetFetcher.h"
 #include "gallery/session/GallerySessionEnds.h"
 #include "gallery/session/GallerySessionState.h"
 #include "gallery/session/SessionItemRef.h"
@@ -181,4 +182,24 @@ private:
     AssetBytesCache assetBytesCache_;
     RenditionDiskCache renditionDiskCache_;
     SessionRenditions sessionRenditions_;
+
+    // The display's fetching of the source's pictures.
+public:
+    // The incoming session's picture of `assetId` (memory, else the running download, else a new one);
+    // none when it cannot be had.
+    QCoro::Task<std::optional<QByteArray>> fetchSessionAsset(QString assetId, GalleryAssetVariant variant,
+                                                             int edge = 1920);
+    // Cancels the display downloads of slides that are not next to the play position `position`.
+    void cancelDistantFetches(int position);
+    const DisplayAssetFetcher& assetFetcher() const { return assetFetcher_; }
+
+private:
+    DisplayAssetFetcher assetFetcher_{DisplayAssetFetcher::Dependencies{
+        .sessions = this,
+        .memory = &assetBytesCache_,
+        .counters = &counters_,
+        .clients = dependencies_.clients,
+        .fingerprints = dependencies_.fingerprints.get(),
+        .log = [this](const QString& text) { log(text); },
+    }};
 };
