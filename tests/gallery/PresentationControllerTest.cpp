@@ -193,8 +193,8 @@ TEST_F(PresentationController, shufflingMovesTheOrderGenerationAndANoOpShuffleCh
 TEST_F(PresentationController, theEndOfASessionForgetsTheLastShuffleOrder) {
     startLocal(2, PresentationState{});
     EXPECT_EQ(display().buildShuffleOrder(2), QList<int>({1, 0}));
-    EXPECT_EQ(display().buildShuffleOrder(2), QList<int>({0, 1}));
     test::waitFor(display().endLocalSession());
+    // Remembered, [1, 0] would leave two items only the identity.
     EXPECT_EQ(display().buildShuffleOrder(2), QList<int>({1, 0}));
 }
 
