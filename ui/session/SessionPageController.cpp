@@ -67,6 +67,7 @@ void SessionPageController::onSessionsChanged() {
 }
 
 void SessionPageController::closeOnceGone() {
+    // The pop ends the push that holds this controller, which may go with it: nothing of it is used after.
     if (gone_ && pageId_ != 0 && dependencies_.pages->isCurrent(pageId_))
         dependencies_.pages->pop(pageId_);
 }
