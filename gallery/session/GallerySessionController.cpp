@@ -606,7 +606,7 @@ std::optional<FavoriteDevice>
 GallerySessionController::pairedFavorite(const std::optional<QString>& pairId) const {
     if (!pairId)
         return std::nullopt;
-    std::optional<FavoriteDevice> favorite = dependencies_.favorites->findById(*pairId);
+    std::optional<FavoriteDevice> favorite = dependencies_.favorites.get()->findById(*pairId);
     if (!favorite || !favorite->isPaired())
         return std::nullopt;
     return favorite;
@@ -627,7 +627,7 @@ QCoro::Task<SessionAccept> GallerySessionController::acceptIncomingSession(Favor
     const InitialPresentation initial =
         favorite.allowControlShow && proposed
             ? *proposed
-            : InitialPresentation::fromSettings(dependencies_.settings->state());
+            : InitialPresentation::fromSettings(dependencies_.settings.get()->state());
     const QList<SessionItemRef> items = validateInitialItems(body, request.itemCount);
     const bool shuffleRequested = initial.shuffle && request.supportsShuffle;
     // With part of the list only, the order is made once the whole list is there.

@@ -76,10 +76,11 @@ public:
         std::shared_ptr<PhotoLibrary> photoLibrary;
         // The application cache folder of the renditions' disk layer; none when the platform has none.
         std::optional<QString> cacheLocation;
-        // The favourites a session request names its sender by.
-        std::shared_ptr<FavoriteDevicesNotifier> favorites;
-        // This installation's own slideshow settings, for a source that may not choose how its show starts.
-        std::shared_ptr<SettingsNotifier> settings;
+        // The favourites a session request names its sender by; reached when used, as the clients are.
+        Lazy<FavoriteDevicesNotifier> favorites;
+        // This installation's own slideshow settings, for a source that may not choose how its show
+        // starts; reached when used, as the clients are.
+        Lazy<SettingsNotifier> settings;
         // Brings the window forward when a show arrives.
         std::shared_ptr<AppWindowActions> windowActions;
     };

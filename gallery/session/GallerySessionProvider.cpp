@@ -12,6 +12,7 @@
 #include "network/clients/ApiClients.h"
 #include "network/clients/ApiClientsProvider.h"
 #include "network/discovery/SessionPeerFingerprints.h"
+#include "network/favorites/FavoriteDevicesNotifier.h"
 #include "network/favorites/FavoritesProvider.h"
 #include "network/scan/DiscoveryProviders.h"
 #include "network/server/ServerSessionsProvider.h"
@@ -39,8 +40,8 @@ const Provider<GallerySessionController> gallerySessionProvider{
             .access = container.read(galleryItemAccessProvider),
             .photoLibrary = container.read(photoLibraryProvider),
             .cacheLocation = RenditionDiskCache::applicationCacheLocation(),
-            .favorites = container.read(favoritesProvider),
-            .settings = container.read(settingsProvider),
+            .favorites = Lazy<FavoriteDevicesNotifier>::fromProvider(container, favoritesProvider),
+            .settings = Lazy<SettingsNotifier>::fromProvider(container, settingsProvider),
             .windowActions = container.read(appWindowActionsProvider),
         });
     }};
