@@ -96,28 +96,21 @@ protected:
         return request.toJson();
     }
 
-    // Posts `body` to the display's session route with the client certificate of `sender`.
-    HttpResponse post(const QByteArray& body, TestInstallation& sender) {
-        const std::shared_ptr<ApiClient> client = sender.container().get(apiClientsProvider).sessionClient;
-        const QUrl url = sessionApiUrl(sender.container().get(endpointFingerprintCacheProvider),
+    // Posts `body` to the display's session route with the client certificate of `sender`; the answer
+    // whatever its status.
+    QCoro::Task<HttpResponse> postFrom(TestInstallation* sender, QByteArray body) {
+        const std::shared_ptr<ApiClient> client = sender->container().get(apiClientsProvider).sessionClient;
+        const QUrl url = sessionApiUrl(sender->container().get(endpointFingerprintCacheProvider),
                                        displayRecord_, QStringLiteral("/gallery/session"));
         const HttpRequest request = HttpRequest::post(url, PeerPin::expect(displayRecord_.fingerprint))
                                         .withBody(body, "application/json");
-        // The answer whatever its status.
-        return test::waitFor(client->pinnedClient().send(request));
-    }
-    HttpResponse post(const Json& body) { return post(writeJson(body), *world_.source.installation); }
-    // The same, answered while the test goes on.
-    QCoro::Task<HttpResponse> postLater(Json body) {
-        TestInstallation& sender = *world_.source.installation;
-        const std::shared_ptr<ApiClient> client = sender.container().get(apiClientsProvider).sessionClient;
-        const QUrl url = sessionApiUrl(sender.container().get(endpointFingerprintCacheProvider),
-                                       displayRecord_, QStringLiteral("/gallery/session"));
-        const HttpRequest request =
-            HttpRequest::postJson(url, body, PeerPin::expect(displayRecord_.fingerprint));
         QCoro::Task<HttpResponse> sending = client->pinnedClient().send(request);
         co_return co_await std::move(sending);
     }
+    HttpResponse post(const QByteArray& body, TestInstallation& sender) {
+        return test::waitFor(postFrom(&sender, body));
+    }
+    HttpResponse post(const Json& body) { return post(writeJson(body), *world_.source.installation); }
 
     bool manifestSettled() {
         const std::optional<IncomingGallerySession>& incoming = display().state().incoming;
@@ -465,7 +458,8 @@ TEST_F(SessionAcceptance, aSessionEndedWhileTheWakeLockComesOnIsNotAccepted) {
     const std::shared_ptr<FakeWakeLock> wakeLock = world_.display.wakeLock;
     wakeLock->pending = std::make_shared<Completion>();
     const OutgoingGallerySession session = sourceSession(3);
-    QCoro::Task<HttpResponse> answering = postLater(requestFor(session));
+    QCoro::Task<HttpResponse> answering =
+        postFrom(world_.source.installation.get(), writeJson(requestFor(session)));
     ASSERT_TRUE(processEventsUntil([&] { return wakeLock->onCalls == 1; }));
     ASSERT_TRUE(display().state().incoming.has_value());
     test::waitFor(display().endIncomingSession(
