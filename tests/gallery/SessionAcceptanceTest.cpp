@@ -258,11 +258,21 @@ TEST_F(SessionAcceptance, aRequestThatFailsTheChecksIsRefusedInTheirOrder) {
         }
         EXPECT_EQ(display().state(), before) << c.name;
     }
-    const std::pair<QByteArray, int> bodies[] = {{"[1,2]", 400}, {"{\"sessionId\":", 400}, {"", 400}};
-    for (const auto& [body, status] : bodies) {
-        const HttpResponse response = post(body, *world_.source.installation);
-        EXPECT_EQ(response.status, status) << body.constData();
-        EXPECT_EQ(messageOf(response), QStringLiteral("Request body malformed")) << body.constData();
+    struct Body {
+        const char* name;
+        QByteArray text;
+        int status;
+        const char* message;
+    };
+    const Body bodies[] = {{"array", "[1,2]", 400, "Request body malformed"},
+                           {"cutShort", "{\"sessionId\":", 400, "Request body malformed"},
+                           {"empty", "", 400, "Request body malformed"},
+                           {"notUtf8", "{\"sourceAlias\":\"\xff\"}", 400, "Request body malformed"},
+                           {"tooLarge", QByteArray(65'537, ' '), 413, "Request body too large"}};
+    for (const Body& body : bodies) {
+        const HttpResponse response = post(body.text, *world_.source.installation);
+        EXPECT_EQ(response.status, body.status) << body.name;
+        EXPECT_EQ(messageOf(response), QLatin1String(body.message)) << body.name;
     }
     EXPECT_EQ(display().state(), before);
     EXPECT_EQ(world_.display.wakeLock->onCalls, 0);
