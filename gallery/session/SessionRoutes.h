@@ -11,7 +11,8 @@ class GallerySessionController;
 
 // The gallery-session API on the server: the request that starts a session on the display, the end of
 // a session on either side, and what the source serves its display (the item list, the pictures, the state
-// reports, the health check). Each route guards with the session's id and bearer token before anything else.
+// reports, the health check). The routes of a running session guard with its id and bearer token before
+// anything else; the request that starts one, with the pairing and the caller's certificate.
 class SessionRoutes : public ServerSessions {
 public:
     static inline const QString basePath = QStringLiteral("/vorelt/remote/gallery/session");
