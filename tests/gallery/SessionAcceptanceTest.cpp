@@ -448,18 +448,24 @@ TEST_F(SessionAcceptance, aShowStartsWithoutTheWakeLockService) {
     ASSERT_TRUE(processEventsUntil([&] { return manifestSettled(); }));
 }
 
-// Nowhere to show the player: the session is ended at once, and the source is told.
+// Nowhere to show the player: the session is ended at once, and the source is told. The source's alias
+// stays on one line of the log.
 TEST_F(SessionAcceptance, withoutAMountedNavigatorTheSessionEndsRightAfterItsAcceptance) {
     world_.display.pages->mounted = false;
     world_.display.pages->size = QSizeF(3840, 2160);
-    const HttpResponse response = post(requestFor(sourceSession(3)));
+    Json body = requestFor(sourceSession(3));
+    body["sourceAlias"] = "Al\r\n\npha";
+    const HttpResponse response = post(body);
     ASSERT_EQ(response.status, 200) << response.body.constData();
     EXPECT_EQ(response.json()["displayEdge"], 1280);
     ASSERT_TRUE(
         processEventsUntil([&] { return !display().state().incoming && !source().state().outgoing; }));
     EXPECT_TRUE(world_.display.pages->pushed.isEmpty());
+    const QStringList log = world_.display.networkLog();
     EXPECT_TRUE(
-        world_.display.networkLog().contains(QStringLiteral("[Gallery] STOP incoming device=\"Alpha\"")));
+        log.contains(QStringLiteral("[Gallery] START incoming device=\"Al pha\" items=3 display@1280")))
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[Gallery] STOP incoming device=\"Al pha\"")));
 }
 
 // A session ended while its acceptance waited is not answered as accepted, leaves nothing behind and
