@@ -11,7 +11,7 @@
 
 namespace {
 
-DeviceType sourceTypeNamed(const QString& name, DeviceType fallback) {
+DeviceType incomingSourceTypeNamed(const QString& name, DeviceType fallback) {
     if (name.isEmpty())
         return fallback;
     const TextCatalog texts = currentTexts();
@@ -33,7 +33,7 @@ Device incomingSessionSource(const FavoriteDevice& favorite, const SessionReques
     source.fingerprint = request.sourceFingerprint;
     source.alias = request.sourceAlias;
     source.deviceModel = favorite.deviceModel;
-    source.deviceType = sourceTypeNamed(request.sourceDeviceType, favorite.deviceType);
+    source.deviceType = incomingSourceTypeNamed(request.sourceDeviceType, favorite.deviceType);
     return source;
 }
 

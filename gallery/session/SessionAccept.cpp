@@ -8,7 +8,7 @@
 
 namespace {
 
-bool literallyTrue(const Json& reply, const char* key) {
+bool acceptFlag(const Json& reply, const char* key) {
     const auto found = reply.find(key);
     return found != reply.end() && found->is_boolean() && found->get<bool>();
 }
@@ -32,9 +32,9 @@ SessionAccept SessionAccept::fromJson(const Json& reply, int itemCount) {
     SessionAccept accept;
     if (const auto id = reply.find("sessionId"); id != reply.end() && id->is_string())
         accept.sessionId = fromJsonString(id->get<std::string>());
-    accept.supportsShuffle = literallyTrue(reply, "supportsShuffle");
-    accept.shuffleReady = literallyTrue(reply, "shuffleReady");
-    accept.canSourceControl = literallyTrue(reply, "canSourceControl");
+    accept.supportsShuffle = acceptFlag(reply, "supportsShuffle");
+    accept.shuffleReady = acceptFlag(reply, "shuffleReady");
+    accept.canSourceControl = acceptFlag(reply, "canSourceControl");
     const auto state = reply.find("state");
     accept.state = PresentationState::fromJson(
         state == reply.end() || state->is_null() ? Json::object() : *state, itemCount);

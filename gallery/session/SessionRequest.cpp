@@ -8,7 +8,7 @@
 
 namespace {
 
-const QRegularExpression& hexIdForm() {
+const QRegularExpression& requestHexIdForm() {
     static const QRegularExpression form(QStringLiteral("^[a-fA-F0-9]{32}$"));
     return form;
 }
@@ -73,7 +73,7 @@ SessionRequest SessionRequest::fromJsonHeader(const Json& body) {
     if (!body.is_object())
         throw JsonFormatError("Expected an object for the session request");
     SessionRequest request;
-    request.sessionId = requestMatching(body, "sessionId", hexIdForm());
+    request.sessionId = requestMatching(body, "sessionId", requestHexIdForm());
     request.pairId = requestString(body, "pairId").value_or(QString());
     request.token = requestMatching(body, "token", tokenForm);
     request.sourcePort = requestIntegral(body, "sourcePort", 1, 65535);
@@ -113,7 +113,7 @@ QList<SessionItemRef> SessionRequest::initialItemsOf(const Json& body, int itemC
         if (!element.is_object())
             throw GallerySessionError::initialItemsInvalid();
         const std::optional<QString> id = requestString(element, "id");
-        if (!id || !hexIdForm().match(*id).hasMatch())
+        if (!id || !requestHexIdForm().match(*id).hasMatch())
             throw GallerySessionError::initialItemsInvalid();
         items.append(SessionItemRef{*id});
     }
