@@ -4,22 +4,33 @@
 #include "core/async/EventBoundary.h"
 #include "core/async/SingleFlight.h"
 #include "core/netlog/NetworkLogNotifier.h"
+#include "core/platform/Platform.h"
+#include "core/settings/SettingsNotifier.h"
+#include "core/window/AppWindowActions.h"
 #include "gallery/session/ByteSizeText.h"
+#include "gallery/session/GallerySessionError.h"
+#include "gallery/session/IncomingSessionStart.h"
+#include "gallery/session/ManifestRefs.h"
 #include "gallery/session/PresentationCommand.h"
 #include "gallery/session/PresentationTransition.h"
 #include "gallery/session/SessionBearer.h"
 #include "gallery/session/SessionLogText.h"
 #include "gallery/session/SessionPages.h"
+#include "gallery/session/SessionRequest.h"
+#include "gallery/session/SourceSessionRequest.h"
 #include "gallery/session/WakeLock.h"
+#include "i18n/CurrentTexts.h"
 #include "network/clients/ApiClient.h"
 #include "network/clients/ApiClients.h"
 #include "network/clients/ApiUrls.h"
 #include "network/clients/HttpStatusError.h"
+#include "network/favorites/FavoriteDevicesNotifier.h"
 #include "network/scan/ScanService.h"
 #include "network/tls/HttpCancellation.h"
 #include "network/tls/HttpClientError.h"
 
 #include <QStringList>
+#include <QUrlQuery>
 #include <algorithm>
 
 namespace {
@@ -27,8 +38,9 @@ namespace {
 constexpr int maxItemsOffset = 1'000'000;
 constexpr int maxItemsLimit = 500;
 
+// The alias comes from the peer: kept to one line of the log.
 QString quotedAlias(const Device& device) {
-    return QLatin1Char('"') + device.alias + QLatin1Char('"');
+    return QLatin1Char('"') + singleLineLogText(device.alias) + QLatin1Char('"');
 }
 
 QString sessionEndPath(const QString& sessionId) {
@@ -598,6 +610,295 @@ GallerySessionController::shownPresentation() const {
         return ShownPresentation{local->state, static_cast<int>(local->items.size())};
     }
     return std::nullopt;
+}
+
+// The display's side of a session start: the request's sender, the acceptance, the item list and the
+// source's health.
+
+std::optional<FavoriteDevice>
+GallerySessionController::pairedFavorite(const std::optional<QString>& pairId) const {
+    if (!pairId)
+        return std::nullopt;
+    std::optional<FavoriteDevice> favorite = dependencies_.favorites.get()->findById(*pairId);
+    if (!favorite || !favorite->isPaired())
+        return std::nullopt;
+    return favorite;
+}
+
+QCoro::Task<SessionAccept> GallerySessionController::acceptIncomingSession(FavoriteDevice favorite, Json body,
+                                                                           QString peerAddress) {
+    const std::chrono::milliseconds started = dependencies_.clock->monotonicNow();
+    if (state().any())
+        throw GallerySessionError::sessionBusy();
+    if (!favorite.allowStartShow)
+        throw GallerySessionError::startShowNotAllowed();
+    const SessionRequest request = SessionRequest::fromJsonHeader(body);
+    const Device source = incomingSessionSource(favorite, request, peerAddress);
+    registerExpectedFingerprint(*dependencies_.fingerprints, source);
+    const std::optional<InitialPresentation> proposed = SessionRequest::initialPresentationOf(body);
+    // A source that may not control the show cannot choose how it starts either.
+    const InitialPresentation initial =
+        favorite.allowControlShow && proposed
+            ? *proposed
+            : InitialPresentation::fromSettings(dependencies_.settings.get()->state());
+    const QList<SessionItemRef> items = validateInitialItems(body, request.itemCount);
+    const bool shuffleRequested = initial.shuffle && request.supportsShuffle;
+    // With part of the list only, the order is made once the whole list is there.
+    pendingShuffle_ = shuffleRequested && items.size() < request.itemCount;
+
+    // From the busy check to here nothing waits, so two requests cannot both be accepted.
+    IncomingGallerySession session;
+    session.sessionId = request.sessionId;
+    session.token = request.token;
+    session.source = source;
+    session.favoriteId = favorite.id;
+    session.itemCount = request.itemCount;
+    session.items = items;
+    session.state = initialShuffle(PresentationState::starting(initial, isDesktop()), request.itemCount,
+                                   shuffleRequested && !pendingShuffle_);
+    session.canSourceControl = favorite.allowControlShow;
+    session.sourceReachable = true;
+    session.supportsShuffle = request.supportsShuffle;
+    sessionCancelToken_ = std::make_shared<HttpCancellation>();
+    setState(state().withIncoming(session));
+
+    std::optional<SessionAccept> accepted;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<SessionAccept> starting =
+            runIncomingStart(session.sessionId, static_cast<int>(items.size()), started);
+        accepted = co_await std::move(starting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (accepted)
+        co_return *accepted;
+    // A session the source was refused must not stay: it would refuse every later start as busy.
+    if (incomingIs(session.sessionId)) {
+        QCoro::Task<> ending = endIncomingSession(EndIncoming{.notifySource = false});
+        co_await std::move(ending);
+    }
+    std::rethrow_exception(failure);
+}
+
+QList<SessionItemRef> GallerySessionController::validateInitialItems(const Json& body, int itemCount) {
+    return SessionRequest::initialItemsOf(body, itemCount);
+}
+
+QCoro::Task<SessionAccept> GallerySessionController::runIncomingStart(QString sessionId, int initialItems,
+                                                                      std::chrono::milliseconds started) {
+    const auto requireSession = [this, &sessionId] {
+        if (!incomingIs(sessionId))
+            throw std::runtime_error("The session ended while it was accepted");
+    };
+    restartAutoplay(state().incoming->state);
+    startHealthTimer();
+    try {
+        QCoro::Task<> turningOn = dependencies_.wakeLock->turnOn();
+        co_await std::move(turningOn);
+    } catch (...) {
+        // The show goes on without it: desktops without the screensaver service are common.
+        logger_.warning(QStringLiteral("Could not turn the wake lock on"), describeCurrentException());
+    }
+    if (!incomingIs(sessionId) && !state().any()) {
+        // The session ended while the lock came on, so its release found the lock still off.
+        try {
+            QCoro::Task<> turningOff = dependencies_.wakeLock->turnOff();
+            co_await std::move(turningOff);
+        } catch (...) {
+            logger_.warning(QStringLiteral("Could not turn the wake lock off"), describeCurrentException());
+        }
+    }
+    requireSession();
+    if (isDesktop()) {
+        QCoro::Task<> activating = dependencies_.windowActions->activateAppWindowOnce();
+        co_await std::move(activating);
+        requireSession();
+    }
+    runGuarded(fetchManifest(), logger_, QStringLiteral("Failed to fetch the item list"));
+    // The player opens once the reply is on its way.
+    QMetaObject::invokeMethod(
+        this,
+        [this, sessionId] {
+            runGuarded(openPlayer(sessionId), logger_, QStringLiteral("Failed to open the slideshow player"));
+        },
+        Qt::QueuedConnection);
+    displayEdge_ = displayEdgeOf(dependencies_.pages.get());
+    const IncomingGallerySession session = *state().incoming;
+    traceStart(sessionId, QStringLiteral("incoming device=") + quotedAlias(session.source) +
+                              QStringLiteral(" items=") + QString::number(session.itemCount) +
+                              QStringLiteral(" display@") + QString::number(displayEdge_));
+    trace(QStringLiteral("RECEIVE accept completed initial=%1/%2 elapsedMs=%3")
+              .arg(initialItems)
+              .arg(session.itemCount)
+              .arg((dependencies_.clock->monotonicNow() - started).count()));
+    co_return SessionAccept{
+        .sessionId = sessionId,
+        .supportsShuffle = session.supportsShuffle,
+        .shuffleReady = isShuffleReady(),
+        .canSourceControl = session.canSourceControl,
+        .state = session.state,
+        .displayEdge = displayEdge_,
+    };
+}
+
+QCoro::Task<> GallerySessionController::openPlayer(QString sessionId) {
+    if (!incomingIs(sessionId))
+        co_return;
+    if (dependencies_.pages && dependencies_.pages->isMounted()) {
+        QCoro::Task<> showing = dependencies_.pages->push(SessionPages::Page::remotePlayer);
+        co_await std::move(showing);
+        co_return;
+    }
+    // Nowhere to show it: the source learns at once instead of at its first poll.
+    QCoro::Task<> ending = endIncomingSession(EndIncoming{});
+    co_await std::move(ending);
+}
+
+QCoro::Task<> GallerySessionController::fetchManifest() {
+    if (!state().incoming)
+        co_return;
+    const IncomingGallerySession session = *state().incoming;
+    if (session.items.size() >= session.itemCount || manifestSessionId_ == session.sessionId)
+        co_return;
+    manifestSessionId_ = session.sessionId;
+    const Lifetime::Guard controller = lifetime_.guard();
+    QCoro::Task<> paging = pageManifest(session);
+    co_await std::move(paging);
+    if (controller.alive() && manifestSessionId_ == session.sessionId)
+        manifestSessionId_.reset();
+}
+
+QCoro::Task<> GallerySessionController::pageManifest(IncomingGallerySession session) {
+    const std::chrono::milliseconds started = dependencies_.clock->monotonicNow();
+    const auto elapsedMs = [this, started] {
+        return (dependencies_.clock->monotonicNow() - started).count();
+    };
+    const Lifetime::Guard controller = lifetime_.guard();
+    ManifestRefs refs(session.items, session.itemCount);
+    trace(QStringLiteral("RECEIVE manifest start loaded=%1/%2").arg(refs.loaded()).arg(refs.itemCount()));
+    try {
+        while (!refs.isComplete()) {
+            const int offset = refs.loaded();
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("offset"), QString::number(offset));
+            query.addQueryItem(QStringLiteral("limit"), QString::number(ManifestRefs::pageSize));
+            const HttpRequest request = sourceSessionRequest(
+                *dependencies_.fingerprints, session, QStringLiteral("/items"), query, sessionCancelToken_);
+            QCoro::Task<Json> asking = dependencies_.clients.get()->sessionClient->sendForJson(request);
+            const Json reply = co_await std::move(asking);
+            if (!controller.alive() || !incomingIs(session.sessionId))
+                co_return;
+            const int added = refs.appendPage(reply);
+            if (added == 0) {
+                // The source answers but has nothing more: waiting for it would not help.
+                stopManifest(session.sessionId, true);
+                co_return;
+            }
+            trace(QStringLiteral("RECEIVE manifest page offset=%1 count=%2 loaded=%3/%4 elapsedMs=%5")
+                      .arg(offset)
+                      .arg(added)
+                      .arg(refs.loaded())
+                      .arg(refs.itemCount())
+                      .arg(elapsedMs()));
+            IncomingGallerySession next = *state().incoming;
+            next.items = refs.refs();
+            next.sourceReachable = true;
+            next.manifestError.reset();
+            setState(state().withIncoming(std::move(next)));
+            cancelUnreachableTimer();
+        }
+    } catch (...) {
+        if (controller.alive() && incomingIs(session.sessionId)) {
+            logger_.warning(QStringLiteral("Failed to load the item list"), describeCurrentException());
+            stopManifest(session.sessionId, false);
+        }
+        co_return;
+    }
+    completeManifest(refs.loaded(), started);
+}
+
+void GallerySessionController::completeManifest(int loaded, std::chrono::milliseconds started) {
+    if (pendingShuffle_) {
+        pendingShuffle_ = false;
+        IncomingGallerySession next = *state().incoming;
+        const PresentationState shuffled = initialShuffle(next.state, loaded, true);
+        if (shuffled != next.state) {
+            next.state = shuffled;
+            setState(state().withIncoming(std::move(next)));
+            ++orderGeneration_;
+        }
+    }
+    restartAutoplay(state().incoming->state);
+    runGuarded(reportReceiverState(), logger_, QStringLiteral("Failed to report the receiver state"));
+    trace(QStringLiteral("RECEIVE manifest complete items=%1 elapsedMs=%2")
+              .arg(loaded)
+              .arg((dependencies_.clock->monotonicNow() - started).count()));
+}
+
+void GallerySessionController::stopManifest(const QString& sessionId, bool sourceReachable) {
+    if (!incomingIs(sessionId))
+        return;
+    IncomingGallerySession next = *state().incoming;
+    next.sourceReachable = sourceReachable;
+    next.manifestError = currentTexts().remote().failedToConnect();
+    setState(state().withIncoming(std::move(next)));
+    if (sourceReachable)
+        cancelUnreachableTimer();
+    else
+        startUnreachableTimer();
+}
+
+QCoro::Task<> GallerySessionController::resumeManifest() {
+    if (state().incoming && state().incoming->manifestError) {
+        IncomingGallerySession next = *state().incoming;
+        next.manifestError.reset();
+        setState(state().withIncoming(std::move(next)));
+    }
+    QCoro::Task<> fetching = fetchManifest();
+    co_await std::move(fetching);
+}
+
+void GallerySessionController::startHealthTimer() {
+    pollTimer_ = dependencies_.clock->createTimer();
+    connect(pollTimer_.get(), &ClockTimer::timeout, this, [this] {
+        pollTimer_->start(healthPollInterval);
+        runGuarded(pollSourceHealth(), logger_, QStringLiteral("Failed to poll the source's health"));
+    });
+    pollTimer_->start(healthPollInterval);
+}
+
+QCoro::Task<> GallerySessionController::pollSourceHealth() {
+    if (pollInFlight_ || !state().incoming)
+        co_return;
+    pollInFlight_ = true;
+    const IncomingGallerySession session = *state().incoming;
+    const Lifetime::Guard controller = lifetime_.guard();
+    bool answered = false;
+    try {
+        const HttpRequest request = sourceSessionRequest(*dependencies_.fingerprints, session,
+                                                         QStringLiteral("/health"), {}, sessionCancelToken_);
+        QCoro::Task<HttpResponse> asking = dependencies_.clients.get()->sessionClient->send(request);
+        co_await std::move(asking);
+        answered = true;
+    } catch (...) {
+        // Any failure, an error status as much as no answer, counts as unreachable.
+    }
+    if (!controller.alive())
+        co_return;
+    pollInFlight_ = false;
+    if (!incomingIs(session.sessionId))
+        co_return;
+    if (answered) {
+        const IncomingGallerySession& now = *state().incoming;
+        const bool resume = now.manifestError && now.items.size() < now.itemCount;
+        setSourceReachable(true);
+        if (resume)
+            runGuarded(resumeManifest(), logger_, QStringLiteral("Failed to resume the item list"));
+    } else {
+        setSourceReachable(false);
+        startUnreachableTimer();
+    }
 }
 
 bool GallerySessionController::incomingIs(const QString& sessionId) const {

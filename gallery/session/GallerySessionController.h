@@ -14,9 +14,11 @@
 #include "gallery/session/DisplayAssetFetcher.h"
 #include "gallery/session/GallerySessionEnds.h"
 #include "gallery/session/GallerySessionState.h"
+#include "gallery/session/SessionAccept.h"
 #include "gallery/session/SessionItemRef.h"
 #include "gallery/session/SessionTrafficCounters.h"
 #include "gallery/session/ShuffleOrders.h"
+#include "network/favorites/FavoriteDevice.h"
 
 #include <QByteArray>
 #include <QList>
@@ -28,8 +30,10 @@
 #include <qcoro/qcorotask.h>
 
 struct ApiClients;
+class AppWindowActions;
 class ClockTimer;
 class EndpointFingerprintCache;
+class FavoriteDevicesNotifier;
 class GalleryItemAccess;
 class GalleryRenditions;
 class HttpCancellation;
@@ -37,6 +41,7 @@ class NetworkLogNotifier;
 class PhotoLibrary;
 class ScanService;
 class SessionPages;
+class SettingsNotifier;
 class WakeLock;
 template <class T> class SingleFlight;
 
@@ -72,6 +77,13 @@ public:
         std::shared_ptr<PhotoLibrary> photoLibrary;
         // The application cache folder of the renditions' disk layer; none when the platform has none.
         std::optional<QString> cacheLocation;
+        // The favourites a session request names its sender by; reached when used, as the clients are.
+        Lazy<FavoriteDevicesNotifier> favorites;
+        // This installation's own slideshow settings, for a source that may not choose how its show
+        // starts; reached when used, as the clients are.
+        Lazy<SettingsNotifier> settings;
+        // Brings the window forward when a show arrives.
+        std::shared_ptr<AppWindowActions> windowActions;
     };
 
     // How long a peer may stay unreachable before its session is given up.
@@ -190,6 +202,27 @@ public:
     // The display's edge for the pictures it asks for.
     int displayEdge() const { return displayEdge_; }
 
+    // The display's side of a session start: the request's sender, the acceptance, the item list and the
+    // source's health.
+    static constexpr std::chrono::seconds healthPollInterval{3};
+    // The favourite whose id is `pairId`, when it is paired: the one a session request comes from.
+    std::optional<FavoriteDevice> pairedFavorite(const std::optional<QString>& pairId) const;
+    // Accepts the session request `body` of `favorite`, which passed the route's checks, from the peer at
+    // `peerAddress`: publishes the incoming session, starts what it runs on, and gives the reply. Throws
+    // GallerySessionError for a refusal (busy, not allowed, a bad proposal or bad first items), which
+    // leaves the state as it was; any failure after the session is published ends it first.
+    QCoro::Task<SessionAccept> acceptIncomingSession(FavoriteDevice favorite, Json body, QString peerAddress);
+    // The request's first items; throws GallerySessionError "initial-items-invalid".
+    static QList<SessionItemRef> validateInitialItems(const Json& body, int itemCount);
+    // Pages the rest of the incoming session's item list from its source, one run per session; a page
+    // that fails leaves the session with its manifest error until it is resumed.
+    QCoro::Task<> fetchManifest();
+    // Clears the manifest error and pages on from where the list stopped.
+    QCoro::Task<> resumeManifest();
+    // Polls the source's health every 3 s from now on.
+    void startHealthTimer();
+    QCoro::Task<> pollSourceHealth();
+
 private:
     void giveUp();
     QCoro::Task<> notifyPeerOfEnd(Device peer, QString sessionId, QString token);
@@ -206,6 +239,14 @@ private:
     std::optional<ShownPresentation> shownPresentation() const;
     void autoplayTick();
     bool incomingIs(const QString& sessionId) const;
+
+    // The display's side of a session start.
+    QCoro::Task<SessionAccept> runIncomingStart(QString sessionId, int initialItems,
+                                                std::chrono::milliseconds started);
+    QCoro::Task<> openPlayer(QString sessionId);
+    QCoro::Task<> pageManifest(IncomingGallerySession session);
+    void completeManifest(int loaded, std::chrono::milliseconds started);
+    void stopManifest(const QString& sessionId, bool sourceReachable);
 
     Dependencies dependencies_;
     Logger logger_{QStringLiteral("GallerySession")};

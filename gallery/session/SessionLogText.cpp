@@ -5,8 +5,12 @@
 #include <QRegularExpression>
 
 QString singleLineLogText(const GalleryItem& item) {
+    return singleLineLogText(item.displayName);
+}
+
+QString singleLineLogText(const QString& original) {
     static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
-    QString text = item.displayName;
+    QString text = original;
     text.replace(lineBreaks, QStringLiteral(" "));
     if (text.size() < 122)
         return text;

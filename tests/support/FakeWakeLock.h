@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/async/Completion.h"
 #include "gallery/session/WakeLock.h"
 
+#include <memory>
 #include <stdexcept>
 
 // A wake lock that counts its calls; `failing` makes both throw, as a desktop without the service does.
@@ -9,6 +11,10 @@ class FakeWakeLock : public WakeLock {
 public:
     QCoro::Task<> turnOn() override {
         ++onCalls;
+        if (pending) {
+            const std::shared_ptr<Completion> waiting = pending;
+            co_await waiting->wait();
+        }
         if (failing)
             throw std::runtime_error("org.freedesktop.ScreenSaver is not provided");
         held = true;
@@ -23,6 +29,8 @@ public:
     }
 
     bool failing = false;
+    // When set, turning on waits until it completes, as over a slow session bus.
+    std::shared_ptr<Completion> pending;
     bool held = false;
     int onCalls = 0;
     int offCalls = 0;
