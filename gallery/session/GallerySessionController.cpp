@@ -827,6 +827,7 @@ void GallerySessionController::completeManifest(int loaded, std::chrono::millise
             next.state = shuffled;
             setState(state().withIncoming(std::move(next)));
             ++orderGeneration_;
+            cancelDistantFetches(shuffled.currentIndex);
         }
     }
     restartAutoplay(state().incoming->state);
