@@ -6,6 +6,10 @@
 //     starting point, and prints "requests <n> bytes <n> seconds <s>".
 //   route_load serial <port> <cert> <key> <fingerprint> <token|->
 //     reads one path a line from stdin and answers each with "<microseconds> <bytes>" on one connection.
+//   route_load poll <port> <cert> <key> <fingerprint> <token|-> <path> <interval ms> <seconds>
+//     GETs the path every <interval ms> for <seconds> on one connection, as a display polls, and prints
+//     the microseconds of each answer, one a line; a poll that comes due while the last one still runs
+//     is sent as soon as that one ends, so that a slow answer cannot hide the ones behind it.
 //
 // Any answer other than 200, a wrong pin or a broken connection ends the program with status 1.
 
@@ -200,13 +204,31 @@ int serial(const Target& target) {
     return 0;
 }
 
+int poll(const Target& target, const std::string& path, int intervalMs, double seconds) {
+    Connection connection(target);
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto interval = std::chrono::milliseconds(intervalMs);
+    for (Clock::time_point due = start; due < end; due += interval) {
+        std::this_thread::sleep_until(due);
+        const Clock::time_point sent = Clock::now();
+        connection.get(path);
+        const auto micros =
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent).count();
+        std::printf("%lld\n", static_cast<long long>(micros));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const bool isLoad = arguments.size() == 9 && arguments[0] == "load";
     const bool isSerial = arguments.size() == 6 && arguments[0] == "serial";
-    if (!isLoad && !isSerial) {
+    const bool isPoll = arguments.size() == 9 && arguments[0] == "poll";
+    if (!isLoad && !isSerial && !isPoll) {
         std::fprintf(stderr, "usage: see the head of RouteLoad.cpp\n");
         return 2;
     }
@@ -215,6 +237,8 @@ int main(int argc, char** argv) {
     try {
         if (isSerial)
             return serial(target);
+        if (isPoll)
+            return poll(target, arguments[6], std::stoi(arguments[7]), std::stod(arguments[8]));
         return load(target, pathsOf(arguments[6]), std::stoi(arguments[7]), std::stod(arguments[8]));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
