@@ -37,7 +37,6 @@
 #include "network/pairing/PairingProvider.h"
 #include "network/pairing/PairingService.h"
 #include "network/registry/NearbyDevicesNotifier.h"
-#include "support/EventLoopWait.h"
 #include "support/WaitFor.h"
 
 #include <QBuffer>
@@ -46,12 +45,14 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <vector>
@@ -60,8 +61,9 @@ namespace {
 
 constexpr int assetClients = 64;
 constexpr double loadSeconds = 60;
+// First the same commands and health polls without the asset clients, to tell what the load adds.
+constexpr double quietSeconds = 10;
 constexpr int commandsPerSecond = 20;
-constexpr int commandCount = static_cast<int>(loadSeconds) * commandsPerSecond;
 constexpr std::chrono::milliseconds healthInterval = SessionLoadDisplay::healthInterval;
 // A third more items than the memory layer keeps, so that the disk layer answers too.
 constexpr int itemCount = AssetBytesCache::entryLimit * 4 / 3;
@@ -86,7 +88,7 @@ QByteArray cameraJpeg() {
 }
 
 struct Percentiles {
-    double p50 = 0, p95 = 0, p99 = 0, max = 0;
+    double mean = 0, p50 = 0, p95 = 0, p99 = 0, max = 0;
 };
 
 // Nearest-rank percentiles.
@@ -98,12 +100,17 @@ Percentiles percentilesOf(std::vector<double> values) {
         const auto index = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1;
         return values[std::min(index, values.size() - 1)];
     };
-    return Percentiles{rank(0.50), rank(0.95), rank(0.99), values.back()};
+    double sum = 0;
+    for (const double value : values)
+        sum += value;
+    return Percentiles{sum / static_cast<double>(values.size()), rank(0.50), rank(0.95), rank(0.99),
+                       values.back()};
 }
 
 void printRow(const char* name, const std::vector<double>& values) {
     const Percentiles p = percentilesOf(values);
-    std::printf("%-34s %6zu %9.2f %9.2f %9.2f %9.2f\n", name, values.size(), p.p50, p.p95, p.p99, p.max);
+    std::printf("%-36s %6zu %9.2f %9.2f %9.2f %9.2f %9.2f\n", name, values.size(), p.mean, p.p50, p.p95,
+                p.p99, p.max);
 }
 
 QString loadAverage() {
@@ -111,6 +118,22 @@ QString loadAverage() {
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("unknown");
     return QString::fromUtf8(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// Runs the event loop, asleep between events, until `done` holds (looked at every 10 ms) or `limitMs`
+// passed; a spinning wait would take a core from the servers it measures.
+bool runLoopUntil(const std::function<bool()>& done, int limitMs) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    check.start(10);
+    if (!done())
+        loop.exec();
+    return done();
 }
 
 // CPU seconds of the finished client processes (the asset clients and the health poller).
@@ -267,7 +290,7 @@ public:
     QList<QByteArray> fields(const QByteArray& word) {
         for (;;) {
             // Served from the event loop, since the display asks this process's server meanwhile.
-            processEventsUntil(
+            runLoopUntil(
                 [this] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; },
                 120'000);
             if (!process_.canReadLine())
@@ -290,7 +313,7 @@ public:
     };
     Results finish() {
         send("finish");
-        processEventsUntil([this] { return process_.state() == QProcess::NotRunning; }, 60'000);
+        runLoopUntil([this] { return process_.state() == QProcess::NotRunning; }, 60'000);
         if (process_.state() != QProcess::NotRunning || process_.exitCode() != 0)
             throw std::runtime_error("the display process failed: " +
                                      process_.readAllStandardError().toStdString());
@@ -363,15 +386,15 @@ struct CommandRun {
     std::optional<QString> firstProblem;
 };
 
-// Sends the commands in order, each when it is due (20 a second) or, when the last one took longer,
-// right after it: one at a time, as the source's command queue does.
+// Sends `count` commands in order, after those `run` holds, each when it is due (20 a second) or, when
+// the last one took longer, right after it: one at a time, as the source's command queue does.
 QCoro::Task<> sendCommands(TestInstallation* source, Device display, OutgoingGallerySession session,
-                           PresentationState startState, CommandRun* run) {
+                           int count, CommandRun* run) {
     const SteadyClock::time_point start = SteadyClock::now();
-    run->expected = startState;
-    for (int index = 0; index < commandCount; ++index) {
+    const int first = run->sent;
+    for (int index = first; index < first + count; ++index) {
         const SteadyClock::time_point due =
-            start + index * std::chrono::milliseconds(1000 / commandsPerSecond);
+            start + (index - first) * std::chrono::milliseconds(1000 / commandsPerSecond);
         if (SteadyClock::now() < due)
             co_await QCoro::sleepFor(due - SteadyClock::now());
         const Json command = commandAt(index);
@@ -431,6 +454,108 @@ void startClient(QProcess& process, const QStringList& arguments) {
         throw std::runtime_error("a client did not start");
 }
 
+// One stretch of the run: the health poller, the commands and, when `assets` is set, the asset
+// clients, all for the same seconds.
+struct Phase {
+    std::vector<double> clientHealth;
+    std::vector<double> commandFromDue;
+    std::vector<double> commandRoundTrip;
+    RouteLoadClient::Load assets;
+    double seconds = 0;
+    double sourceCpu = 0;
+    double displayCpu = 0;
+    double clientCpu = 0;
+    QString loadBefore;
+    QString loadAfter;
+};
+
+struct Run {
+    LoadSource* source;
+    DisplayProcess* display;
+    Device displayDevice;
+    OutgoingGallerySession session;
+    const RouteLoadClient* files;
+    QString pathsFile;
+    CommandRun commands;
+
+    Phase phase(double seconds, bool assets) {
+        Phase phase;
+        phase.loadBefore = loadAverage();
+        const int port = source->installation->port();
+        const QString pin = source->installation->fingerprint();
+        const QString healthPath =
+            SessionRoutes::basePath + QLatin1Char('/') + session.sessionId + QStringLiteral("/health");
+        const double cpuBefore = cpuSeconds(QCoreApplication::applicationPid());
+        const double displayCpuBefore = cpuSeconds(display->processId());
+        const double clientCpuBefore = childrenCpuSeconds();
+        const std::size_t firstCommand = commands.fromDue.size();
+        const SteadyClock::time_point start = SteadyClock::now();
+
+        QProcess assetLoad, poller;
+        if (assets) {
+            display->send("sample " + QByteArray::number(seconds));
+            startClient(assetLoad,
+                        files->arguments(QStringLiteral("load"), port, pin, session.token) +
+                            QStringList{pathsFile, QString::number(assetClients), QString::number(seconds)});
+        }
+        startClient(poller, files->arguments(QStringLiteral("poll"), port, pin, session.token) +
+                                QStringList{healthPath, QString::number(healthInterval.count()),
+                                            QString::number(seconds)});
+        bool commanded = false;
+        std::optional<QString> failure;
+        const auto commanding = [&]() -> QCoro::Task<> {
+            QCoro::Task<> task = sendCommands(source->installation.get(), displayDevice, session,
+                                              static_cast<int>(seconds) * commandsPerSecond, &commands);
+            co_await std::move(task);
+            commanded = true;
+        };
+        runGuarded(commanding(),
+                   [&failure](std::exception_ptr error) { failure = describeException(error); });
+        runLoopUntil(
+            [&] {
+                return failure || (commanded && assetLoad.state() == QProcess::NotRunning &&
+                                   poller.state() == QProcess::NotRunning);
+            },
+            static_cast<int>(seconds * 1000) + 120'000);
+        if (failure)
+            throw std::runtime_error("the commands failed: " + failure->toStdString());
+        if (!commanded)
+            throw std::runtime_error("the commands did not end");
+
+        phase.seconds = millisecondsBetween(start, SteadyClock::now()) / 1e3;
+        phase.sourceCpu = cpuSeconds(QCoreApplication::applicationPid()) - cpuBefore;
+        phase.displayCpu = cpuSeconds(display->processId()) - displayCpuBefore;
+        phase.clientCpu = childrenCpuSeconds() - clientCpuBefore;
+        phase.loadAfter = loadAverage();
+        if (poller.exitCode() != 0)
+            throw std::runtime_error("the health poller failed: " +
+                                     poller.readAllStandardError().toStdString());
+        phase.clientHealth = millisecondsOfLines(poller.readAllStandardOutput());
+        phase.commandFromDue.assign(commands.fromDue.begin() + static_cast<std::ptrdiff_t>(firstCommand),
+                                    commands.fromDue.end());
+        phase.commandRoundTrip.assign(commands.roundTrip.begin() + static_cast<std::ptrdiff_t>(firstCommand),
+                                      commands.roundTrip.end());
+        if (assets) {
+            const QRegularExpressionMatch match =
+                QRegularExpression(QStringLiteral("requests (\\d+) bytes (\\d+) seconds ([0-9.]+)"))
+                    .match(QString::fromUtf8(assetLoad.readAllStandardOutput()));
+            if (assetLoad.exitCode() != 0 || !match.hasMatch())
+                throw std::runtime_error("the asset clients failed: " +
+                                         assetLoad.readAllStandardError().toStdString());
+            phase.assets = RouteLoadClient::Load{match.captured(1).toDouble(), match.captured(2).toDouble(),
+                                                 match.captured(3).toDouble()};
+        }
+        return phase;
+    }
+};
+
+void printCpu(const Phase& phase) {
+    std::printf("CPU seconds over %.1f s: source %.1f (%.0f%% of one core), display %.1f, client processes "
+                "%.1f; load average %s before, %s after\n",
+                phase.seconds, phase.sourceCpu, phase.sourceCpu / phase.seconds * 100, phase.displayCpu,
+                phase.clientCpu, qPrintable(phase.loadBefore), qPrintable(phase.loadAfter));
+}
+
 int run(const QTemporaryDir& work) {
     const QDir root(work.path());
     LoadSource source;
@@ -444,96 +569,57 @@ int run(const QTemporaryDir& work) {
     displayProcess.fields("listed");
     const int edge = accepted.displayEdge;
 
-    const QString sessionPath = SessionRoutes::basePath + QLatin1Char('/') + session.sessionId;
     QStringList assetPaths;
     for (const auto& [opaqueId, item] : session.assets)
-        assetPaths << sessionPath + QStringLiteral("/assets/") + opaqueId +
+        assetPaths << SessionRoutes::basePath + QLatin1Char('/') + session.sessionId +
+                          QStringLiteral("/assets/") + opaqueId +
                           QStringLiteral("?variant=display&edge=%1").arg(edge);
     const QString pathsFile = root.filePath(QStringLiteral("asset-paths.txt"));
     RouteLoadClient::write(pathsFile, assetPaths.join(QLatin1Char('\n')).toUtf8());
     const TestIdentity& displayIdentity = TestIdentity::named(QStringLiteral("Bravo"));
     const RouteLoadClient files(root, displayIdentity.certificatePem, displayIdentity.privateKeyPem);
-    const int port = source.installation->port();
-    const QString pin = source.installation->fingerprint();
 
     std::printf("%d photos of %lld bytes (%dx%d), display renditions at edge %d; %d asset clients, %d "
-                "commands/s, health every %lld ms, %.0f s; %d CPUs, load average before: %s\n",
+                "commands/s, health every %lld ms; %.0f s without the asset clients, then %.0f s with them; "
+                "%d CPUs\n",
                 itemCount, static_cast<long long>(photo.size()), photoWidth, photoHeight, edge, assetClients,
-                commandsPerSecond, static_cast<long long>(healthInterval.count()), loadSeconds,
-                QThread::idealThreadCount(), qPrintable(loadAverage()));
+                commandsPerSecond, static_cast<long long>(healthInterval.count()), quietSeconds, loadSeconds,
+                QThread::idealThreadCount());
     std::fflush(stdout);
 
-    const double cpuBefore = cpuSeconds(QCoreApplication::applicationPid());
-    const double displayCpuBefore = cpuSeconds(displayProcess.processId());
-    const double clientCpuBefore = childrenCpuSeconds();
-    const SteadyClock::time_point start = SteadyClock::now();
-    QProcess assets, poller;
-    displayProcess.send("sample " + QByteArray::number(loadSeconds));
-    startClient(assets,
-                files.arguments(QStringLiteral("load"), port, pin, session.token) +
-                    QStringList{pathsFile, QString::number(assetClients), QString::number(loadSeconds)});
-    startClient(poller,
-                files.arguments(QStringLiteral("poll"), port, pin, session.token) +
-                    QStringList{sessionPath + QStringLiteral("/health"),
-                                QString::number(healthInterval.count()), QString::number(loadSeconds)});
-
-    CommandRun commands;
-    bool commanded = false;
-    std::optional<QString> failure;
-    const auto commanding = [&]() -> QCoro::Task<> {
-        QCoro::Task<> task =
-            sendCommands(source.installation.get(), display, session, accepted.state, &commands);
-        co_await std::move(task);
-        commanded = true;
-    };
-    runGuarded(commanding(), [&failure](std::exception_ptr error) { failure = describeException(error); });
-    processEventsUntil(
-        [&] {
-            return failure || (commanded && assets.state() == QProcess::NotRunning &&
-                               poller.state() == QProcess::NotRunning);
-        },
-        static_cast<int>(loadSeconds * 1000) + 120'000);
-    if (failure)
-        throw std::runtime_error("the commands failed: " + failure->toStdString());
-    // The display's last report reaches the source on its own; give it a moment.
+    Run run{&source, &displayProcess, display, session, &files, pathsFile, {}};
+    run.commands.expected = accepted.state;
+    const Phase quiet = run.phase(quietSeconds, false);
     GallerySessionController& controller = source.controller();
-    processEventsUntil(
+    const RenditionCacheCounters renditionsBefore = controller.renditionCounters();
+    const Phase loaded = run.phase(loadSeconds, true);
+    const CommandRun& commands = run.commands;
+    // The display's last report reaches the source on its own; give it a moment.
+    runLoopUntil(
         [&] {
             return !controller.state().outgoing ||
                    controller.state().outgoing->state.revision >= commands.expected.revision;
         },
         5'000);
-    const double elapsed = millisecondsBetween(start, SteadyClock::now()) / 1e3;
-    const double cpuUsed = cpuSeconds(QCoreApplication::applicationPid()) - cpuBefore;
-    const double displayCpu = cpuSeconds(displayProcess.processId()) - displayCpuBefore;
-    const QString loadAfter = loadAverage();
     // Read before the display ends, which ends the source's session too.
-    const RenditionCacheCounters renditions = controller.renditionCounters();
     if (!controller.state().outgoing)
         throw std::runtime_error("the source's session ended during the run");
+    const RenditionCacheCounters renditions = controller.renditionCounters();
     const int sourceRevision = controller.state().outgoing->state.revision;
     const DisplayProcess::Results displayResults = displayProcess.finish();
-    const double clientCpu = childrenCpuSeconds() - clientCpuBefore;
-
-    const QString assetOutput = QString::fromUtf8(assets.readAllStandardOutput());
-    const QRegularExpressionMatch assetMatch =
-        QRegularExpression(QStringLiteral("requests (\\d+) bytes (\\d+) seconds ([0-9.]+)"))
-            .match(assetOutput);
-    if (assets.exitCode() != 0 || !assetMatch.hasMatch())
-        throw std::runtime_error("the asset clients failed: " + assets.readAllStandardError().toStdString());
-    if (poller.exitCode() != 0)
-        throw std::runtime_error("the health poller failed: " + poller.readAllStandardError().toStdString());
-    const std::vector<double> clientHealth = millisecondsOfLines(poller.readAllStandardOutput());
 
     const PresentationState finalState = PresentationState::fromJson(displayResults.state, itemCount);
     const int revisions = finalState.revision - accepted.state.revision;
     const bool finalMatches = finalState == commands.expected && commands.outOfStep == 0;
 
-    std::printf("\n%-34s %6s %9s %9s %9s %9s\n", "milliseconds", "n", "p50", "p95", "p99", "max");
-    printRow("health, display's session client", displayResults.health);
-    printRow("health, client process", clientHealth);
-    printRow("command, due to reply", commands.fromDue);
-    printRow("command, sent to reply", commands.roundTrip);
+    std::printf("\n%-36s %6s %9s %9s %9s %9s %9s\n", "milliseconds", "n", "mean", "p50", "p95", "p99", "max");
+    printRow("quiet: health, client process", quiet.clientHealth);
+    printRow("quiet: command, due to reply", quiet.commandFromDue);
+    printRow("quiet: command, sent to reply", quiet.commandRoundTrip);
+    printRow("load: health, display's client", displayResults.health);
+    printRow("load: health, client process", loaded.clientHealth);
+    printRow("load: command, due to reply", loaded.commandFromDue);
+    printRow("load: command, sent to reply", loaded.commandRoundTrip);
     std::printf("\nhealth failures (display's client): %d\n", displayResults.failures);
     std::printf("commands sent %d, answered 200 %d, refused %zu, replies out of step %d; display revision "
                 "+%d; final state %s the last command's; source's copy at revision %d of %d\n",
@@ -541,21 +627,23 @@ int run(const QTemporaryDir& work) {
                 finalMatches ? "matches" : "does NOT match", sourceRevision, finalState.revision);
     if (commands.firstProblem)
         std::printf("first problem: %s\n", qPrintable(*commands.firstProblem));
-    const double requests = assetMatch.captured(1).toDouble();
-    const double bytes = assetMatch.captured(2).toDouble();
-    const double assetSeconds = assetMatch.captured(3).toDouble();
-    std::printf("asset fetches %.0f in %.1f s: %.1f/s, %.1f MB/s\n", requests, assetSeconds,
-                requests / assetSeconds, bytes / assetSeconds / 1e6);
+    std::printf("asset fetches %.0f in %.1f s: %.1f/s, %.1f MB/s\n", loaded.assets.requests,
+                loaded.assets.seconds, loaded.assets.requests / loaded.assets.seconds,
+                loaded.assets.bytes / loaded.assets.seconds / 1e6);
     std::printf("rendition lookups: memory hits %d, misses %d; disk hits %d, misses %d\n",
-                renditions.memoryHits, renditions.memoryMisses, renditions.diskHits, renditions.diskMisses);
-    std::printf(
-        "CPU seconds over %.1f s: source %.1f (%.0f%% of one core), display %.1f, client processes %.1f; "
-        "load average after: %s\n",
-        elapsed, cpuUsed, cpuUsed / elapsed * 100, displayCpu, clientCpu, qPrintable(loadAfter));
-    const bool commandsHeld = commands.answered == commandCount && revisions == commandCount && finalMatches;
+                renditions.memoryHits - renditionsBefore.memoryHits,
+                renditions.memoryMisses - renditionsBefore.memoryMisses,
+                renditions.diskHits - renditionsBefore.diskHits,
+                renditions.diskMisses - renditionsBefore.diskMisses);
+    std::printf("quiet: ");
+    printCpu(quiet);
+    std::printf("load: ");
+    printCpu(loaded);
+    const bool commandsHeld =
+        commands.answered == commands.sent && revisions == commands.sent && finalMatches;
     const bool healthHeld =
-        percentilesOf(clientHealth).p99 <= 100 && percentilesOf(displayResults.health).p99 <= 100;
-    std::printf("goal: commands in order and none lost %s; health p99 <= 100 ms %s\n",
+        percentilesOf(loaded.clientHealth).p99 <= 100 && percentilesOf(displayResults.health).p99 <= 100;
+    std::printf("goal: commands in order and none lost %s; health p99 <= 100 ms under load %s\n",
                 commandsHeld ? "met" : "MISSED", healthHeld ? "met" : "MISSED");
 
     test::waitFor(controller.endOutgoingSession(
