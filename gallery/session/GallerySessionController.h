@@ -12,14 +12,18 @@
 #include "gallery/rendition/SessionRenditions.h"
 #include "gallery/session/GallerySessionEnds.h"
 #include "gallery/session/GallerySessionState.h"
+#include "gallery/session/InitialPresentation.h"
+#include "gallery/session/SessionAvailabilityCheck.h"
 #include "gallery/session/SessionItemRef.h"
 #include "gallery/session/SessionTrafficCounters.h"
+#include "network/favorites/FavoriteDevice.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -27,13 +31,21 @@
 struct ApiClients;
 class ClockTimer;
 class EndpointFingerprintCache;
+class FavoriteDevicesNotifier;
+class GalleryAvailability;
 class GalleryItemAccess;
+class GalleryLibraryNotifier;
 class GalleryRenditions;
 class HttpCancellation;
+class NearbyDevicesNotifier;
 class NetworkLogNotifier;
+class OwnDeviceNotifier;
+class PairingService;
 class PhotoLibrary;
 class ScanService;
 class SessionPages;
+class SessionStartPage;
+class SettingsNotifier;
 class WakeLock;
 template <class T> class SingleFlight;
 
@@ -69,6 +81,23 @@ public:
         std::shared_ptr<PhotoLibrary> photoLibrary;
         // The application cache folder of the renditions' disk layer; none when the platform has none.
         std::optional<QString> cacheLocation;
+
+        // Starting an outgoing session.
+        // The displays a show may start on, found by the tapped device's fingerprint.
+        std::shared_ptr<FavoriteDevicesNotifier> favorites;
+        // Pairs a display that is not paired yet, or that refused this source as unpaired; it reaches the
+        // server, which mounts the session routes.
+        Lazy<PairingService> pairing;
+        // Probes a display again that could not be reached, to tell an offline one from a failing one.
+        Lazy<NearbyDevicesNotifier> registry;
+        // The port, the slideshow options a show starts with, and whether shown selections are kept.
+        std::shared_ptr<SettingsNotifier> settings;
+        // This computer as the request presents it; it watches the server.
+        Lazy<OwnDeviceNotifier> ownDevice;
+        // Tests the selected photos; made when the first show starts.
+        Lazy<GalleryAvailability> availability;
+        // Keeps the shown selections as recent albums; read from its file when first used.
+        Lazy<GalleryLibraryNotifier> library;
     };
 
     // How long a peer may stay unreachable before its session is given up.
@@ -151,12 +180,57 @@ public:
     // The display's edge for the pictures it asks for.
     int displayEdge() const { return displayEdge_; }
 
+    // Starting an outgoing session.
+    // How often the source asks its display for the slideshow's state.
+    static constexpr std::chrono::seconds statePollInterval{3};
+    // How long after a refusal as unpaired the display is offered for pairing again.
+    static constexpr std::chrono::seconds pairAgainDelay{2};
+    // Starts a show of the selection on the tapped display. A display that is not a paired favourite is
+    // offered for pairing instead (the user taps again afterwards). Otherwise the session is published,
+    // the remote control opened and the session prepared beside it; returns once the remote control is
+    // open. Does nothing for an empty selection or while any session exists.
+    QCoro::Task<> startOutgoingSession(std::shared_ptr<SessionStartPage> page, QList<GalleryItem> selection,
+                                       Device tappedDevice);
+    // Checks the selection, asks the display to take the session and applies its answer, telling the
+    // user on the start page why a show did not start. Stops without a word once the session has
+    // changed, and without writing once the start page is gone.
+    QCoro::Task<> prepareRemoteSession(std::shared_ptr<SessionStartPage> page, FavoriteDevice favorite,
+                                       QString sessionId, InitialPresentation initial,
+                                       QList<GalleryItem> selection, Device device, Device tappedDevice);
+    // The items that can still be shown, in their given order.
+    QCoro::Task<QList<GalleryItem>> checkAvailability(QList<GalleryItem> items,
+                                                      SessionAvailabilityCheck::Progress onProgress) const;
+    // Tells the user of the photos left out; false when none is left.
+    bool reportUnavailableItems(SessionStartPage& page, int total, int available) const;
+    // Makes the display picture of the first item ahead, so that the display's first fetch finds it.
+    QCoro::Task<> prepareFirstRendition(GalleryItem item, QString sessionId);
+    // Keeps the selection as a recent album of the target when the user keeps shown selections; runs on
+    // by itself and traces how it went.
+    void recordShownSelection(QList<GalleryItem> items, QString targetName, DeviceType targetType,
+                              std::optional<QString> targetFingerprint);
+    // Polls the display's state every 3 s from now on, in place of any earlier poll.
+    void startStatePollTimer();
+    // One poll; a tick while the last poll waits, or without an outgoing session, does nothing.
+    QCoro::Task<> pollRemoteState();
+    void markRemoteUnreachable();
+
 private:
     void giveUp();
     QCoro::Task<> notifyPeerOfEnd(Device peer, QString sessionId, QString token);
     void rescan();
     QCoro::Task<bool> endOutgoingSessionGuarded(QString sessionId);
     bool outgoingIs(const QString& sessionId) const;
+
+    // Starting an outgoing session.
+    std::optional<FavoriteDevice> favoriteForFingerprint(const QString& fingerprint) const;
+    QCoro::Task<> failRemotePreparation(std::exception_ptr error, std::shared_ptr<SessionStartPage> page,
+                                        QString sessionId, QString name, Device tappedDevice,
+                                        std::chrono::milliseconds started);
+    QCoro::Task<> pairAgainLater(Device device);
+    QCoro::Task<> recordRecentAlbum(QList<GalleryItem> items, QString targetName, DeviceType targetType,
+                                    std::optional<QString> targetFingerprint);
+    void statePollTick();
+    qint64 elapsedMsSince(std::chrono::milliseconds started) const;
 
     Dependencies dependencies_;
     Logger logger_{QStringLiteral("GallerySession")};
@@ -181,4 +255,6 @@ private:
     AssetBytesCache assetBytesCache_;
     RenditionDiskCache renditionDiskCache_;
     SessionRenditions sessionRenditions_;
+    // Starting an outgoing session.
+    SessionAvailabilityCheck availabilityCheck_;
 };

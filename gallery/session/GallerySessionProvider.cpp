@@ -2,6 +2,9 @@
 
 #include "core/async/ClockProvider.h"
 #include "core/netlog/NetworkLogNotifier.h"
+#include "core/settings/SettingsNotifier.h"
+#include "gallery/library/GalleryAvailabilityProvider.h"
+#include "gallery/library/GalleryLibraryProvider.h"
 #include "gallery/media/GalleryMediaProviders.h"
 #include "gallery/session/GallerySessionController.h"
 #include "gallery/session/ScreenSaverWakeLock.h"
@@ -10,6 +13,10 @@
 #include "network/clients/ApiClients.h"
 #include "network/clients/ApiClientsProvider.h"
 #include "network/discovery/SessionPeerFingerprints.h"
+#include "network/favorites/FavoritesProvider.h"
+#include "network/pairing/PairingProvider.h"
+#include "network/records/OwnDeviceProvider.h"
+#include "network/registry/NearbyDevicesProvider.h"
 #include "network/scan/DiscoveryProviders.h"
 #include "network/server/ServerSessionsProvider.h"
 #include "network/tls/EndpointFingerprintCacheProvider.h"
@@ -36,6 +43,13 @@ const Provider<GallerySessionController> gallerySessionProvider{
             .access = container.read(galleryItemAccessProvider),
             .photoLibrary = container.read(photoLibraryProvider),
             .cacheLocation = RenditionDiskCache::applicationCacheLocation(),
+            .favorites = container.read(favoritesProvider),
+            .pairing = Lazy<PairingService>::fromProvider(container, pairingProvider),
+            .registry = Lazy<NearbyDevicesNotifier>::fromProvider(container, nearbyDevicesProvider),
+            .settings = container.read(settingsProvider),
+            .ownDevice = Lazy<OwnDeviceNotifier>::fromProvider(container, ownDeviceProvider),
+            .availability = Lazy<GalleryAvailability>::fromProvider(container, galleryAvailabilityProvider),
+            .library = Lazy<GalleryLibraryNotifier>::fromProvider(container, galleryLibraryProvider),
         });
     }};
 

@@ -2,6 +2,7 @@
 
 #include "gallery/session/WakeLock.h"
 
+#include <functional>
 #include <stdexcept>
 
 // A wake lock that counts its calls; `failing` makes both throw, as a desktop without the service does.
@@ -9,6 +10,8 @@ class FakeWakeLock : public WakeLock {
 public:
     QCoro::Task<> turnOn() override {
         ++onCalls;
+        if (whileTurningOn)
+            whileTurningOn();
         if (failing)
             throw std::runtime_error("org.freedesktop.ScreenSaver is not provided");
         held = true;
@@ -23,6 +26,8 @@ public:
     }
 
     bool failing = false;
+    // Runs inside turnOn, as whatever else happens while the desktop answers.
+    std::function<void()> whileTurningOn;
     bool held = false;
     int onCalls = 0;
     int offCalls = 0;
