@@ -41,7 +41,7 @@ constexpr int maxItemsOffset = 1'000'000;
 constexpr int maxItemsLimit = 500;
 
 QString quotedAlias(const Device& device) {
-    return QLatin1Char('"') + device.alias + QLatin1Char('"');
+    return QLatin1Char('"') + singleLineLogText(device.alias) + QLatin1Char('"');
 }
 
 QString sessionEndPath(const QString& sessionId) {
@@ -453,7 +453,8 @@ QCoro::Task<> GallerySessionController::startOutgoingSession(std::shared_ptr<Ses
         co_return;
 
     const Device device = deviceFromFavorite(*favorite, tappedDevice.ip);
-    const InitialPresentation initial = InitialPresentation::fromSettings(dependencies_.settings->state());
+    const InitialPresentation initial =
+        InitialPresentation::fromSettings(dependencies_.settings.get()->state());
     OutgoingGallerySession session;
     session.sessionId = newSessionId();
     session.token = newSessionToken();
@@ -553,9 +554,9 @@ QCoro::Task<> GallerySessionController::prepareRemoteSession(std::shared_ptr<Ses
                   .arg(elapsedMsSince(started)));
         const SessionRequest request{
             .sessionId = sessionId,
-            .pairId = *favorite.pairId,
+            .pairId = favorite.pairId.value(),
             .token = token,
-            .sourcePort = dependencies_.settings->state().port,
+            .sourcePort = dependencies_.settings.get()->state().port,
             .sourceFingerprint = own.fingerprint,
             .sourceAlias = own.alias,
             .sourceDeviceType = deviceTypeDisplayName(own.deviceType),
@@ -716,7 +717,7 @@ QCoro::Task<> GallerySessionController::prepareFirstRendition(GalleryItem item, 
 void GallerySessionController::recordShownSelection(QList<GalleryItem> items, QString targetName,
                                                     DeviceType targetType,
                                                     std::optional<QString> targetFingerprint) {
-    if (!dependencies_.settings->state().saveToRecent)
+    if (!dependencies_.settings.get()->state().saveToRecent)
         return;
     QCoro::Task<> recording =
         recordRecentAlbum(std::move(items), std::move(targetName), targetType, std::move(targetFingerprint));
@@ -747,6 +748,8 @@ void GallerySessionController::startStatePollTimer() {
 }
 
 void GallerySessionController::statePollTick() {
+    if (!pollTimer_)
+        return;
     pollTimer_->start(statePollInterval);
     runGuarded(pollRemoteState(), logger_, QStringLiteral("Failed to poll the display's state"));
 }
@@ -788,7 +791,8 @@ void GallerySessionController::markRemoteUnreachable() {
 
 std::optional<FavoriteDevice>
 GallerySessionController::favoriteForFingerprint(const QString& fingerprint) const {
-    for (const FavoriteDevice& favorite : dependencies_.favorites->state()) {
+    const std::shared_ptr<FavoriteDevicesNotifier> favorites = dependencies_.favorites.get();
+    for (const FavoriteDevice& favorite : favorites->state()) {
         if (favorite.fingerprint.compare(fingerprint, Qt::CaseInsensitive) == 0)
             return favorite;
     }

@@ -83,15 +83,16 @@ public:
         std::optional<QString> cacheLocation;
 
         // Starting an outgoing session.
-        // The displays a show may start on, found by the tapped device's fingerprint.
-        std::shared_ptr<FavoriteDevicesNotifier> favorites;
+        // The displays a show may start on, found by the tapped device's fingerprint. Reached when used,
+        // as are the settings, since the exit is made before the settings store is read.
+        Lazy<FavoriteDevicesNotifier> favorites;
         // Pairs a display that is not paired yet, or that refused this source as unpaired; it reaches the
         // server, which mounts the session routes.
         Lazy<PairingService> pairing;
         // Probes a display again that could not be reached, to tell an offline one from a failing one.
         Lazy<NearbyDevicesNotifier> registry;
         // The port, the slideshow options a show starts with, and whether shown selections are kept.
-        std::shared_ptr<SettingsNotifier> settings;
+        Lazy<SettingsNotifier> settings;
         // This computer as the request presents it; it watches the server.
         Lazy<OwnDeviceNotifier> ownDevice;
         // Tests the selected photos; made when the first show starts.

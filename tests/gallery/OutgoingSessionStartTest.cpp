@@ -417,6 +417,20 @@ TEST_F(OutgoingStart, aFavouriteIsFoundWhateverTheLetterCaseOfTheTappedFingerpri
     EXPECT_EQ(controller().state().outgoing->device.fingerprint, tapped_.fingerprint);
 }
 
+// The display goes by the name the user gave it; a name that breaks lines stays on its log line.
+TEST_F(OutgoingStart, theDisplayIsNamedAsTheUserNamedIt) {
+    test::waitFor(world_.source.installation->favorites().dispatch(
+        UpsertFavoriteAction{favorite().withEditedAlias(QStringLiteral("Living\nroom"))}));
+    display_->request = {409, R"({"message":"session-busy","code":"session-busy"})"};
+    start(photos(2));
+    settleEnded();
+
+    EXPECT_TRUE(networkLog().contains(
+        QStringLiteral("[Gallery] START outgoing preparing device=\"Living room\" items=2")));
+    EXPECT_TRUE(networkLog().contains(QStringLiteral("[Gallery] STOP outgoing device=\"Living room\"")));
+    EXPECT_EQ(page_->errors, QStringList{QStringLiteral("Living\nroom: Busy with another show")});
+}
+
 TEST_F(OutgoingStart, aDeviceThatIsNoPairedFavouriteIsOfferedForPairingInstead) {
     test::waitFor(world_.source.installation->favorites().dispatch(
         UpsertFavoriteAction{favorite().withPairId(std::nullopt)}));
