@@ -2,6 +2,8 @@
 #include "gallery/fixtures/FakeDisplaySessions.h"
 #include "gallery/fixtures/SessionWorld.h"
 #include "gallery/fixtures/TestImages.h"
+#include "gallery/library/GalleryLibraryNotifier.h"
+#include "gallery/library/GalleryLibraryProvider.h"
 #include "gallery/media/GalleryItemAccess.h"
 #include "gallery/media/GalleryMediaProviders.h"
 #include "gallery/session/GallerySessionController.h"
@@ -202,6 +204,13 @@ TEST_F(OutgoingStart, aSelectionWithMissingPhotosOffersOnlyTheAvailableOnesInThe
             .hasMatch();
     }));
     EXPECT_TRUE(traced(QStringLiteral("PREP recent write completed items=37 elapsedMs=0")));
+    const QList<RecentAlbum> recents =
+        world_.source.installation->container().get(galleryLibraryProvider).state().recentAlbums;
+    ASSERT_EQ(recents.size(), 1);
+    EXPECT_EQ(recents.front().orderedItems, available);
+    ASSERT_EQ(recents.front().targets.size(), 1);
+    EXPECT_EQ(recents.front().targets.front().fingerprint, tapped_.fingerprint);
+    EXPECT_EQ(recents.front().targets.front().alias, QStringLiteral("Bravo"));
 }
 
 TEST_F(OutgoingStart, aSelectionWithNothingLeftFailsWithoutARequestAndStaysUntilTheUserLeaves) {
