@@ -8,9 +8,25 @@
 
 namespace {
 
-bool acceptFlag(const Json& reply, const char* key) {
+bool literallyTrue(const Json& reply, const char* key) {
     const auto found = reply.find(key);
     return found != reply.end() && found->is_boolean() && found->get<bool>();
+}
+
+const Json* presentMember(const Json& reply, const char* key) {
+    const auto found = reply.find(key);
+    return found == reply.end() || found->is_null() ? nullptr : &*found;
+}
+
+int acceptedEdge(const Json& reply) {
+    const Json* edge = presentMember(reply, "displayEdge");
+    if (!edge)
+        return SessionAccept::defaultDisplayEdge;
+    const std::optional<std::int64_t> value = jsonToInt64(*edge);
+    if (!value)
+        throw JsonFormatError("Expected a number for \"displayEdge\"");
+    return snapDisplayEdge(static_cast<int>(
+        std::clamp<std::int64_t>(*value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
 }
 
 } // namespace
@@ -27,22 +43,20 @@ Json SessionAccept::toJson() const {
 }
 
 SessionAccept SessionAccept::fromJson(const Json& reply, int itemCount) {
+    if (reply.is_null())
+        return fromJson(Json::object(), itemCount);
     if (!reply.is_object())
         throw JsonFormatError("Expected an object for the session accept");
     SessionAccept accept;
-    if (const auto id = reply.find("sessionId"); id != reply.end() && id->is_string())
+    if (const Json* id = presentMember(reply, "sessionId"); id && id->is_string())
         accept.sessionId = fromJsonString(id->get<std::string>());
-    accept.supportsShuffle = acceptFlag(reply, "supportsShuffle");
-    accept.shuffleReady = acceptFlag(reply, "shuffleReady");
-    accept.canSourceControl = acceptFlag(reply, "canSourceControl");
-    const auto state = reply.find("state");
-    accept.state = PresentationState::fromJson(
-        state == reply.end() || state->is_null() ? Json::object() : *state, itemCount);
-    const auto edge = reply.find("displayEdge");
-    const std::optional<std::int64_t> asked = edge == reply.end() ? std::nullopt : jsonToInt64(*edge);
-    accept.displayEdge = asked
-                             ? snapDisplayEdge(static_cast<int>(std::clamp<std::int64_t>(
-                                   *asked, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())))
-                             : 1920;
+    accept.supportsShuffle = literallyTrue(reply, "supportsShuffle");
+    accept.shuffleReady = literallyTrue(reply, "shuffleReady");
+    accept.canSourceControl = literallyTrue(reply, "canSourceControl");
+    const Json* state = presentMember(reply, "state");
+    if (state && !state->is_object())
+        throw JsonFormatError("Expected an object for \"state\"");
+    accept.state = PresentationState::fromJson(state ? *state : Json::object(), itemCount);
+    accept.displayEdge = acceptedEdge(reply);
     return accept;
 }

@@ -5,23 +5,26 @@
 
 #include <QString>
 
-// The display's answer to a session request it accepts.
+// A display's 200 answer to a session request: what it accepted and the edge of its pictures.
 struct SessionAccept {
+    // The edge a display is taken to have when it names none.
+    static constexpr int defaultDisplayEdge = 1920;
+
     QString sessionId;
     bool supportsShuffle = false;
     bool shuffleReady = false;
     bool canSourceControl = false;
     PresentationState state;
-    // The edge of the display pictures the display asks for.
-    int displayEdge = 1920;
+    // One of the ladder's edges.
+    int displayEdge = defaultDisplayEdge;
 
     bool operator==(const SessionAccept&) const = default;
 
     // Keys in the order sessionId, supportsShuffle, shuffleReady, canSourceControl, state, displayEdge.
     Json toJson() const;
-    // The source's reading: "state" against the session's `itemCount` (an empty state when missing),
-    // "displayEdge" snapped to the ladder (1920 when missing or not a number), each flag true only when
-    // literally true. Throws JsonFormatError for a reply that is not an object or a state that does not
-    // read.
+    // The source's reading: none or null is an empty answer; a missing "state" is the default state of
+    // `itemCount` items; the edge is snapped to the ladder (1920 when missing); a flag holds only when it
+    // is literally true. Throws JsonFormatError for an answer that is not an object and for a state or an
+    // edge of the wrong shape (a shuffle order that does not fit the items among them).
     static SessionAccept fromJson(const Json& reply, int itemCount);
 };

@@ -25,10 +25,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString messageOf(const HttpResponse& response) {
-    return fromJsonString(response.json().value("message", std::string()));
-}
-
 // The display side of session starts: the source's own session client posts each request to the
 // display's real route, over loopback TLS, after the two installations paired as users would.
 class SessionAcceptance : public ::testing::Test {
@@ -250,7 +246,7 @@ TEST_F(SessionAcceptance, aRequestThatFailsTheChecksIsRefusedInTheirOrder) {
         c.change(body);
         const HttpResponse response = post(body);
         EXPECT_EQ(response.status, c.status) << c.name;
-        EXPECT_EQ(messageOf(response), QLatin1String(c.message)) << c.name;
+        EXPECT_EQ(SessionWorld::messageOf(response), QLatin1String(c.message)) << c.name;
         if (c.code) {
             EXPECT_EQ(response.json().value("code", std::string()), c.code) << c.name;
         } else {
@@ -272,7 +268,7 @@ TEST_F(SessionAcceptance, aRequestThatFailsTheChecksIsRefusedInTheirOrder) {
     for (const Body& body : bodies) {
         const HttpResponse response = post(body.text, *world_.source.installation);
         EXPECT_EQ(response.status, body.status) << body.name;
-        EXPECT_EQ(messageOf(response), QLatin1String(body.message)) << body.name;
+        EXPECT_EQ(SessionWorld::messageOf(response), QLatin1String(body.message)) << body.name;
     }
     EXPECT_EQ(display().state(), before);
     EXPECT_EQ(world_.display.wakeLock->onCalls, 0);
@@ -318,7 +314,7 @@ TEST_F(SessionAcceptance, aThirdInstallationWithTheRightBodyIsRefused) {
     const OutgoingGallerySession session = sourceSession(3);
     const HttpResponse response = post(writeJson(requestFor(session)), charlie);
     EXPECT_EQ(response.status, 401);
-    EXPECT_EQ(messageOf(response), QStringLiteral("Device identity mismatch"));
+    EXPECT_EQ(SessionWorld::messageOf(response), QStringLiteral("Device identity mismatch"));
     EXPECT_EQ(display().state(), GallerySessionState{});
     EXPECT_EQ(world_.display.wakeLock->onCalls, 0);
 }
@@ -327,7 +323,7 @@ TEST_F(SessionAcceptance, aFavouriteThatIsNoLongerPairedIsRefused) {
     changeDisplaysFavoriteOfSource([](FavoriteDevice favorite) { return favorite.withPairId(std::nullopt); });
     const HttpResponse response = post(requestFor(sourceSession(3)));
     EXPECT_EQ(response.status, 401);
-    EXPECT_EQ(messageOf(response), QStringLiteral("Unpaired devices"));
+    EXPECT_EQ(SessionWorld::messageOf(response), QStringLiteral("Unpaired devices"));
     EXPECT_EQ(display().state(), GallerySessionState{});
 }
 
@@ -484,7 +480,7 @@ TEST_F(SessionAcceptance, aSessionEndedWhileTheWakeLockComesOnIsNotAccepted) {
     const HttpResponse response = test::waitFor(std::move(answering));
 
     EXPECT_EQ(response.status, 400);
-    EXPECT_EQ(messageOf(response), QStringLiteral("Request body malformed"));
+    EXPECT_EQ(SessionWorld::messageOf(response), QStringLiteral("Request body malformed"));
     EXPECT_FALSE(display().state().incoming.has_value());
     EXPECT_FALSE(wakeLock->held);
     EXPECT_TRUE(world_.display.pages->pushed.isEmpty());

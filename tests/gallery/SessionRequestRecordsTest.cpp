@@ -145,7 +145,7 @@ TEST(SessionAcceptJson, writesItsKeysInOrderAndTheSourceReadsOnlyWhatItCanTrust)
     const Case cases[] = {{R"({})", 1920, false},
                           {R"({"displayEdge":3000,"canSourceControl":"true"})", 3840, false},
                           {R"({"displayEdge":1e300,"canSourceControl":true})", 3840, true},
-                          {R"({"displayEdge":"1280","canSourceControl":null})", 1920, false},
+                          {R"({"displayEdge":null,"canSourceControl":null})", 1920, false},
                           {R"({"displayEdge":100})", 1280, false}};
     for (const Case& c : cases) {
         const SessionAccept read = SessionAccept::fromJson(Json::parse(c.reply), 3);

@@ -3,6 +3,7 @@
 #include "core/async/Completion.h"
 #include "gallery/session/WakeLock.h"
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -15,6 +16,8 @@ public:
             const std::shared_ptr<Completion> waiting = pending;
             co_await waiting->wait();
         }
+        if (whileTurningOn)
+            whileTurningOn();
         if (failing)
             throw std::runtime_error("org.freedesktop.ScreenSaver is not provided");
         held = true;
@@ -31,6 +34,8 @@ public:
     bool failing = false;
     // When set, turning on waits until it completes, as over a slow session bus.
     std::shared_ptr<Completion> pending;
+    // Runs inside turnOn, as whatever else happens while the desktop answers.
+    std::function<void()> whileTurningOn;
     bool held = false;
     int onCalls = 0;
     int offCalls = 0;
