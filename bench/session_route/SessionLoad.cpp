@@ -379,6 +379,8 @@ struct CommandRun {
     // Replies whose state was not the one the commands so far give.
     int outOfStep = 0;
     std::vector<int> refusals;
+    // Commands that got no reply at all.
+    int unanswered = 0;
     // From the moment each command was due to its reply, and from its sending to its reply.
     std::vector<double> fromDue;
     std::vector<double> roundTrip;
@@ -406,26 +408,37 @@ QCoro::Task<> sendCommands(TestInstallation* source, Device display, OutgoingGal
                                         .withBody(writeJson(command), "application/json");
         const SteadyClock::time_point sent = SteadyClock::now();
         ++run->sent;
-        QCoro::Task<HttpResponse> sending =
-            source->container().get(apiClientsProvider).sessionClient->pinnedClient().send(request);
-        const HttpResponse reply = co_await std::move(sending);
+        std::optional<HttpResponse> reply;
+        try {
+            QCoro::Task<HttpResponse> sending =
+                source->container().get(apiClientsProvider).sessionClient->pinnedClient().send(request);
+            reply = co_await std::move(sending);
+        } catch (const HttpClientError& error) {
+            // No reply: whether the display applied it shows in the next reply's revision.
+            ++run->unanswered;
+            if (!run->firstProblem)
+                run->firstProblem = QStringLiteral("command %1 got no reply: %2")
+                                        .arg(index)
+                                        .arg(QString::fromUtf8(error.what()));
+            continue;
+        }
         const SteadyClock::time_point answered = SteadyClock::now();
         run->fromDue.push_back(millisecondsBetween(due, answered));
         run->roundTrip.push_back(millisecondsBetween(sent, answered));
-        if (reply.status != 200) {
-            run->refusals.push_back(reply.status);
+        if (reply->status != 200) {
+            run->refusals.push_back(reply->status);
             if (!run->firstProblem)
                 run->firstProblem = QStringLiteral("command %1 answered %2: %3")
                                         .arg(index)
-                                        .arg(reply.status)
-                                        .arg(QString::fromUtf8(reply.body));
+                                        .arg(reply->status)
+                                        .arg(QString::fromUtf8(reply->body));
             continue;
         }
         ++run->answered;
         if (const std::optional<PresentationState> next =
                 PresentationTransition::afterCommand(run->expected, itemCount, command, false, {}))
             run->expected = *next;
-        const PresentationState got = PresentationState::fromJson(reply.json()["state"], itemCount);
+        const PresentationState got = PresentationState::fromJson(reply->json()["state"], itemCount);
         if (!(got == run->expected)) {
             ++run->outOfStep;
             if (!run->firstProblem)
@@ -621,10 +634,11 @@ int run(const QTemporaryDir& work) {
     printRow("load: command, due to reply", loaded.commandFromDue);
     printRow("load: command, sent to reply", loaded.commandRoundTrip);
     std::printf("\nhealth failures (display's client): %d\n", displayResults.failures);
-    std::printf("commands sent %d, answered 200 %d, refused %zu, replies out of step %d; display revision "
-                "+%d; final state %s the last command's; source's copy at revision %d of %d\n",
-                commands.sent, commands.answered, commands.refusals.size(), commands.outOfStep, revisions,
-                finalMatches ? "matches" : "does NOT match", sourceRevision, finalState.revision);
+    std::printf(
+        "commands sent %d, answered 200 %d, refused %zu, unanswered %d, replies out of step %d; display "
+        "revision +%d; final state %s the last command's; source's copy at revision %d of %d\n",
+        commands.sent, commands.answered, commands.refusals.size(), commands.unanswered, commands.outOfStep,
+        revisions, finalMatches ? "matches" : "does NOT match", sourceRevision, finalState.revision);
     if (commands.firstProblem)
         std::printf("first problem: %s\n", qPrintable(*commands.firstProblem));
     std::printf("asset fetches %.0f in %.1f s: %.1f/s, %.1f MB/s\n", loaded.assets.requests,
