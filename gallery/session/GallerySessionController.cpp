@@ -4,7 +4,9 @@
 #include "core/async/EventBoundary.h"
 #include "core/async/SingleFlight.h"
 #include "core/netlog/NetworkLogNotifier.h"
+#include "core/window/AppWindowActions.h"
 #include "gallery/session/ByteSizeText.h"
+#include "gallery/session/GallerySessionError.h"
 #include "gallery/session/PresentationCommand.h"
 #include "gallery/session/PresentationTransition.h"
 #include "gallery/session/SessionBearer.h"
@@ -15,6 +17,7 @@
 #include "network/clients/ApiClients.h"
 #include "network/clients/ApiUrls.h"
 #include "network/clients/HttpStatusError.h"
+#include "network/favorites/FavoriteDevicesNotifier.h"
 #include "network/scan/ScanService.h"
 #include "network/tls/HttpCancellation.h"
 #include "network/tls/HttpClientError.h"
@@ -602,4 +605,43 @@ GallerySessionController::shownPresentation() const {
 
 bool GallerySessionController::incomingIs(const QString& sessionId) const {
     return state().incoming && state().incoming->sessionId == sessionId;
+}
+
+// The source's commands on the display.
+
+QCoro::Task<PresentationState> GallerySessionController::handleRemoteCommand(Json command) {
+    if (!state().incoming)
+        throw GallerySessionError::sessionNotFound();
+    const QString sessionId = state().incoming->sessionId;
+    // The right is asked afresh each time: the user may take it back while the show runs.
+    if (!sourceControlAllowed()) {
+        QCoro::Task<> refusing = setCanSourceControl(false);
+        co_await std::move(refusing);
+        throw GallerySessionError::controlShowNotAllowed();
+    }
+    if (!isValidCommand(command))
+        throw GallerySessionError::invalidCommand();
+    const std::string action = command["action"].get<std::string>();
+    if (action == "shuffle" && !canShuffle())
+        throw GallerySessionError::shuffleUnavailable();
+    if (commandNeedsWindow(command, state().incoming->state)) {
+        QCoro::Task<> activating = dependencies_.windowActions->activateAppWindowOnce();
+        co_await std::move(activating);
+        if (!incomingIs(sessionId))
+            throw GallerySessionError::sessionNotFound();
+    }
+    applyCommand(command,
+                 ApplyCommandFlags{
+                     .remoteNavigation = action == "next" || action == "previous" || action == "jump",
+                     .remoteToggleControls = action == "toggleControls",
+                 });
+    co_return state().incoming->state;
+}
+
+bool GallerySessionController::sourceControlAllowed() const {
+    if (!state().incoming)
+        return false;
+    const std::optional<FavoriteDevice> favorite =
+        dependencies_.favorites.get()->findById(state().incoming->favoriteId);
+    return favorite && favorite->allowControlShow;
 }

@@ -28,8 +28,10 @@
 #include <qcoro/qcorotask.h>
 
 struct ApiClients;
+class AppWindowActions;
 class ClockTimer;
 class EndpointFingerprintCache;
+class FavoriteDevicesNotifier;
 class GalleryItemAccess;
 class GalleryRenditions;
 class HttpCancellation;
@@ -72,6 +74,11 @@ public:
         std::shared_ptr<PhotoLibrary> photoLibrary;
         // The application cache folder of the renditions' disk layer; none when the platform has none.
         std::optional<QString> cacheLocation;
+        // The favourites a session's source is known by, whose right to steer the show is asked on every
+        // command; reached when used, as the clients are.
+        Lazy<FavoriteDevicesNotifier> favorites;
+        // Brings the window forward when a command shows something the viewer should see.
+        std::shared_ptr<AppWindowActions> windowActions;
     };
 
     // How long a peer may stay unreachable before its session is given up.
@@ -254,4 +261,14 @@ private:
     // and the reports' way to tell that the controller is gone when they come back.
     ShuffleOrders shuffleOrders_;
     Lifetime lifetime_;
+
+    // The source's commands on the display: the checks a command passes before the show moves.
+public:
+    // Applies a command of the source to the incoming show and gives the show's state after it. Throws
+    // GallerySessionError: 404 "session-not-found" without the session, or when it ended while the window
+    // came forward; 403 "control-show-not-allowed" when the source's favourite may not steer the show
+    // (the source is told so first); 400 "invalid-command"; 409 "shuffle-unavailable".
+    QCoro::Task<PresentationState> handleRemoteCommand(Json command);
+    // Whether the favourite the incoming session's source is may steer the show; false when it is gone.
+    bool sourceControlAllowed() const;
 };

@@ -2,6 +2,7 @@
 
 #include "core/async/ClockProvider.h"
 #include "core/netlog/NetworkLogNotifier.h"
+#include "core/window/AppWindowActions.h"
 #include "gallery/media/GalleryMediaProviders.h"
 #include "gallery/session/GallerySessionController.h"
 #include "gallery/session/ScreenSaverWakeLock.h"
@@ -10,6 +11,8 @@
 #include "network/clients/ApiClients.h"
 #include "network/clients/ApiClientsProvider.h"
 #include "network/discovery/SessionPeerFingerprints.h"
+#include "network/favorites/FavoriteDevicesNotifier.h"
+#include "network/favorites/FavoritesProvider.h"
 #include "network/scan/DiscoveryProviders.h"
 #include "network/server/ServerSessionsProvider.h"
 #include "network/tls/EndpointFingerprintCacheProvider.h"
@@ -36,6 +39,8 @@ const Provider<GallerySessionController> gallerySessionProvider{
             .access = container.read(galleryItemAccessProvider),
             .photoLibrary = container.read(photoLibraryProvider),
             .cacheLocation = RenditionDiskCache::applicationCacheLocation(),
+            .favorites = Lazy<FavoriteDevicesNotifier>::fromProvider(container, favoritesProvider),
+            .windowActions = container.read(appWindowActionsProvider),
         });
     }};
 

@@ -9,9 +9,10 @@
 
 class GallerySessionController;
 
-// The gallery-session API on the server: the end of a session on either side, and what the source
-// serves its display (the item list, the pictures, the state reports, the health check). Each route
-// guards with the session's id and bearer token before anything else.
+// The gallery-session API on the server: the end of a session on either side, what the source serves
+// its display (the item list, the pictures, the state reports, the health check), and what the display
+// answers its source (commands, the full-screen switch, its state). Each route guards with the session's
+// id and bearer token before anything else, except the full-screen switch, which checks its body first.
 class SessionRoutes : public ServerSessions {
 public:
     static inline const QString basePath = QStringLiteral("/vorelt/remote/gallery/session");
@@ -32,6 +33,15 @@ public:
                                                      ServerRequest request);
     static QCoro::Task<ServerResponse> health(std::shared_ptr<GallerySessionController> controller,
                                               ServerRequest request);
+
+    // The display's presentation: a command of the source, the full-screen switch as a fullscreen
+    // command, and the show's state, which also brings the source's right to steer it up to date.
+    static QCoro::Task<ServerResponse> command(std::shared_ptr<GallerySessionController> controller,
+                                               ServerRequest request);
+    static QCoro::Task<ServerResponse> display(std::shared_ptr<GallerySessionController> controller,
+                                               ServerRequest request);
+    static QCoro::Task<ServerResponse> state(std::shared_ptr<GallerySessionController> controller,
+                                             ServerRequest request);
 
 private:
     std::shared_ptr<GallerySessionController> controller_;
