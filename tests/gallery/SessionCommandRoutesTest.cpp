@@ -1,11 +1,15 @@
 #include "core/platform/PlatformServices.h"
 #include "core/settings/SlideshowTransitionType.h"
 #include "gallery/fixtures/SessionWorld.h"
+#include "gallery/session/GallerySessionProvider.h"
 #include "gallery/session/SessionIdentifiers.h"
+#include "gallery/session/SessionRoutes.h"
 #include "network/clients/ApiClient.h"
 #include "network/clients/ApiClients.h"
 #include "network/clients/ApiClientsProvider.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
+#include "network/server/HttpServerLimits.h"
+#include "network/server/RequestBody.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAppWindow.h"
 #include "support/FakeClock.h"
@@ -427,6 +431,44 @@ TEST_F(DisplayRoutes, theStateRouteAnswersTheShowAndFollowsTheFavouritesRight) {
     EXPECT_TRUE(shown().canSourceControl);
     EXPECT_TRUE(source().state().outgoing->canSourceControl);
     ASSERT_TRUE(settled());
+}
+
+// The route called as the server calls it, its body still coming in while the display's sessions change.
+TEST_F(DisplayRoutes, aCommandIsNotAppliedToASessionThatBeganWhileItsBodyCameIn) {
+    showFromSource(5, 5, pausedAt(2));
+    const OutgoingGallerySession first = outgoing_;
+    auto body = std::make_shared<RequestBody>(std::nullopt, maxRequestBodyBytes);
+    ServerRequest request;
+    request.method = "POST";
+    request.path =
+        ::SessionRoutes::basePath + QLatin1Char('/') + first.sessionId + QStringLiteral("/command");
+    request.headers = {{"authorization", "Bearer " + first.token.toUtf8()}};
+    request.pathParameters.insert(QStringLiteral("sessionId"), first.sessionId);
+    request.body = body;
+    const auto answer = [](QCoro::Task<ServerResponse> answering,
+                           std::optional<ServerResponse>* answered) -> QCoro::Task<> {
+        *answered = co_await std::move(answering);
+    };
+    std::optional<ServerResponse> answered;
+    QCoro::Task<> running =
+        answer(::SessionRoutes::command(world_.display.installation->container().read(gallerySessionProvider),
+                                        request),
+               &answered);
+    EXPECT_FALSE(answered);
+
+    test::waitFor(display().endIncomingSession(
+        GallerySessionController::EndIncoming{.notifySource = false, .rescan = false}));
+    showFromSource(5, 5, pausedAt(2));
+    const IncomingGallerySession second = shown();
+    const QByteArray next = writeJson(Json{{"action", "next"}});
+    body->append(next.constData(), static_cast<size_t>(next.size()));
+    body->finish();
+    body->publish();
+    test::waitFor(std::move(running));
+
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->status, 401);
+    EXPECT_EQ(shown(), second);
 }
 
 class DisplayRoutesWithWindow : public DisplayRoutes {
