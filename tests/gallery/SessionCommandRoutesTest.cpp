@@ -471,6 +471,33 @@ TEST_F(DisplayRoutes, aCommandIsNotAppliedToASessionThatBeganWhileItsBodyCameIn)
     EXPECT_EQ(shown(), second);
 }
 
+TEST_F(DisplayRoutes, aStateRequestWhoseSessionEndsWhileTheSourceIsToldIsRefused) {
+    showFromSource(5, 5, pausedAt(2));
+    allowControl(false);
+    ServerRequest request;
+    request.method = "GET";
+    request.path =
+        ::SessionRoutes::basePath + QLatin1Char('/') + outgoing_.sessionId + QStringLiteral("/state");
+    request.headers = {{"authorization", "Bearer " + token().toUtf8()}};
+    request.pathParameters.insert(QStringLiteral("sessionId"), outgoing_.sessionId);
+    const auto answer = [](QCoro::Task<ServerResponse> answering,
+                           std::optional<ServerResponse>* answered) -> QCoro::Task<> {
+        *answered = co_await std::move(answering);
+    };
+    std::optional<ServerResponse> answered;
+    QCoro::Task<> running =
+        answer(::SessionRoutes::state(world_.display.installation->container().read(gallerySessionProvider),
+                                      request),
+               &answered);
+    // The route now waits for the source to hear that it lost its right.
+    ASSERT_FALSE(answered);
+    test::waitFor(display().endIncomingSession(
+        GallerySessionController::EndIncoming{.notifySource = false, .rescan = false}));
+    test::waitFor(std::move(running));
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->status, 401);
+}
+
 class DisplayRoutesWithWindow : public DisplayRoutes {
 protected:
     // A window that can run something while it comes forward.
