@@ -9,10 +9,12 @@
 
 class GallerySessionController;
 
-// The gallery-session API on the server: the end of a session on either side, what the source serves
-// its display (the item list, the pictures, the state reports, the health check), and what the display
-// answers its source (commands, the full-screen switch, its state). Each route guards with the session's
-// id and bearer token before anything else, except the full-screen switch, which checks its body first.
+// The gallery-session API on the server: the request that starts a session on the display, the end of
+// a session on either side, what the source serves its display (the item list, the pictures, the state
+// reports, the health check), and what the display answers its source (commands, the full-screen switch,
+// its state). The routes of a running session guard with its id and bearer token before anything else,
+// except the full-screen switch, which checks its body first; the request that starts one guards with
+// the pairing and the caller's certificate.
 class SessionRoutes : public ServerSessions {
 public:
     static inline const QString basePath = QStringLiteral("/vorelt/remote/gallery/session");
@@ -23,6 +25,8 @@ public:
     QCoro::Task<> endOutgoingSession() override;
     QCoro::Task<> endIncomingSession() override;
 
+    static QCoro::Task<ServerResponse> requestSession(std::shared_ptr<GallerySessionController> controller,
+                                                      ServerRequest request);
     static QCoro::Task<ServerResponse> endSession(std::shared_ptr<GallerySessionController> controller,
                                                   ServerRequest request);
     static QCoro::Task<ServerResponse> items(std::shared_ptr<GallerySessionController> controller,
