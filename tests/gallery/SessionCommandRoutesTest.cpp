@@ -35,7 +35,7 @@ QList<GalleryItem> namedItems(int count) {
     return items;
 }
 
-std::vector<std::string> keysOf(const Json& object) {
+std::vector<std::string> replyKeys(const Json& object) {
     std::vector<std::string> keys;
     for (auto entry = object.begin(); entry != object.end(); ++entry)
         keys.push_back(entry.key());
@@ -223,7 +223,7 @@ TEST_F(DisplayRoutes, eachCommandOfTheSourceMovesTheShowInOrderAndTheSourceHears
         EXPECT_EQ(session.remoteNavigationCount, navigations) << step.name;
         step.check(session);
         const Json body = response.json();
-        EXPECT_EQ(keysOf(body), presentationKeys) << step.name;
+        EXPECT_EQ(replyKeys(body), presentationKeys) << step.name;
         EXPECT_EQ(body["state"], session.state.toJson()) << step.name;
         EXPECT_EQ(body["shuffleReady"], true) << step.name;
         EXPECT_EQ(body["canSourceControl"], true) << step.name;
@@ -392,7 +392,7 @@ TEST_F(DisplayRoutes, theDisplayRouteSwitchesFullScreen) {
         EXPECT_EQ(response.status, change.status) << change.name;
         if (change.status == 200) {
             revision += 1;
-            EXPECT_EQ(keysOf(response.json()), presentationKeys) << change.name;
+            EXPECT_EQ(replyKeys(response.json()), presentationKeys) << change.name;
         } else {
             EXPECT_EQ(response.json(), refusal("invalid-command")) << change.name;
         }
