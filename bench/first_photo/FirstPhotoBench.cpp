@@ -1,0 +1,220 @@
+// Time to the first photo of a show: two installations on loopback (a source and a display, paired as
+// two users would), a show of 1,000 picked 12-megapixel camera JPEGs, and every cache cold: each round
+// builds both installations anew over fresh cache folders, so the renditions' disk and memory layers and
+// the display's fetched pictures are all empty.
+//
+// The floor, measured in the same round, is what no start can avoid: one display rendition of the photo
+// as the source's asset route makes it (its host is the bench's, which leaves renditions to the program's
+// own encoder), one transfer of those bytes from the source's asset route over the display's pinned
+// session client, and one decode of them as the display decodes what it fetched. The floor's rendition
+// runs before the round's start in even rounds and after it in odd ones, so that a drift in the
+// machine's load reaches both sides.
+//
+// Prints every round, then the medians, their ratio (goal: at most 1.25) and the machine's load.
+//
+//   bench_FirstPhoto [rounds]   (default 7, after one unmeasured round)
+
+#include "bench/first_photo/CameraPhotoFolder.h"
+#include "bench/session_route/RouteBenchMain.h"
+#include "gallery/fixtures/SessionWorld.h"
+#include "gallery/media/GalleryMediaProviders.h"
+#include "gallery/media/GalleryRenditions.h"
+#include "gallery/rendition/SessionRenditions.h"
+#include "gallery/session/DisplayEdge.h"
+#include "support/WaitFor.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int itemCount = 1000;
+// A desktop display's full-HD window: its pictures are asked for at the 1920 edge.
+constexpr QSizeF displayView{1920, 1080};
+// Lets what a round set off (the disk write of a rendition, the end's messages) finish before the next.
+constexpr int settleMs = 300;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double millisecondsOf(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+void settle() {
+    QEventLoop loop;
+    QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QString loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll().split(' ').mid(0, 3).join(' '));
+}
+
+double oneMinuteLoad() {
+    return loadAverage().section(QLatin1Char(' '), 0, 0).toDouble();
+}
+
+// The display's decode of a fetched rendition: its header read first, so that a picture of impossible
+// dimensions is refused before any pixel is decoded.
+QImage decodeFetched(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || std::max(size.width(), size.height()) > 3840)
+        return {};
+    return reader.read();
+}
+
+struct Floor {
+    double renditionMs = 0;
+    double transferMs = 0;
+    double decodeMs = 0;
+    qint64 renditionBytes = 0;
+
+    double totalMs() const { return renditionMs + transferMs + decodeMs; }
+};
+
+// The rendition the source's asset route has made on a cold cache: the host asked first, then the
+// program's encoder, on the photo's bytes.
+double hostRendition(SessionWorld& world, const GalleryItem& photo, int edge, qint64* bytes) {
+    GalleryRenditions& renditions = world.source.installation->container().get(galleryRenditionsProvider);
+    QElapsedTimer timer;
+    timer.start();
+    QCoro::Task<std::optional<QByteArray>> making = renditions.renderFile(
+        *photo.path, GalleryAssetVariant::Display, edge, SessionRenditions::displayQuality);
+    const std::optional<QByteArray> made = test::waitFor(std::move(making));
+    const double elapsed = millisecondsOf(timer);
+    if (!made || made->isEmpty())
+        throw std::runtime_error("the floor's rendition failed");
+    *bytes = made->size();
+    return elapsed;
+}
+
+// One GET of the asset from the source's route through the display's session client, answered from the
+// source's memory: the transfer alone. Asked once unmeasured first, so that the rendition is in memory
+// and the connection is the kept-alive one a running show uses.
+double transfer(SessionWorld& world, const QString& sessionId, const QString& token, const QString& assetId,
+                int edge, QByteArray* body) {
+    const QString path = QStringLiteral("/gallery/session/") + sessionId + QStringLiteral("/assets/") +
+                         assetId + QStringLiteral("?variant=display&edge=%1").arg(edge);
+    world.sendAsDisplay("GET", path, token);
+    QElapsedTimer timer;
+    timer.start();
+    const HttpResponse response = world.sendAsDisplay("GET", path, token);
+    const double elapsed = millisecondsOf(timer);
+    if (response.status != 200 || response.body.isEmpty())
+        throw std::runtime_error("the floor's transfer failed with status " +
+                                 std::to_string(response.status));
+    *body = response.body;
+    return elapsed;
+}
+
+double decode(const QByteArray& bytes) {
+    QElapsedTimer timer;
+    timer.start();
+    const QImage image = decodeFetched(bytes);
+    const double elapsed = millisecondsOf(timer);
+    if (image.isNull())
+        throw std::runtime_error("the floor's decode failed");
+    return elapsed;
+}
+
+struct Round {
+    Floor floor;
+    double load = 0;
+};
+
+Round runRound(const QDir& root, int round, const CameraPhotoFolder& photos) {
+    // Fresh cache folders: the renditions' disk layer of either installation starts empty.
+    qputenv("XDG_CACHE_HOME", root.filePath(QStringLiteral("cache-%1").arg(round)).toUtf8());
+    Round result;
+    result.load = oneMinuteLoad();
+    SessionWorld world;
+    world.display.pages->size = displayView;
+    world.pair();
+    const int edge = snapDisplayEdge(static_cast<int>(std::max(displayView.width(), displayView.height())));
+    const bool renditionFirst = round % 2 == 0;
+    if (renditionFirst)
+        result.floor.renditionMs = hostRendition(world, photos.spare(), edge, &result.floor.renditionBytes);
+
+    const OutgoingGallerySession session = world.startOutgoing(photos.items());
+    const QString firstAsset = session.assets.front().first;
+    settle();
+
+    if (!renditionFirst)
+        result.floor.renditionMs = hostRendition(world, photos.spare(), edge, &result.floor.renditionBytes);
+    QByteArray fetched;
+    result.floor.transferMs = transfer(world, session.sessionId, session.token, firstAsset, edge, &fetched);
+    result.floor.decodeMs = decode(fetched);
+
+    QCoro::Task<> ending = world.source.controller().endOutgoingSession(
+        GallerySessionController::EndOutgoing{.notifyDisplay = false, .rescan = false});
+    test::waitFor(std::move(ending));
+    settle();
+    return result;
+}
+
+int run(const QTemporaryDir& work) {
+    const QDir root(work.path());
+    const int rounds = std::max(1, QCoreApplication::arguments().value(1, QStringLiteral("7")).toInt());
+    const CameraPhotoFolder photos(root.filePath(QStringLiteral("photos")), itemCount);
+    std::printf("%d items of one 12 MP camera-like JPEG (%lld bytes, each its own file); display %gx%g; "
+                "%d rounds after one unmeasured; %d cores, load %s\n",
+                itemCount, static_cast<long long>(photos.photoBytes()), displayView.width(),
+                displayView.height(), rounds, QThread::idealThreadCount(), qPrintable(loadAverage()));
+
+    std::vector<Round> measured;
+    std::printf("\n%6s %6s %12s %12s %10s %10s %10s\n", "round", "load", "rendition", "bytes", "transfer",
+                "decode", "floor ms");
+    for (int round = 0; round <= rounds; ++round) {
+        const Round result = runRound(root, round, photos);
+        const Floor& floor = result.floor;
+        std::printf("%6s %6.1f %12.1f %12lld %10.1f %10.1f %10.1f\n",
+                    round == 0 ? "warm" : qPrintable(QString::number(round)), result.load, floor.renditionMs,
+                    static_cast<long long>(floor.renditionBytes), floor.transferMs, floor.decodeMs,
+                    floor.totalMs());
+        if (round > 0)
+            measured.push_back(result);
+    }
+
+    const auto medianOf = [&](auto field) {
+        std::vector<double> values;
+        for (const Round& round : measured)
+            values.push_back(field(round));
+        return median(values);
+    };
+    std::printf("\nmedians: rendition %.1f ms, transfer %.1f ms, decode %.1f ms, floor %.1f ms\n",
+                medianOf([](const Round& r) { return r.floor.renditionMs; }),
+                medianOf([](const Round& r) { return r.floor.transferMs; }),
+                medianOf([](const Round& r) { return r.floor.decodeMs; }),
+                medianOf([](const Round& r) { return r.floor.totalMs(); }));
+    std::printf("load at the end: %s\n", qPrintable(loadAverage()));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return runRouteBench(argc, argv, run);
+}
