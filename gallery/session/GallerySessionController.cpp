@@ -5,6 +5,8 @@
 #include "core/async/SingleFlight.h"
 #include "core/netlog/NetworkLogNotifier.h"
 #include "gallery/session/ByteSizeText.h"
+#include "gallery/session/PresentationCommand.h"
+#include "gallery/session/PresentationTransition.h"
 #include "gallery/session/SessionBearer.h"
 #include "gallery/session/SessionLogText.h"
 #include "gallery/session/SessionPages.h"
@@ -15,6 +17,7 @@
 #include "network/clients/HttpStatusError.h"
 #include "network/scan/ScanService.h"
 #include "network/tls/HttpCancellation.h"
+#include "network/tls/HttpClientError.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -247,17 +250,18 @@ QCoro::Task<> GallerySessionController::releaseSessionResources() {
     giveUpTimer_.reset();
     if (state().any())
         co_return;
-    lastShuffleOrder_.reset();
+    shuffleOrders_.forget();
     pendingShuffle_ = false;
     summaryLine();
     if (const std::shared_ptr<HttpCancellation> cancellation = std::exchange(sessionCancelToken_, nullptr))
-        cancellation->cancel();
+        cancellation->cancel(QStringLiteral("Gallery session ended"));
     try {
         QCoro::Task<> turningOff = dependencies_.wakeLock->turnOff();
         co_await std::move(turningOff);
     } catch (...) {
         logger_.warning(QStringLiteral("Could not turn the wake lock off"), describeCurrentException());
     }
+    assetFetcher_.cancelAll(QStringLiteral("Gallery session ended"));
     assetBytesCache_.clear();
     ++orderGeneration_;
     manifestSessionId_.reset();
@@ -411,4 +415,191 @@ void GallerySessionController::rescan() {
 
 bool GallerySessionController::outgoingIs(const QString& sessionId) const {
     return state().outgoing && state().outgoing->sessionId == sessionId;
+}
+
+// The display's fetching of the source's pictures.
+
+QCoro::Task<std::optional<QByteArray>>
+GallerySessionController::fetchSessionAsset(QString assetId, GalleryAssetVariant variant, int edge) {
+    return assetFetcher_.fetchSessionAsset(std::move(assetId), variant, edge);
+}
+
+void GallerySessionController::cancelDistantFetches(int position) {
+    assetFetcher_.cancelDistantFetches(position);
+}
+
+// Presentation commands.
+
+bool GallerySessionController::isValidCommand(const Json& command) {
+    return PresentationCommand::isValid(command);
+}
+
+bool GallerySessionController::commandNeedsWindow(const Json& command,
+                                                  const PresentationState& presentation) {
+    return PresentationCommand::needsWindow(command, presentation);
+}
+
+void GallerySessionController::applyCommand(const Json& command, ApplyCommandFlags flags) {
+    const std::optional<ShownPresentation> shown = shownPresentation();
+    if (!shown)
+        return;
+    const std::optional<PresentationState> next = PresentationTransition::afterCommand(
+        shown->state, shown->count, command, canShuffle(), [this](int n) { return buildShuffleOrder(n); });
+    if (!next)
+        return;
+    if (next->orderRevision != shown->state.orderRevision)
+        ++orderGeneration_;
+    if (state().incoming) {
+        IncomingGallerySession incoming = *state().incoming;
+        incoming.state = *next;
+        if (flags.remoteNavigation)
+            incoming.remoteNavigationCount += 1;
+        if (flags.remoteToggleControls)
+            incoming.controlsToggleCount += 1;
+        setState(state().withIncoming(std::move(incoming)));
+        cancelDistantFetches(next->currentIndex);
+        runGuarded(reportReceiverState(), logger_, QStringLiteral("Failed to report the show to its source"));
+    } else {
+        LocalGallerySession local = *state().local;
+        local.state = *next;
+        setState(state().withLocal(std::move(local)));
+    }
+    if (!flags.remoteToggleControls)
+        restartAutoplay(*next);
+}
+
+void GallerySessionController::applyDisplayCommand(const QString& action, const Json& value) {
+    Json command = Json::object();
+    command["action"] = toJsonString(action);
+    command["value"] = value;
+    applyCommand(command);
+}
+
+QList<int> GallerySessionController::buildShuffleOrder(int n) {
+    return shuffleOrders_.build(n);
+}
+
+PresentationState GallerySessionController::initialShuffle(const PresentationState& presentation,
+                                                           int itemCount, bool apply) {
+    return PresentationTransition::initialShuffle(presentation, itemCount, apply,
+                                                  [this](int n) { return buildShuffleOrder(n); });
+}
+
+bool GallerySessionController::canShuffle() const {
+    if (const std::optional<IncomingGallerySession>& incoming = state().incoming)
+        return incoming->supportsShuffle && incoming->items.size() >= incoming->itemCount &&
+               incoming->itemCount >= PresentationState::minShuffleLength;
+    if (const std::optional<LocalGallerySession>& local = state().local)
+        return !local->preparing && local->items.size() >= PresentationState::minShuffleLength;
+    return false;
+}
+
+bool GallerySessionController::isShuffleReady() const {
+    return state().incoming && canShuffle();
+}
+
+void GallerySessionController::restartAutoplay(const PresentationState& presentation) {
+    if (autoplayTimer_)
+        autoplayTimer_->stop();
+    if (!presentation.playing)
+        return;
+    if (const std::optional<IncomingGallerySession>& incoming = state().incoming) {
+        // Playing on before the list is whole would run into its end and stop or wrap too early.
+        if (incoming->items.size() < incoming->itemCount)
+            return;
+    } else if (const std::optional<LocalGallerySession>& local = state().local) {
+        // The check may still drop items the autoplay would move over.
+        if (local->preparing)
+            return;
+    } else {
+        return;
+    }
+    if (!autoplayTimer_) {
+        autoplayTimer_ = dependencies_.clock->createTimer();
+        connect(autoplayTimer_.get(), &ClockTimer::timeout, this, &GallerySessionController::autoplayTick);
+    }
+    autoplayTimer_->start(std::chrono::seconds(presentation.intervalSeconds));
+}
+
+void GallerySessionController::autoplayTick() {
+    const std::optional<ShownPresentation> shown = shownPresentation();
+    if (!shown || shown->count == 0)
+        return;
+    // Each command starts the timer again, so the beat goes on until the show pauses.
+    if (!shown->state.loop && shown->state.currentIndex >= shown->count - 1)
+        applyDisplayCommand(QStringLiteral("playing"), false);
+    else
+        applyDisplayCommand(QStringLiteral("next"));
+}
+
+void GallerySessionController::setSourceReachable(bool reachable) {
+    if (state().incoming && state().incoming->sourceReachable != reachable) {
+        IncomingGallerySession incoming = *state().incoming;
+        incoming.sourceReachable = reachable;
+        setState(state().withIncoming(std::move(incoming)));
+    }
+    if (reachable)
+        cancelUnreachableTimer();
+}
+
+QCoro::Task<> GallerySessionController::reportReceiverState() {
+    if (!state().incoming)
+        co_return;
+    const IncomingGallerySession session = *state().incoming;
+    const Lifetime::Guard controller = lifetime_.guard();
+    Json report = Json::object();
+    report["state"] = session.state.toJson();
+    report["shuffleReady"] = isShuffleReady();
+    report["canSourceControl"] = session.canSourceControl;
+    HttpRequest request =
+        HttpRequest::create(
+            "PUT",
+            sessionApiUrl(*dependencies_.fingerprints, session.source,
+                          sessionEndPath(session.sessionId) + QStringLiteral("/receiver-state")),
+            PeerPin::expect(session.source.fingerprint))
+            .withHeader("authorization", QByteArrayLiteral("Bearer ") + session.token.toUtf8())
+            .withJsonBody(report);
+    if (sessionCancelToken_)
+        request = request.withCancellation(sessionCancelToken_);
+    bool delivered = true;
+    try {
+        QCoro::Task<HttpResponse> sending = dependencies_.clients.get()->sessionClient->send(request);
+        co_await std::move(sending);
+    } catch (const HttpStatusError&) {
+        delivered = false;
+    } catch (const HttpClientError&) {
+        delivered = false;
+    }
+    if (!controller.alive() || !incomingIs(session.sessionId))
+        co_return;
+    setSourceReachable(delivered);
+    if (!delivered)
+        startUnreachableTimer();
+}
+
+QCoro::Task<> GallerySessionController::setCanSourceControl(bool value) {
+    if (!state().incoming || state().incoming->canSourceControl == value)
+        co_return;
+    IncomingGallerySession incoming = *state().incoming;
+    incoming.canSourceControl = value;
+    setState(state().withIncoming(std::move(incoming)));
+    QCoro::Task<> reporting = reportReceiverState();
+    co_await std::move(reporting);
+}
+
+std::optional<GallerySessionController::ShownPresentation>
+GallerySessionController::shownPresentation() const {
+    if (const std::optional<IncomingGallerySession>& incoming = state().incoming)
+        return ShownPresentation{incoming->state, static_cast<int>(incoming->items.size())};
+    if (const std::optional<LocalGallerySession>& local = state().local) {
+        // A local show waits for its own check: the items it keeps are not known yet.
+        if (local->preparing)
+            return std::nullopt;
+        return ShownPresentation{local->state, static_cast<int>(local->items.size())};
+    }
+    return std::nullopt;
+}
+
+bool GallerySessionController::incomingIs(const QString& sessionId) const {
+    return state().incoming && state().incoming->sessionId == sessionId;
 }

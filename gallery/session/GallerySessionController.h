@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/Clock.h"
+#include "core/async/Lifetime.h"
 #include "core/json/Json.h"
 #include "core/logging/Logger.h"
 #include "core/state/Lazy.h"
@@ -10,10 +11,12 @@
 #include "gallery/rendition/RenditionDiskCache.h"
 #include "gallery/rendition/RenditionSessionScope.h"
 #include "gallery/rendition/SessionRenditions.h"
+#include "gallery/session/DisplayAssetFetcher.h"
 #include "gallery/session/GallerySessionEnds.h"
 #include "gallery/session/GallerySessionState.h"
 #include "gallery/session/SessionItemRef.h"
 #include "gallery/session/SessionTrafficCounters.h"
+#include "gallery/session/ShuffleOrders.h"
 
 #include <QByteArray>
 #include <QList>
@@ -144,6 +147,42 @@ public:
     bool holdsOutgoingSession() const override { return state().outgoing.has_value(); }
     bool holdsAnySession() const override { return state().any(); }
 
+    // Presentation commands: what a command may say, how it moves the show and who hears of it, the
+    // autoplay, the shuffle orders, and the display's reports to its source.
+    struct ApplyCommandFlags {
+        // The source moved the show (next, previous, jump).
+        bool remoteNavigation = false;
+        // The source asked for the player's controls; the autoplay keeps its beat.
+        bool remoteToggleControls = false;
+    };
+    static bool isValidCommand(const Json& command);
+    static bool commandNeedsWindow(const Json& command, const PresentationState& presentation);
+    // Applies a command to the incoming show, else the local one; publishes the new state, tells the
+    // source of it, and starts the autoplay again. A local show ignores commands while it prepares.
+    void applyCommand(const Json& command, ApplyCommandFlags flags);
+    void applyCommand(const Json& command) { applyCommand(command, ApplyCommandFlags{}); }
+    // The player's own buttons, keys and the autoplay: {"action", "value"} without flags.
+    void applyDisplayCommand(const QString& action, const Json& value = nullptr);
+    // A new play order of n items, never the last one made (see ShuffleOrders).
+    QList<int> buildShuffleOrder(int n);
+    // The state shuffled from its first item when `apply` holds and there are at least two items.
+    PresentationState initialShuffle(const PresentationState& presentation, int itemCount, bool apply);
+    // Whether the show could be shuffled now: every item of the source's list is loaded (and the source
+    // supports it), or the local show is ready; at least two items either way.
+    bool canShuffle() const;
+    bool isShuffleReady() const;
+    // Cancels the autoplay and, while the show plays with all its items known, starts it again with the
+    // show's interval.
+    void restartAutoplay(const PresentationState& presentation);
+    // Raised on every change of the play order and every release, so that work for an older order stops.
+    int orderGeneration() const { return orderGeneration_; }
+    // Publishes whether the source answers; an answer also disarms the give-up once every peer answers.
+    void setSourceReachable(bool reachable);
+    // Sends the show's state to the source; its answer (or its silence) sets the source's reachability.
+    QCoro::Task<> reportReceiverState();
+    // Publishes whether the source may steer the show, and tells the source when it changed.
+    QCoro::Task<> setCanSourceControl(bool value);
+
     const SessionTrafficCounters& counters() const { return counters_; }
     // The source's rendition lookups since the last summary.
     RenditionCacheCounters renditionCounters() const { return sessionRenditions_.counters(); }
@@ -157,6 +196,16 @@ private:
     void rescan();
     QCoro::Task<bool> endOutgoingSessionGuarded(QString sessionId);
     bool outgoingIs(const QString& sessionId) const;
+
+    // Presentation commands.
+    struct ShownPresentation {
+        PresentationState state;
+        int count = 0;
+    };
+    // The incoming show, else the local one, with the number of its items loaded so far.
+    std::optional<ShownPresentation> shownPresentation() const;
+    void autoplayTick();
+    bool incomingIs(const QString& sessionId) const;
 
     Dependencies dependencies_;
     Logger logger_{QStringLiteral("GallerySession")};
@@ -175,10 +224,34 @@ private:
     int pendingRemoteCommands_ = 0;
     std::optional<QString> manifestSessionId_;
     int orderGeneration_ = 0;
-    std::optional<QList<int>> lastShuffleOrder_;
     bool pendingShuffle_ = false;
     // The memory layer of the source's renditions, which the display's fetched pictures share.
     AssetBytesCache assetBytesCache_;
     RenditionDiskCache renditionDiskCache_;
     SessionRenditions sessionRenditions_;
+
+    // The display's fetching of the source's pictures.
+public:
+    // The incoming session's picture of `assetId` (memory, else the running download, else a new one);
+    // none when it cannot be had.
+    QCoro::Task<std::optional<QByteArray>> fetchSessionAsset(QString assetId, GalleryAssetVariant variant,
+                                                             int edge = 1920);
+    // Cancels the display downloads of slides that are not next to the play position `position`.
+    void cancelDistantFetches(int position);
+    const DisplayAssetFetcher& assetFetcher() const { return assetFetcher_; }
+
+private:
+    DisplayAssetFetcher assetFetcher_{DisplayAssetFetcher::Dependencies{
+        .sessions = this,
+        .memory = &assetBytesCache_,
+        .counters = &counters_,
+        .clients = dependencies_.clients,
+        .fingerprints = dependencies_.fingerprints.get(),
+        .log = [this](const QString& text) { log(text); },
+    }};
+
+    // Presentation commands: the orders made from the secure random source, the last one remembered;
+    // and the reports' way to tell that the controller is gone when they come back.
+    ShuffleOrders shuffleOrders_;
+    Lifetime lifetime_;
 };

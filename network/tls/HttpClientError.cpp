@@ -4,13 +4,14 @@
 
 namespace {
 
-constexpr NameTable<HttpClientErrorKind, 6> httpClientErrorKindNames{{
+constexpr NameTable<HttpClientErrorKind, 7> httpClientErrorKindNames{{
     {HttpClientErrorKind::Connection, "connection error"},
     {HttpClientErrorKind::ConnectTimeout, "connection time-out"},
     {HttpClientErrorKind::SendTimeout, "send time-out"},
     {HttpClientErrorKind::ReceiveTimeout, "receive time-out"},
     {HttpClientErrorKind::Handshake, "handshake refused"},
     {HttpClientErrorKind::Cancelled, "cancelled"},
+    {HttpClientErrorKind::BodyTooLarge, "body too large"},
 }};
 
 } // namespace

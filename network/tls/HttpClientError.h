@@ -13,6 +13,8 @@ enum class HttpClientErrorKind {
     // The TLS handshake failed, or the peer's certificate is not the one the request accepts.
     Handshake,
     Cancelled,
+    // The reply's body is longer than the request takes; the transfer was aborted.
+    BodyTooLarge,
 };
 
 QString httpClientErrorKindName(HttpClientErrorKind kind);

@@ -13,7 +13,8 @@
 #include <optional>
 
 // One request of the pinned client: method, https URL, the certificate check it demands, headers,
-// body, and optionally its own time-outs (else the client's) and a cancellation token.
+// body, and optionally its own time-outs (else the client's), a cancellation token and the largest
+// reply body it takes (else any).
 struct HttpRequest {
     QByteArray method;
     QUrl url;
@@ -22,11 +23,13 @@ struct HttpRequest {
     QByteArray body;
     std::optional<HttpTimeouts> timeouts;
     std::shared_ptr<HttpCancellation> cancellation;
+    std::optional<qint64> maxBodyBytes;
 
     bool operator==(const HttpRequest&) const = default;
 
     static HttpRequest create(QByteArray method, QUrl url, PeerPin pin) {
-        return HttpRequest{std::move(method), std::move(url), std::move(pin), {}, {}, std::nullopt, nullptr};
+        return HttpRequest{std::move(method), std::move(url), std::move(pin), {}, {},
+                           std::nullopt,      nullptr,        std::nullopt};
     }
     static HttpRequest get(QUrl url, PeerPin pin) { return create("GET", std::move(url), std::move(pin)); }
     static HttpRequest post(QUrl url, PeerPin pin) { return create("POST", std::move(url), std::move(pin)); }
@@ -61,6 +64,13 @@ struct HttpRequest {
     HttpRequest withCancellation(std::shared_ptr<HttpCancellation> value) const {
         HttpRequest copy = *this;
         copy.cancellation = std::move(value);
+        return copy;
+    }
+    // A reply whose body is longer, by its Content-Length or by what has arrived, is aborted at once and
+    // fails with the kind BodyTooLarge.
+    HttpRequest withMaxBodyBytes(qint64 value) const {
+        HttpRequest copy = *this;
+        copy.maxBodyBytes = value;
         return copy;
     }
 };

@@ -49,8 +49,9 @@ PinnedExchange::PinnedExchange(HttpRequest request, Settings settings,
              describe(QStringLiteral("nothing received for %1 ms").arg(settings_.timeouts.receive->count())));
     });
     if (request_.cancellation)
-        connect(request_.cancellation.get(), &HttpCancellation::cancelled, this,
-                [this] { fail(HttpClientErrorKind::Cancelled, describe(QStringLiteral("cancelled"))); });
+        connect(request_.cancellation.get(), &HttpCancellation::cancelled, this, [this] {
+            fail(HttpClientErrorKind::Cancelled, describe(request_.cancellation->describe()));
+        });
 }
 
 PinnedExchange::~PinnedExchange() {
@@ -64,7 +65,7 @@ PinnedExchange::~PinnedExchange() {
 
 void PinnedExchange::start(QNetworkAccessManager& manager) {
     if (request_.cancellation && request_.cancellation->isCancelled()) {
-        fail(HttpClientErrorKind::Cancelled, describe(QStringLiteral("cancelled")));
+        fail(HttpClientErrorKind::Cancelled, describe(request_.cancellation->describe()));
         return;
     }
     QNetworkRequest request(request_.url);
@@ -118,7 +119,7 @@ void PinnedExchange::start(QNetworkAccessManager& manager) {
     });
     connect(reply_, &QNetworkReply::metaDataChanged, this, &PinnedExchange::onMetaDataChanged);
     connect(reply_, &QNetworkReply::readyRead, this, &PinnedExchange::restartReceiveTimer);
-    connect(reply_, &QNetworkReply::downloadProgress, this, &PinnedExchange::restartReceiveTimer);
+    connect(reply_, &QNetworkReply::downloadProgress, this, &PinnedExchange::onDownloadProgress);
     connect(reply_, &QNetworkReply::finished, this, &PinnedExchange::onFinished);
     connectTimer_->start(settings_.timeouts.connect);
 }
@@ -186,7 +187,25 @@ void PinnedExchange::onMetaDataChanged() {
              describe(QStringLiteral("the peer's certificate is not the expected one")), fingerprint);
         return;
     }
+    const QVariant announced = reply_->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && exceedsBodyLimit(announced.toLongLong()))
+        return;
     restartReceiveTimer();
+}
+
+void PinnedExchange::onDownloadProgress(qint64 received, qint64 total) {
+    if (exceedsBodyLimit(received) || exceedsBodyLimit(total))
+        return;
+    restartReceiveTimer();
+}
+
+bool PinnedExchange::exceedsBodyLimit(qint64 length) {
+    if (!request_.maxBodyBytes || length <= *request_.maxBodyBytes)
+        return false;
+    // Aborted here, so the rest of the body is never read into memory.
+    fail(HttpClientErrorKind::BodyTooLarge,
+         describe(QStringLiteral("the body is larger than %1 bytes").arg(*request_.maxBodyBytes)));
+    return true;
 }
 
 void PinnedExchange::onFinished() {
@@ -209,6 +228,8 @@ void PinnedExchange::onFinished() {
              describe(QStringLiteral("the peer's certificate is not the expected one")), fingerprint);
         return;
     }
+    if (exceedsBodyLimit(reply_->bytesAvailable()))
+        return;
     HttpResponse response;
     response.status = status.toInt();
     response.headers = reply_->rawHeaderPairs();

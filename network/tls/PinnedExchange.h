@@ -49,6 +49,9 @@ private:
     void restartReceiveTimer();
     void onSslErrors(const QList<QSslError>& errors);
     void onMetaDataChanged();
+    void onDownloadProgress(qint64 received, qint64 total);
+    // Fails the exchange when `length` (in bytes; negative when unknown) passes the request's cap.
+    bool exceedsBodyLimit(qint64 length);
     void onFinished();
     QString presentedFingerprint(const QList<QSslError>& errors = {}) const;
     bool acceptsPeer(const QString& fingerprint);

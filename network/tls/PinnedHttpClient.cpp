@@ -100,8 +100,10 @@ QCoro::Task<HttpResponse> exchange(std::shared_ptr<PinnedHttpClient::Core> core,
         throw HttpClientError(HttpClientErrorKind::Handshake, QStringLiteral("no fingerprint to expect"));
     const QString endpoint = EndpointFingerprintCache::endpointKey(request.url.host(), request.url.port(443));
     if (!co_await core->limiter.acquire(endpoint, request.cancellation)) {
-        throw HttpClientError(HttpClientErrorKind::Cancelled, core->closed
-                                                                  ? QStringLiteral("the client was closed")
+        if (core->closed)
+            throw HttpClientError(HttpClientErrorKind::Cancelled, QStringLiteral("the client was closed"));
+        throw HttpClientError(HttpClientErrorKind::Cancelled, request.cancellation
+                                                                  ? request.cancellation->describe()
                                                                   : QStringLiteral("cancelled"));
     }
     SlotLease lease(core, endpoint);

@@ -278,9 +278,59 @@ TEST_F(PinnedHttpClientTest, cancellationEndsARequestAtEveryStage) {
         client->send(HttpRequest::get(url, PeerPin::expect(fingerprintA)).withCancellation(during)));
     ASSERT_TRUE(pumpUntil([&] { return server.requestsReceived() == 1; }));
     EXPECT_FALSE(outcome->done);
-    during->cancel();
+    during->cancel(QStringLiteral("Slide is no longer nearby"));
     EXPECT_TRUE(outcome->done);
     EXPECT_EQ(outcome->kind(), HttpClientErrorKind::Cancelled);
+    // The reason travels with the error, for whoever logs it.
+    EXPECT_TRUE(QString::fromStdString(outcome->error()->what())
+                    .endsWith(QStringLiteral("/vorelt/remote/info: cancelled: Slide is no longer nearby")))
+        << outcome->error()->what();
+}
+
+TEST_F(PinnedHttpClientTest, aBodyPastTheRequestsCapIsAbortedWhetherItsLengthIsAnnouncedOrNot) {
+    PinnedTestServer server(serverA());
+    constexpr qint64 cap = 1024 * 1024;
+    const auto capped = [&](const QString& path) {
+        return HttpRequest::get(urlOf(server.port(), path), PeerPin::expect(fingerprintA))
+            .withMaxBodyBytes(cap);
+    };
+    struct Case {
+        const char* path;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"/bytes/1048576", true},
+        {"/stream/1048576", true},
+        {"/bytes/1048577", false},
+        {"/stream/1048577", false},
+    };
+    for (const Case& each : cases) {
+        const auto outcome = startPinned(client->send(capped(QLatin1String(each.path))));
+        ASSERT_TRUE(pumpUntil([&] { return outcome->done; })) << each.path;
+        if (each.taken) {
+            ASSERT_TRUE(outcome->response) << each.path;
+            EXPECT_EQ(outcome->response->body.size(), cap) << each.path;
+        } else {
+            EXPECT_EQ(outcome->kind(), HttpClientErrorKind::BodyTooLarge) << each.path;
+        }
+    }
+
+    // A long stream is cut off near the cap: the client closes the connection instead of reading on.
+    PinnedTestServer streaming(serverA());
+    const qint64 total = 64 * 1024 * 1024;
+    const auto cut = startPinned(
+        client->send(HttpRequest::get(urlOf(streaming.port(), QStringLiteral("/stream/%1").arg(total)),
+                                      PeerPin::expect(fingerprintA))
+                         .withMaxBodyBytes(cap)));
+    ASSERT_TRUE(pumpUntil([&] { return cut->done; }));
+    EXPECT_EQ(cut->kind(), HttpClientErrorKind::BodyTooLarge);
+    ASSERT_TRUE(pumpUntil([&] { return streaming.openConnections() == 0; }));
+    EXPECT_LT(streaming.streamedBytes(), total);
+
+    // Without a cap the same stream is read to its end.
+    const HttpResponse whole = sendAndWait(HttpRequest::get(
+        urlOf(server.port(), QStringLiteral("/stream/%1").arg(4 * cap)), PeerPin::expect(fingerprintA)));
+    EXPECT_EQ(whole.body.size(), 4 * cap);
 }
 
 TEST_F(PinnedHttpClientTest, atMostSixRequestsPerEndpointAreUnderWayAndTheRestWaitInOrder) {

@@ -46,6 +46,7 @@ void PinnedTestServer::onHandshakeStarted(QSslSocket* socket) {
     connections_.append(connection);
     connect(socket, &QSslSocket::encrypted, this, &PinnedTestServer::onEncrypted);
     connect(socket, &QSslSocket::readyRead, this, [this, connection] { onReadyRead(connection); });
+    connect(socket, &QSslSocket::encryptedBytesWritten, this, [this, connection] { pumpStream(connection); });
     connect(socket, &QSslSocket::disconnected, this, [this, connection] { markClosed(connection); });
     connect(socket, &QObject::destroyed, this, [this, connection] { markClosed(connection); });
 }
@@ -87,7 +88,10 @@ void PinnedTestServer::onReadyRead(Connection* connection) {
         ++requestsReceived_;
         ++connection->requests;
         const QByteArray response = answerFor(*connection, head);
-        if (mode_ == Mode::Answer)
+        if (mode_ == Mode::Answer && connection->streamLeft > 0) {
+            socket->write(response);
+            pumpStream(connection);
+        } else if (mode_ == Mode::Answer)
             socket->write(response);
         else if (mode_ == Mode::Hold)
             held_.append(HeldRequest{socket, response});
@@ -100,9 +104,35 @@ QByteArray PinnedTestServer::answerFor(Connection& connection, const QByteArray&
     QByteArray status = "200 OK";
     if (path.startsWith("/status/"))
         status = path.mid(8) + " Status";
+    if (path.startsWith("/bytes/")) {
+        const QByteArray body(path.mid(7).toLongLong(), 'x');
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+               QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }
+    if (path.startsWith("/stream/")) {
+        connection.streamLeft = path.mid(8).toLongLong();
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+    }
     const QByteArray body = "{\"connection\":" + QByteArray::number(connection.number) +
                             ",\"request\":" + QByteArray::number(connection.requests) + "}";
     return "HTTP/1.1 " + status +
            "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
            "\r\n\r\n" + body;
+}
+
+void PinnedTestServer::pumpStream(Connection* connection) {
+    QSslSocket* socket = connection->socket;
+    if (!socket || connection->streamLeft <= 0)
+        return;
+    // A little at a time, so that what the client has not taken stays here and is counted as not sent.
+    constexpr qint64 chunk = 64 * 1024;
+    while (connection->streamLeft > 0 &&
+           socket->bytesToWrite() + socket->encryptedBytesToWrite() < 4 * chunk) {
+        const qint64 length = std::min(chunk, connection->streamLeft);
+        socket->write(QByteArray(length, 'x'));
+        connection->streamLeft -= length;
+        streamedBytes_ += length;
+    }
+    if (connection->streamLeft == 0)
+        socket->disconnectFromHost();
 }

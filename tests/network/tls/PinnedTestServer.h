@@ -12,7 +12,8 @@
 // A small HTTPS/1.1 server on 127.0.0.1 for the client tests: presents its identity, asks for the
 // client's certificate, and answers, holds or ignores requests as the mode says.
 // Each answer is {"connection": <n>, "request": <k>} (n counts connections from 1, k requests on it);
-// a path "/status/<code>" answers with that status.
+// a path "/status/<code>" answers with that status; "/bytes/<n>" answers n bytes with their length, and
+// "/stream/<n>" n bytes without a length, written as the client takes them, and then closes.
 class PinnedTestServer : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +41,8 @@ public:
     // The head (request line and headers) and the body of the last complete request.
     const QByteArray& lastRequestHead() const { return lastRequestHead_; }
     const QByteArray& lastRequestBody() const { return lastRequestBody_; }
+    // The bytes of "/stream/<n>" bodies handed to the sockets so far.
+    qint64 streamedBytes() const { return streamedBytes_; }
     // The fingerprint of the client certificate of every encrypted connection, in order.
     const QStringList& clientFingerprints() const { return clientFingerprints_; }
 
@@ -50,6 +53,7 @@ private:
         int requests = 0;
         QByteArray buffer;
         bool closed = false;
+        qint64 streamLeft = 0;
     };
     struct HeldRequest {
         QPointer<QSslSocket> socket;
@@ -61,6 +65,7 @@ private:
     void onEncrypted();
     void onReadyRead(Connection* connection);
     QByteArray answerFor(Connection& connection, const QByteArray& head);
+    void pumpStream(Connection* connection);
 
     QSslServer server_;
     Mode mode_;
@@ -71,6 +76,7 @@ private:
     int maxOpenConnections_ = 0;
     int requestsReceived_ = 0;
     qint64 applicationBytesReceived_ = 0;
+    qint64 streamedBytes_ = 0;
     QStringList clientFingerprints_;
     QByteArray lastRequestHead_;
     QByteArray lastRequestBody_;

@@ -1,0 +1,42 @@
+#include "gallery/session/FetchedPictureDecoder.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QSize>
+
+namespace {
+
+// Four bytes a pixel, the most a JPEG decodes to, rounded up to whole megabytes.
+constexpr int decodeAllocationMegabytes =
+    static_cast<int>((FetchedPictureDecoder::maxPixels * 4 + 1024 * 1024 - 1) / (1024 * 1024));
+
+// A reader that only ever takes the bytes as JPEG: no other decoder sees a peer's bytes.
+void readAsJpeg(QImageReader& reader) {
+    reader.setFormat("jpeg");
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    // A second line behind the header check, should a decoder allocate more than the header said.
+    reader.setAllocationLimit(decodeAllocationMegabytes);
+}
+
+bool withinBounds(const QSize& size) {
+    return size.isValid() && !size.isEmpty() && size.width() <= FetchedPictureDecoder::maxSide &&
+           size.height() <= FetchedPictureDecoder::maxSide &&
+           qint64{size.width()} * size.height() <= FetchedPictureDecoder::maxPixels;
+}
+
+} // namespace
+
+std::optional<QImage> FetchedPictureDecoder::decode(const QByteArray& jpeg) {
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    readAsJpeg(reader);
+    if (!reader.canRead() || !withinBounds(reader.size()))
+        return std::nullopt;
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return std::nullopt;
+    return image;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <optional>
+
+// Turns the JPEG a display fetched from its source into a picture, reading the size from the header
+// first: the bytes come from a peer, and a few kilobytes can claim a picture that would take gigabytes
+// to decode. The source's renditions are at most 3840 px on their longer side; the bounds leave room
+// above that and stay far below what would strain the display's memory.
+class FetchedPictureDecoder {
+public:
+    static constexpr int maxSide = 8192;
+    static constexpr qint64 maxPixels = 40'000'000;
+
+    // The picture, or none for bytes that are not a JPEG, whose header claims a side or an area beyond
+    // the bounds, or that do not decode.
+    static std::optional<QImage> decode(const QByteArray& jpeg);
+};
