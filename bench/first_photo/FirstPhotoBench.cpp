@@ -6,7 +6,7 @@
 // The floor, measured in the same round, is what no start can avoid: one display rendition of the photo
 // as the source's asset route makes it (its host is the bench's, which leaves renditions to the program's
 // own encoder), one transfer of those bytes from the source's asset route over the display's pinned
-// session client, and one decode of them as the display decodes what it fetched. The floor's rendition
+// session client, and one decode of them by the display's header-checked decoder. The floor's rendition
 // runs before the round's start in even rounds and after it in odd ones, so that a drift in the
 // machine's load reaches both sides.
 //
@@ -21,15 +21,14 @@
 #include "gallery/media/GalleryRenditions.h"
 #include "gallery/rendition/SessionRenditions.h"
 #include "gallery/session/DisplayEdge.h"
+#include "gallery/session/FetchedPictureDecoder.h"
 #include "support/WaitFor.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -71,19 +70,6 @@ QString loadAverage() {
 
 double oneMinuteLoad() {
     return loadAverage().section(QLatin1Char(' '), 0, 0).toDouble();
-}
-
-// The display's decode of a fetched rendition: its header read first, so that a picture of impossible
-// dimensions is refused before any pixel is decoded.
-QImage decodeFetched(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || std::max(size.width(), size.height()) > 3840)
-        return {};
-    return reader.read();
 }
 
 struct Floor {
@@ -133,9 +119,9 @@ double transfer(SessionWorld& world, const QString& sessionId, const QString& to
 double decode(const QByteArray& bytes) {
     QElapsedTimer timer;
     timer.start();
-    const QImage image = decodeFetched(bytes);
+    const std::optional<QImage> image = FetchedPictureDecoder::decode(bytes);
     const double elapsed = millisecondsOf(timer);
-    if (image.isNull())
+    if (!image)
         throw std::runtime_error("the floor's decode failed");
     return elapsed;
 }
