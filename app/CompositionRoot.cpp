@@ -54,6 +54,7 @@
 #include "ui/root/RootProviders.h"
 #include "ui/root/TrayListenerState.h"
 #include "ui/root/WindowCloseHandler.h"
+#include "ui/session/NavigatorSessionPages.h"
 #include "ui/tray/InitTray.h"
 
 #include <QPixmapCache>
@@ -100,6 +101,9 @@ buildContainer(const std::shared_ptr<PersistenceService>& store, const QStringLi
     // The device network asks the user through the window once the root view is up.
     overrides.push_back(
         overrideProvider<DeviceNetworkUi>(deviceNetworkUiProvider, std::make_shared<QmlDeviceNetworkUi>()));
+    // The sessions open their pages in the window once the root view is up.
+    overrides.push_back(
+        overrideProvider<SessionPages>(sessionPagesProvider, std::make_shared<NavigatorSessionPages>()));
     co_return std::make_unique<ProviderContainer>(std::move(overrides));
 }
 
@@ -145,11 +149,16 @@ CompositionRoot::CompositionRoot(std::unique_ptr<ProviderContainer> container)
 }
 
 CompositionRoot::~CompositionRoot() {
+    // The session controller and the session pages hold each other while attached.
+    if (const auto sessionPages =
+            std::dynamic_pointer_cast<NavigatorSessionPages>(container_->read(sessionPagesProvider)))
+        sessionPages->detach();
     delete quitShortcut_;
 }
 
 void CompositionRoot::showRootView(AppWindow* window) {
     QQuickWindow* view = loadRootView(window);
+    offerSessionPages(window);
     keepWindowGeometry(window);
     listenToTray();
     quitOnControlQ(window);
@@ -243,6 +252,20 @@ void CompositionRoot::makeStartScreen(AppWindow* window) {
         },
         window->qtWindow());
     QmlStartScreenSingleton::setInstance(startScreen_.get());
+}
+
+// The sessions' pages go on the root view's page stack, in its window.
+void CompositionRoot::offerSessionPages(AppWindow* window) {
+    const auto sessionPages =
+        std::dynamic_pointer_cast<NavigatorSessionPages>(container_->read(sessionPagesProvider));
+    if (!sessionPages || !window || !window->qtWindow())
+        return;
+    sessionPages->attach({
+        .pages = container_->read(pageNavigatorProvider),
+        .window = window->qtWindow(),
+        .sessions = container_->read(gallerySessionProvider),
+        .snackBars = container_->read(snackBarsProvider),
+    });
 }
 
 // From here on, moves and resizes of the window are kept in the settings.

@@ -58,6 +58,7 @@ public:
 private:
     QQuickWindow* loadRootView(AppWindow* window);
     void makeStartScreen(AppWindow* window);
+    void offerSessionPages(AppWindow* window);
     void keepWindowGeometry(AppWindow* window);
     void listenToTray();
     void quitOnControlQ(AppWindow* window);

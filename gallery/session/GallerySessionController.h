@@ -14,29 +14,43 @@
 #include "gallery/session/DisplayAssetFetcher.h"
 #include "gallery/session/GallerySessionEnds.h"
 #include "gallery/session/GallerySessionState.h"
+#include "gallery/session/InitialPresentation.h"
+#include "gallery/session/SessionAccept.h"
+#include "gallery/session/SessionAvailabilityCheck.h"
 #include "gallery/session/SessionItemRef.h"
 #include "gallery/session/SessionTrafficCounters.h"
 #include "gallery/session/ShuffleOrders.h"
+#include "network/favorites/FavoriteDevice.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 struct ApiClients;
+class AppWindowActions;
 class ClockTimer;
 class EndpointFingerprintCache;
+class FavoriteDevicesNotifier;
+class GalleryAvailability;
 class GalleryItemAccess;
+class GalleryLibraryNotifier;
 class GalleryRenditions;
 class HttpCancellation;
+class NearbyDevicesNotifier;
 class NetworkLogNotifier;
+class OwnDeviceNotifier;
+class PairingService;
 class PhotoLibrary;
 class ScanService;
 class SessionPages;
+class SessionStartPage;
+class SettingsNotifier;
 class WakeLock;
 template <class T> class SingleFlight;
 
@@ -72,6 +86,27 @@ public:
         std::shared_ptr<PhotoLibrary> photoLibrary;
         // The application cache folder of the renditions' disk layer; none when the platform has none.
         std::optional<QString> cacheLocation;
+
+        // The favourites: the displays a show may start on, found by the tapped device's fingerprint, and
+        // the sources a session request names. Reached when used, as are the settings, since the exit is
+        // made before the settings store is read.
+        Lazy<FavoriteDevicesNotifier> favorites;
+        // Pairs a display that is not paired yet, or that refused this source as unpaired; it reaches the
+        // server, which mounts the session routes.
+        Lazy<PairingService> pairing;
+        // Probes a display again that could not be reached, to tell an offline one from a failing one.
+        Lazy<NearbyDevicesNotifier> registry;
+        // The port, the slideshow options a show starts with (also an arriving show whose source may not
+        // choose them), and whether shown selections are kept.
+        Lazy<SettingsNotifier> settings;
+        // This computer as the request presents it; it watches the server.
+        Lazy<OwnDeviceNotifier> ownDevice;
+        // Tests the selected photos; made when the first show starts.
+        Lazy<GalleryAvailability> availability;
+        // Keeps the shown selections as recent albums; read from its file when first used.
+        Lazy<GalleryLibraryNotifier> library;
+        // Brings the window forward when a show arrives.
+        std::shared_ptr<AppWindowActions> windowActions;
     };
 
     // How long a peer may stay unreachable before its session is given up.
@@ -190,6 +225,69 @@ public:
     // The display's edge for the pictures it asks for.
     int displayEdge() const { return displayEdge_; }
 
+    // The display's side of a session start: the request's sender, the acceptance, the item list and the
+    // source's health.
+    static constexpr std::chrono::seconds healthPollInterval{3};
+    // The favourite whose id is `pairId`, when it is paired: the one a session request comes from.
+    std::optional<FavoriteDevice> pairedFavorite(const std::optional<QString>& pairId) const;
+    // Accepts the session request `body` of `favorite`, which passed the route's checks, from the peer at
+    // `peerAddress`: publishes the incoming session, starts what it runs on, and gives the reply. Throws
+    // GallerySessionError for a refusal (busy, not allowed, a bad proposal or bad first items), which
+    // leaves the state as it was; any failure after the session is published ends it first.
+    QCoro::Task<SessionAccept> acceptIncomingSession(FavoriteDevice favorite, Json body, QString peerAddress);
+    // The request's first items; throws GallerySessionError "initial-items-invalid".
+    static QList<SessionItemRef> validateInitialItems(const Json& body, int itemCount);
+    // Pages the rest of the incoming session's item list from its source, one run per session; a page
+    // that fails leaves the session with its manifest error until it is resumed.
+    QCoro::Task<> fetchManifest();
+    // Clears the manifest error and pages on from where the list stopped.
+    QCoro::Task<> resumeManifest();
+    // Polls the source's health every 3 s from now on.
+    void startHealthTimer();
+    QCoro::Task<> pollSourceHealth();
+    // Starting an outgoing session.
+    // How often the source asks its display for the slideshow's state.
+    static constexpr std::chrono::seconds statePollInterval{3};
+    // How long after a refusal as unpaired the display is offered for pairing again.
+    static constexpr std::chrono::seconds pairAgainDelay{2};
+    // Starts a show of the selection on the tapped display. A display that is not a paired favourite is
+    // offered for pairing instead (the user taps again afterwards). Otherwise the session is published,
+    // the remote control opened and the session prepared beside it; returns once the remote control is
+    // open. Does nothing for an empty selection or while any session exists.
+    QCoro::Task<> startOutgoingSession(std::shared_ptr<SessionStartPage> page, QList<GalleryItem> selection,
+                                       Device tappedDevice);
+    // Checks the selection, asks the display to take the session and applies its answer, telling the
+    // user on the start page why a show did not start. Stops without a word once the session has
+    // changed, and without writing once the start page is gone.
+    QCoro::Task<> prepareRemoteSession(std::shared_ptr<SessionStartPage> page, FavoriteDevice favorite,
+                                       QString sessionId, InitialPresentation initial,
+                                       QList<GalleryItem> selection, Device device, Device tappedDevice);
+    // The items that can still be shown, in their given order.
+    QCoro::Task<QList<GalleryItem>> checkAvailability(QList<GalleryItem> items,
+                                                      SessionAvailabilityCheck::Progress onProgress) const;
+    // Tells the user of the photos left out; false when none is left.
+    bool reportUnavailableItems(SessionStartPage& page, int total, int available) const;
+    // Makes the display picture of the first item ahead, so that the display's first fetch finds it.
+    QCoro::Task<> prepareFirstRendition(GalleryItem item, QString sessionId);
+    // Keeps the selection as a recent album of the target when the user keeps shown selections; runs on
+    // by itself and traces how it went.
+    void recordShownSelection(QList<GalleryItem> items, QString targetName, DeviceType targetType,
+                              std::optional<QString> targetFingerprint);
+    // Polls the display's state every 3 s from now on, in place of any earlier poll.
+    void startStatePollTimer();
+    // One poll; a tick while the last poll waits, or without an outgoing session, does nothing.
+    QCoro::Task<> pollRemoteState();
+    void markRemoteUnreachable();
+
+    // The display's fetching of the source's pictures.
+    // The incoming session's picture of `assetId` (memory, else the running download, else a new one);
+    // none when it cannot be had.
+    QCoro::Task<std::optional<QByteArray>> fetchSessionAsset(QString assetId, GalleryAssetVariant variant,
+                                                             int edge = 1920);
+    // Cancels the display downloads of slides that are not next to the play position `position`.
+    void cancelDistantFetches(int position);
+    const DisplayAssetFetcher& assetFetcher() const { return assetFetcher_; }
+
 private:
     void giveUp();
     QCoro::Task<> notifyPeerOfEnd(Device peer, QString sessionId, QString token);
@@ -206,6 +304,24 @@ private:
     std::optional<ShownPresentation> shownPresentation() const;
     void autoplayTick();
     bool incomingIs(const QString& sessionId) const;
+
+    // The display's side of a session start.
+    QCoro::Task<SessionAccept> runIncomingStart(QString sessionId, int initialItems,
+                                                std::chrono::milliseconds started);
+    QCoro::Task<> openPlayer(QString sessionId);
+    QCoro::Task<> pageManifest(IncomingGallerySession session);
+    void completeManifest(int loaded, std::chrono::milliseconds started);
+    void stopManifest(const QString& sessionId, bool sourceReachable);
+    // Starting an outgoing session.
+    std::optional<FavoriteDevice> favoriteForFingerprint(const QString& fingerprint) const;
+    QCoro::Task<> failRemotePreparation(std::exception_ptr error, std::shared_ptr<SessionStartPage> page,
+                                        QString sessionId, QString name, Device tappedDevice,
+                                        std::chrono::milliseconds started);
+    QCoro::Task<> pairAgainLater(Device device);
+    QCoro::Task<> recordRecentAlbum(QList<GalleryItem> items, QString targetName, DeviceType targetType,
+                                    std::optional<QString> targetFingerprint);
+    void statePollTick();
+    qint64 elapsedMsSince(std::chrono::milliseconds started) const;
 
     Dependencies dependencies_;
     Logger logger_{QStringLiteral("GallerySession")};
@@ -231,16 +347,6 @@ private:
     SessionRenditions sessionRenditions_;
 
     // The display's fetching of the source's pictures.
-public:
-    // The incoming session's picture of `assetId` (memory, else the running download, else a new one);
-    // none when it cannot be had.
-    QCoro::Task<std::optional<QByteArray>> fetchSessionAsset(QString assetId, GalleryAssetVariant variant,
-                                                             int edge = 1920);
-    // Cancels the display downloads of slides that are not next to the play position `position`.
-    void cancelDistantFetches(int position);
-    const DisplayAssetFetcher& assetFetcher() const { return assetFetcher_; }
-
-private:
     DisplayAssetFetcher assetFetcher_{DisplayAssetFetcher::Dependencies{
         .sessions = this,
         .memory = &assetBytesCache_,
@@ -254,4 +360,6 @@ private:
     // and the reports' way to tell that the controller is gone when they come back.
     ShuffleOrders shuffleOrders_;
     Lifetime lifetime_;
+    // Starting an outgoing session.
+    SessionAvailabilityCheck availabilityCheck_;
 };

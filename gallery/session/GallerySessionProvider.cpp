@@ -2,6 +2,10 @@
 
 #include "core/async/ClockProvider.h"
 #include "core/netlog/NetworkLogNotifier.h"
+#include "core/settings/SettingsNotifier.h"
+#include "core/window/AppWindowActions.h"
+#include "gallery/library/GalleryAvailabilityProvider.h"
+#include "gallery/library/GalleryLibraryProvider.h"
 #include "gallery/media/GalleryMediaProviders.h"
 #include "gallery/session/GallerySessionController.h"
 #include "gallery/session/ScreenSaverWakeLock.h"
@@ -10,6 +14,11 @@
 #include "network/clients/ApiClients.h"
 #include "network/clients/ApiClientsProvider.h"
 #include "network/discovery/SessionPeerFingerprints.h"
+#include "network/favorites/FavoriteDevicesNotifier.h"
+#include "network/favorites/FavoritesProvider.h"
+#include "network/pairing/PairingProvider.h"
+#include "network/records/OwnDeviceProvider.h"
+#include "network/registry/NearbyDevicesProvider.h"
 #include "network/scan/DiscoveryProviders.h"
 #include "network/server/ServerSessionsProvider.h"
 #include "network/tls/EndpointFingerprintCacheProvider.h"
@@ -36,6 +45,14 @@ const Provider<GallerySessionController> gallerySessionProvider{
             .access = container.read(galleryItemAccessProvider),
             .photoLibrary = container.read(photoLibraryProvider),
             .cacheLocation = RenditionDiskCache::applicationCacheLocation(),
+            .favorites = Lazy<FavoriteDevicesNotifier>::fromProvider(container, favoritesProvider),
+            .pairing = Lazy<PairingService>::fromProvider(container, pairingProvider),
+            .registry = Lazy<NearbyDevicesNotifier>::fromProvider(container, nearbyDevicesProvider),
+            .settings = Lazy<SettingsNotifier>::fromProvider(container, settingsProvider),
+            .ownDevice = Lazy<OwnDeviceNotifier>::fromProvider(container, ownDeviceProvider),
+            .availability = Lazy<GalleryAvailability>::fromProvider(container, galleryAvailabilityProvider),
+            .library = Lazy<GalleryLibraryNotifier>::fromProvider(container, galleryLibraryProvider),
+            .windowActions = container.read(appWindowActionsProvider),
         });
     }};
 

@@ -10,5 +10,5 @@ class WakeLock;
 extern const Provider<GallerySessionController> gallerySessionProvider;
 // The desktop's screen-saver inhibition.
 extern const Provider<WakeLock> wakeLockProvider;
-// The pages a session end returns from; none until the user interface offers session pages.
+// The window's session pages; none unless the program's user interface provides them.
 extern const Provider<SessionPages> sessionPagesProvider;

@@ -20,6 +20,16 @@ ScreenSaverWakeLock::ScreenSaverWakeLock(QDBusConnection bus)
     : bus_(std::move(bus)) {}
 
 QCoro::Task<> ScreenSaverWakeLock::turnOn() {
+    QCoro::Task<> inhibiting = order_.run([this] { return inhibit(); });
+    co_await std::move(inhibiting);
+}
+
+QCoro::Task<> ScreenSaverWakeLock::turnOff() {
+    QCoro::Task<> releasing = order_.run([this] { return uninhibit(); });
+    co_await std::move(releasing);
+}
+
+QCoro::Task<> ScreenSaverWakeLock::inhibit() {
     if (cookie_)
         co_return;
     QDBusMessage call = screenSaverCall(QStringLiteral("Inhibit"));
@@ -29,11 +39,10 @@ QCoro::Task<> ScreenSaverWakeLock::turnOn() {
     const QDBusPendingReply<uint> reply = pending;
     if (reply.isError())
         throw std::runtime_error(reply.error().message().toStdString());
-    if (!cookie_)
-        cookie_ = reply.value();
+    cookie_ = reply.value();
 }
 
-QCoro::Task<> ScreenSaverWakeLock::turnOff() {
+QCoro::Task<> ScreenSaverWakeLock::uninhibit() {
     if (!cookie_)
         co_return;
     const uint cookie = *cookie_;

@@ -4,15 +4,19 @@
 
 #include <QRegularExpression>
 
-QString singleLineLogText(const GalleryItem& item) {
+QString singleLineLogText(const QString& text) {
     static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
-    QString text = item.displayName;
-    text.replace(lineBreaks, QStringLiteral(" "));
-    if (text.size() < 122)
-        return text;
+    QString line = text;
+    line.replace(lineBreaks, QStringLiteral(" "));
+    if (line.size() < 122)
+        return line;
     // Never split a surrogate pair at the cut.
     qsizetype cut = 114;
-    if (text.at(cut - 1).isHighSurrogate())
+    if (line.at(cut - 1).isHighSurrogate())
         --cut;
-    return text.left(cut) + QStringLiteral("...");
+    return line.left(cut) + QStringLiteral("...");
+}
+
+QString singleLineLogText(const GalleryItem& item) {
+    return singleLineLogText(item.displayName);
 }

@@ -4,6 +4,8 @@
 
 struct GalleryItem;
 
-// The item's name on one line of the log: each run of line breaks one blank, and a name of 122 characters
-// or more cut to 114 and "...".
+// The text on one line of the log: each run of line breaks one blank, and a text of 122 characters or
+// more cut to 114 and "..."; for any text from a peer, such as a device's alias.
+QString singleLineLogText(const QString& text);
+// The item's name so.
 QString singleLineLogText(const GalleryItem& item);

@@ -2,7 +2,10 @@
 
 #include "gallery/session/DisplayEdge.h"
 #include "gallery/session/GallerySessionController.h"
+#include "gallery/session/GallerySessionError.h"
 #include "gallery/session/SessionBearer.h"
+#include "gallery/session/SessionRequest.h"
+#include "network/routes/RouteBody.h"
 #include "network/server/HttpRouter.h"
 #include "network/server/JsonResponse.h"
 #include "network/server/ReadBodyLimited.h"
@@ -61,8 +64,9 @@ SessionRoutes::SessionRoutes(std::shared_ptr<GallerySessionController> controlle
     : controller_(std::move(controller)) {}
 
 void SessionRoutes::registerRoutes(HttpRouter& router) {
-    // The display's routes (the request, commands, display changes and its state) come with the display
-    // side of a session; until then they are not found.
+    // The display's commands, display changes and state come with the display's presentation; until then
+    // they are not found.
+    router.post(basePath, routeOf(controller_, &SessionRoutes::requestSession));
     const QString session = basePath + QStringLiteral("/:sessionId");
     router.del(session, routeOf(controller_, &SessionRoutes::endSession));
     router.get(session + QStringLiteral("/items"), routeOf(controller_, &SessionRoutes::items));
@@ -82,6 +86,53 @@ QCoro::Task<> SessionRoutes::endOutgoingSession() {
 
 QCoro::Task<> SessionRoutes::endIncomingSession() {
     return controller_->endIncomingSession(GallerySessionController::EndIncoming{.returnToFirstPage = true});
+}
+
+QCoro::Task<ServerResponse>
+SessionRoutes::requestSession(std::shared_ptr<GallerySessionController> controller, ServerRequest request) {
+    const ServerResponse malformed = jsonResponse(400, QStringLiteral("Request body malformed"));
+    std::optional<QString> text;
+    try {
+        QCoro::Task<std::optional<QString>> reading = readBodyLimited(request);
+        text = co_await std::move(reading);
+    } catch (const RequestBodyError&) {
+        co_return malformed;
+    }
+    if (!text)
+        co_return jsonResponse(413, QStringLiteral("Request body too large"));
+    Json body;
+    try {
+        body = parseJson(text->toUtf8());
+    } catch (const JsonFormatError&) {
+        co_return malformed;
+    }
+    if (!body.is_object())
+        co_return malformed;
+    // Whatever the rules for unpaired devices say: only a paired favourite starts a show here.
+    const std::optional<FavoriteDevice> favorite = controller->pairedFavorite(SessionRequest::pairIdOf(body));
+    if (!favorite)
+        co_return jsonResponse(401, QStringLiteral("Unpaired devices"));
+    SessionRequest header;
+    try {
+        header = SessionRequest::fromJsonHeader(body);
+    } catch (const JsonFormatError&) {
+        co_return malformed;
+    }
+    // The pair id and the fingerprint in the body are no proof: fingerprints are public and pair ids can
+    // be guessed. The certificate the caller presented on this connection is.
+    if (header.sourceFingerprint.compare(favorite->fingerprint, Qt::CaseInsensitive) != 0 ||
+        !presentsFingerprint(request, favorite->fingerprint))
+        co_return jsonResponse(401, QStringLiteral("Device identity mismatch"));
+    try {
+        QCoro::Task<SessionAccept> accepting =
+            controller->acceptIncomingSession(*favorite, std::move(body), remoteAddressOf(request));
+        const SessionAccept accept = co_await std::move(accepting);
+        co_return jsonRecordResponse(200, accept.toJson());
+    } catch (const GallerySessionError& error) {
+        co_return jsonResponse(error.status(), error.code(), error.code());
+    } catch (...) {
+        co_return malformed;
+    }
 }
 
 QCoro::Task<ServerResponse> SessionRoutes::endSession(std::shared_ptr<GallerySessionController> controller,

@@ -9,9 +9,10 @@
 
 class GallerySessionController;
 
-// The gallery-session API on the server: the end of a session on either side, and what the source
-// serves its display (the item list, the pictures, the state reports, the health check). Each route
-// guards with the session's id and bearer token before anything else.
+// The gallery-session API on the server: the request that starts a session on the display, the end of
+// a session on either side, and what the source serves its display (the item list, the pictures, the state
+// reports, the health check). The routes of a running session guard with its id and bearer token before
+// anything else; the request that starts one, with the pairing and the caller's certificate.
 class SessionRoutes : public ServerSessions {
 public:
     static inline const QString basePath = QStringLiteral("/vorelt/remote/gallery/session");
@@ -22,6 +23,8 @@ public:
     QCoro::Task<> endOutgoingSession() override;
     QCoro::Task<> endIncomingSession() override;
 
+    static QCoro::Task<ServerResponse> requestSession(std::shared_ptr<GallerySessionController> controller,
+                                                      ServerRequest request);
     static QCoro::Task<ServerResponse> endSession(std::shared_ptr<GallerySessionController> controller,
                                                   ServerRequest request);
     static QCoro::Task<ServerResponse> items(std::shared_ptr<GallerySessionController> controller,

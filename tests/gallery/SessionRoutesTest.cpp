@@ -18,10 +18,6 @@ QString sessionRoutePath(const OutgoingGallerySession& session, const QString& r
     return QStringLiteral("/gallery/session/") + session.sessionId + rest;
 }
 
-QString messageOf(const HttpResponse& response) {
-    return fromJsonString(response.json().value("message", std::string()));
-}
-
 class SessionRoutes : public ::testing::Test {
 protected:
     QList<GalleryItem> threeItems() {
@@ -78,7 +74,8 @@ TEST_F(SessionRoutes, everyRouteRefusesARequestThatIsNotOfTheSession) {
             EXPECT_EQ(response.status, 401)
                 << route.method.constData() << " " << route.rest.toStdString() << " " << caller.name;
             if (route.method != "HEAD") {
-                EXPECT_EQ(messageOf(response), QStringLiteral("Invalid session token")) << caller.name;
+                EXPECT_EQ(SessionWorld::messageOf(response), QStringLiteral("Invalid session token"))
+                    << caller.name;
             }
         }
     }
@@ -90,7 +87,7 @@ TEST_F(SessionRoutes, theHealthRouteAnswersTheSessionsDisplay) {
     const HttpResponse health =
         world_.sendAsDisplay("GET", sessionRoutePath(session, QStringLiteral("/health")), session.token);
     EXPECT_EQ(health.status, 200);
-    EXPECT_EQ(messageOf(health), QStringLiteral("OK"));
+    EXPECT_EQ(SessionWorld::messageOf(health), QStringLiteral("OK"));
     const HttpResponse head =
         world_.sendAsDisplay("HEAD", sessionRoutePath(session, QStringLiteral("/health")), session.token);
     EXPECT_EQ(head.status, 200);
@@ -202,7 +199,7 @@ TEST_F(SessionRoutes, anAssetRequestThatCannotBeServedSaysWhy) {
         const HttpResponse response =
             world_.sendAsDisplay("GET", sessionRoutePath(session, ask.rest), session.token);
         EXPECT_EQ(response.status, ask.status) << ask.name;
-        EXPECT_EQ(messageOf(response), QLatin1String(ask.message)) << ask.name;
+        EXPECT_EQ(SessionWorld::messageOf(response), QLatin1String(ask.message)) << ask.name;
     }
     EXPECT_EQ(world_.source.controller().counters().sentCount, 0);
 }
@@ -248,7 +245,7 @@ TEST_F(SessionRoutes, receiverStateReportsApplyUnlessOlderOrMalformed) {
     for (const Step& step : steps) {
         const HttpResponse response = world_.sendAsDisplay("PUT", path, session.token, step.body);
         EXPECT_EQ(response.status, step.status) << step.name;
-        EXPECT_EQ(messageOf(response), QLatin1String(step.message)) << step.name;
+        EXPECT_EQ(SessionWorld::messageOf(response), QLatin1String(step.message)) << step.name;
         const OutgoingGallerySession& held = *controller.state().outgoing;
         EXPECT_EQ(held.state.revision, step.expectedRevision) << step.name;
         EXPECT_EQ(held.state.currentIndex, step.expectedIndex) << step.name;
@@ -336,12 +333,12 @@ TEST_F(SessionRoutes, theEndRouteAnswersEndedOnceAndOnlyToTheSessionsToken) {
 
     const HttpResponse ended = world_.sendAsDisplay("DELETE", sessionRoutePath(session), session.token);
     EXPECT_EQ(ended.status, 200);
-    EXPECT_EQ(messageOf(ended), QStringLiteral("Ended"));
+    EXPECT_EQ(SessionWorld::messageOf(ended), QStringLiteral("Ended"));
     EXPECT_FALSE(world_.source.controller().state().outgoing.has_value());
 
     const HttpResponse repeated = world_.sendAsDisplay("DELETE", sessionRoutePath(session), session.token);
     EXPECT_EQ(repeated.status, 401);
-    EXPECT_EQ(messageOf(repeated), QStringLiteral("Invalid session token"));
+    EXPECT_EQ(SessionWorld::messageOf(repeated), QStringLiteral("Invalid session token"));
 }
 
 TEST_F(SessionRoutes, theSummaryIsLeftOutWithoutTrafficAndCountsStartAgain) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/async/Completion.h"
 #include "gallery/session/WakeLock.h"
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 // A wake lock that counts its calls; `failing` makes both throw, as a desktop without the service does.
@@ -9,6 +12,12 @@ class FakeWakeLock : public WakeLock {
 public:
     QCoro::Task<> turnOn() override {
         ++onCalls;
+        if (pending) {
+            const std::shared_ptr<Completion> waiting = pending;
+            co_await waiting->wait();
+        }
+        if (whileTurningOn)
+            whileTurningOn();
         if (failing)
             throw std::runtime_error("org.freedesktop.ScreenSaver is not provided");
         held = true;
@@ -23,6 +32,10 @@ public:
     }
 
     bool failing = false;
+    // When set, turning on waits until it completes, as over a slow session bus.
+    std::shared_ptr<Completion> pending;
+    // Runs inside turnOn, as whatever else happens while the desktop answers.
+    std::function<void()> whileTurningOn;
     bool held = false;
     int onCalls = 0;
     int offCalls = 0;

@@ -12,6 +12,7 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/startup/StartupProviders.h"
 #include "core/window/AppWindowActions.h"
+#include "gallery/session/GallerySessionProvider.h"
 #include "i18n/AppUiLanguage.h"
 #include "network/fakes/FakeMulticast.h"
 #include "network/fakes/RecordingMulticast.h"
@@ -32,6 +33,7 @@
 #include "ui/root/FirstFrameWait.h"
 #include "ui/root/HomeStartedNotifier.h"
 #include "ui/root/RootProviders.h"
+#include "ui/session/NavigatorSessionPages.h"
 
 #include <QFile>
 #include <QPixmapCache>
@@ -96,6 +98,11 @@ TEST_F(StartUp, aFirstInstanceBuildsTheContainerWithItsFourOverrides) {
     EXPECT_EQ(container.get(deviceRawInfoProvider), platformName());
     EXPECT_FALSE(container.get(persistenceProvider).getSecurityContext().certificateHash.isEmpty());
     EXPECT_NO_THROW(container.read(dynamicColorProvider));
+    // The sessions' pages are the window's, unmounted while no root view is shown.
+    const auto sessionPages =
+        std::dynamic_pointer_cast<NavigatorSessionPages>(container.read(sessionPagesProvider));
+    ASSERT_TRUE(sessionPages);
+    EXPECT_FALSE(sessionPages->isMounted());
     EXPECT_EQ(LogHub::root().level(), LogLevel::All);
     EXPECT_EQ(host_.tray.calls,
               (QStringList{u"destroy"_s, u"setIcon"_s, u"setContextMenu"_s, u"setTooltip"_s}));

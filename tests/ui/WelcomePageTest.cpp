@@ -8,6 +8,7 @@
 #include "i18n/CurrentTexts.h"
 #include "i18n/LocaleSettings.h"
 #include "network/server/ServerProvider.h"
+#include "support/EventLoopWait.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 #include "ui/SettingsTestWorld.h"

@@ -1,0 +1,279 @@
+#include "core/navigator/AppNavigator.h"
+#include "core/settings/PersistenceProvider.h"
+#include "core/settings/SettingsNotifier.h"
+#include "gallery/fixtures/SessionWorld.h"
+#include "gallery/session/GallerySessionProvider.h"
+#include "support/EventLoopWait.h"
+#include "support/FakePreferenceStore.h"
+#include "support/FakeUiLanguage.h"
+#include "support/WaitFor.h"
+#include "ui/kit/KitProviders.h"
+#include "ui/kit/PageNavigator.h"
+#include "ui/kit/SnackBars.h"
+#include "ui/root/QmlNavigatorSingleton.h"
+#include "ui/root/QmlThemeSingleton.h"
+#include "ui/root/RootApp.h"
+#include "ui/session/NavigatorSessionPages.h"
+#include "ui/session/RemoteControlPlaceholderController.h"
+#include "ui/session/RemotePlayerPlaceholderController.h"
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickView>
+
+namespace {
+
+using Page = SessionPages::Page;
+
+// The program's root view, offscreen, with its session pages on the display's and the source's real
+// session controllers: two installations on loopback that end each other's shows for real.
+class SessionPagesTest : public ::testing::Test {
+protected:
+    SessionPagesTest() {
+        QmlThemeSingleton::setInstance(&root_.theme());
+        QmlNavigatorSingleton::setInstance(&root_.navigatorView());
+        window_.setResizeMode(QQuickView::SizeRootObjectToView);
+        window_.resize(820, 680);
+        window_.setSource(QUrl(QStringLiteral("qrc:/Vistrela/RootView.qml")));
+    }
+    ~SessionPagesTest() override {
+        displayPages_.detach();
+        sourcePages_.detach();
+    }
+
+    void attach(NavigatorSessionPages& pages, SessionWorld::Side& side) {
+        pages.attach({
+            .pages = container_.read(pageNavigatorProvider),
+            .window = &window_,
+            .sessions = side.installation->container().read(gallerySessionProvider),
+            .snackBars = container_.read(snackBarsProvider),
+        });
+    }
+
+    // The display shows an incoming session of three photos, the source sends it.
+    OutgoingGallerySession startShow() {
+        const OutgoingGallerySession outgoing = world_.startOutgoing(
+            {world_.fileItem(QStringLiteral("a.jpg"), "a"), world_.fileItem(QStringLiteral("b.jpg"), "b"),
+             world_.fileItem(QStringLiteral("c.jpg"), "c")});
+        world_.startIncoming(outgoing);
+        return outgoing;
+    }
+
+    QQuickItem* shown(const char* objectName) {
+        QQuickItem* item = nullptr;
+        processEventsUntil([&] {
+            item = window_.rootObject()->findChild<QQuickItem*>(QString::fromLatin1(objectName));
+            return item != nullptr;
+        });
+        return item;
+    }
+
+    template <class Controller> Controller* controllerOf(QQuickItem* page) {
+        return page ? qobject_cast<Controller*>(page->property("controller").value<QObject*>()) : nullptr;
+    }
+
+    PageNavigator& navigator() { return container_.get(pageNavigatorProvider); }
+
+    SessionWorld world_;
+    ProviderContainer container_{{overrideProvider(
+        persistenceProvider, std::make_shared<PersistenceService>(std::make_shared<FakePreferenceStore>(),
+                                                                  std::make_shared<FakeUiLanguage>()))}};
+    RootApp root_{{container_.read(settingsProvider), std::nullopt, container_.read(appNavigatorProvider),
+                   container_.read(pageNavigatorProvider), container_.read(dialogHostProvider),
+                   container_.read(snackBarsProvider), nullptr, nullptr}};
+    QQuickView window_;
+    NavigatorSessionPages displayPages_;
+    NavigatorSessionPages sourcePages_;
+};
+
+TEST_F(SessionPagesTest, mountedWhileItsWindowIsShownWithTheWindowsSizeAndRatio) {
+    startShow();
+    EXPECT_FALSE(displayPages_.isMounted());
+    // Before the view exists a push shows nothing and does not wait.
+    test::waitFor(displayPages_.push(Page::remotePlayer));
+    EXPECT_EQ(navigator().depth(), 1);
+
+    attach(displayPages_, world_.display);
+    EXPECT_FALSE(displayPages_.isMounted());
+    window_.show();
+    EXPECT_TRUE(displayPages_.isMounted());
+    EXPECT_EQ(displayPages_.viewSize(), QSizeF(820, 680));
+    window_.resize(1000, 640);
+    EXPECT_EQ(displayPages_.viewSize(), QSizeF(1000, 640));
+    EXPECT_EQ(displayPages_.pixelRatio(), window_.devicePixelRatio());
+
+    window_.hide();
+    EXPECT_FALSE(displayPages_.isMounted());
+    window_.show();
+    displayPages_.detach();
+    EXPECT_FALSE(displayPages_.isMounted());
+}
+
+TEST_F(SessionPagesTest, thePlayersPlaceholderShowsTheSourceAndTheLoadingAndItsPushLastsUntilItCloses) {
+    startShow();
+    attach(displayPages_, world_.display);
+    window_.show();
+
+    QCoro::Task<> pushed = displayPages_.push(Page::remotePlayer);
+    QQuickItem* page = shown("remotePlayerPlaceholderPage");
+    auto* controller = controllerOf<RemotePlayerPlaceholderController>(page);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->sourceName(), QStringLiteral("Alpha"));
+    EXPECT_EQ(shown("remotePlayerPlaceholderStatus")->property("text").toString(), QStringLiteral("0 / 3"));
+
+    GallerySessionController& display = world_.display.controller();
+    IncomingGallerySession loading = *display.state().incoming;
+    loading.items = {SessionItemRef{QStringLiteral("0123456789abcdef0123456789abcdef")},
+                     SessionItemRef{QStringLiteral("fedcba9876543210fedcba9876543210")}};
+    display.publishState(display.state().withIncoming(loading));
+    EXPECT_EQ(shown("remotePlayerPlaceholderStatus")->property("text").toString(), QStringLiteral("2 / 3"));
+    loading.manifestError = QStringLiteral("<b>The photo list could not be loaded</b>");
+    display.publishState(display.state().withIncoming(loading));
+    EXPECT_EQ(controller->errorText(), QStringLiteral("<b>The photo list could not be loaded</b>"));
+    EXPECT_EQ(shown("remotePlayerPlaceholderStatus")->property("textFormat").toInt(), int(Qt::PlainText));
+
+    // A return to the first page closes it; the session itself goes on.
+    EXPECT_EQ(navigator().depth(), 2);
+    displayPages_.returnToFirstPage();
+    test::waitFor(std::move(pushed));
+    EXPECT_EQ(navigator().depth(), 1);
+    EXPECT_TRUE(display.state().incoming.has_value());
+}
+
+TEST_F(SessionPagesTest, closingThePlayersPlaceholderEndsTheShowOnBothSides) {
+    startShow();
+    attach(displayPages_, world_.display);
+    window_.show();
+
+    QCoro::Task<> pushed = displayPages_.push(Page::remotePlayer);
+    QQuickItem* close = shown("remotePlayerPlaceholderEnd");
+    ASSERT_NE(close, nullptr);
+    QMetaObject::invokeMethod(close, "clicked");
+    test::waitFor(std::move(pushed));
+
+    EXPECT_EQ(navigator().depth(), 1);
+    EXPECT_FALSE(world_.display.controller().state().any());
+    // The source heard of it.
+    EXPECT_TRUE(processEventsUntil([&] { return !world_.source.controller().state().any(); }));
+}
+
+TEST_F(SessionPagesTest, aPlaceholderClosesItselfOnceItsSessionEndsElsewhere) {
+    startShow();
+    attach(displayPages_, world_.display);
+    window_.show();
+
+    QCoro::Task<> pushed = displayPages_.push(Page::remotePlayer);
+    ASSERT_NE(shown("remotePlayerPlaceholderPage"), nullptr);
+    // The source ends the show; the display's end route does not come back through these pages.
+    test::waitFor(world_.source.controller().endOutgoingSession(GallerySessionController::EndOutgoing{}));
+    test::waitFor(std::move(pushed));
+    EXPECT_EQ(navigator().depth(), 1);
+    EXPECT_FALSE(world_.display.controller().state().any());
+
+    // A push for a session already gone opens nothing.
+    test::waitFor(displayPages_.push(Page::remotePlayer));
+    EXPECT_EQ(navigator().depth(), 1);
+}
+
+TEST_F(SessionPagesTest, theRemoteControlsPlaceholderFollowsThePreparationAndTheDisplay) {
+    const OutgoingGallerySession ready = startShow();
+    GallerySessionController& source = world_.source.controller();
+    OutgoingGallerySession preparing = ready;
+    preparing.preparing = true;
+    preparing.phase = QStringLiteral("availability");
+    preparing.progressTotal = 3;
+    preparing.progressDone = 1;
+    source.publishState(source.state().withOutgoing(preparing));
+    attach(sourcePages_, world_.source);
+    window_.show();
+
+    QCoro::Task<> pushed = sourcePages_.push(Page::remoteControl);
+    QQuickItem* page = shown("remoteControlPlaceholderPage");
+    auto* controller = controllerOf<RemoteControlPlaceholderController>(page);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->displayName(), QStringLiteral("Bravo"));
+    EXPECT_EQ(shown("remoteControlPlaceholderProgress")->property("text").toString(), QStringLiteral("33%"));
+    EXPECT_EQ(controller->statusText(), QStringLiteral("Preparing photos…"));
+
+    struct Case {
+        const char* what;
+        std::function<void(OutgoingGallerySession&)> change;
+        QString status;
+        bool control;
+    };
+    const std::vector<Case> cases{
+        {"failed", [](OutgoingGallerySession& s) { s.error = QStringLiteral("None of the photos"); },
+         QStringLiteral("None of the photos"), false},
+        {"ready", [](OutgoingGallerySession& s) { s.canSourceControl = true; },
+         QStringLiteral("1 / 3 • Connected"), true},
+        {"unreachable",
+         [](OutgoingGallerySession& s) {
+             s.canSourceControl = true;
+             s.remoteReachable = false;
+         },
+         QStringLiteral("1 / 3 • Reconnecting…"), false},
+        {"not controllable, index past the items",
+         [](OutgoingGallerySession& s) { s.state.currentIndex = 2147483647; },
+         QStringLiteral("3 / 3 • Remote control disabled"), false},
+    };
+    for (const Case& c : cases) {
+        OutgoingGallerySession changed = ready;
+        c.change(changed);
+        source.publishState(source.state().withOutgoing(changed));
+        EXPECT_EQ(shown("remoteControlPlaceholderStatus")->property("text").toString(), c.status) << c.what;
+        EXPECT_EQ(controller->controlAvailable(), c.control) << c.what;
+    }
+
+    sourcePages_.returnToFirstPage();
+    test::waitFor(std::move(pushed));
+}
+
+TEST_F(SessionPagesTest, leavingTheRemoteControlsPlaceholderEndsTheShowOnTheDisplay) {
+    startShow();
+    attach(sourcePages_, world_.source);
+    window_.show();
+
+    QCoro::Task<> pushed = sourcePages_.push(Page::remoteControl);
+    ASSERT_NE(shown("remoteControlPlaceholderPage"), nullptr);
+    // Escape asks the stack to pop: the page takes it as its end.
+    EXPECT_FALSE(navigator().requestPop());
+    test::waitFor(std::move(pushed));
+
+    EXPECT_EQ(navigator().depth(), 1);
+    EXPECT_FALSE(world_.source.controller().state().any());
+    EXPECT_FALSE(world_.display.controller().state().any());
+}
+
+TEST_F(SessionPagesTest, theRemoteControlsPlaceholderStaysWhileTheDisplayCannotBeTold) {
+    // A display that went away without a word.
+    world_.display.installation->stop();
+    world_.startOutgoing({world_.fileItem(QStringLiteral("a.jpg"), "a")});
+    attach(sourcePages_, world_.source);
+    window_.show();
+
+    QCoro::Task<> pushed = sourcePages_.push(Page::remoteControl);
+    QQuickItem* close = shown("remoteControlPlaceholderEnd");
+    auto* controller =
+        controllerOf<RemoteControlPlaceholderController>(shown("remoteControlPlaceholderPage"));
+    ASSERT_NE(controller, nullptr);
+    QMetaObject::invokeMethod(close, "clicked");
+    ASSERT_TRUE(controller->ending());
+    EXPECT_TRUE(processEventsUntil([&] { return !controller->ending(); }));
+
+    EXPECT_EQ(navigator().depth(), 2);
+    EXPECT_TRUE(world_.source.controller().state().outgoing.has_value());
+    const SnackBars& bars = container_.get(snackBarsProvider);
+    EXPECT_TRUE(bars.errorColors());
+    EXPECT_EQ(bars.message(),
+              QStringLiteral("Could not confirm that the slideshow closed on Bravo. Check the "
+                             "connection and try again."));
+
+    // The show ends here without the display (its give-up, say): the page goes with it.
+    test::waitFor(world_.source.controller().endOutgoingSession(
+        GallerySessionController::EndOutgoing{.notifyDisplay = false, .rescan = false}));
+    test::waitFor(std::move(pushed));
+    EXPECT_EQ(navigator().depth(), 1);
+}
+
+} // namespace
