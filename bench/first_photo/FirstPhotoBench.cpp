@@ -1,7 +1,12 @@
 // Time to the first photo of a show: two installations on loopback (a source and a display, paired as
 // two users would), a show of 1,000 picked 12-megapixel camera JPEGs, and every cache cold: each round
-// builds both installations anew over fresh cache folders, so the renditions' disk and memory layers and
-// the display's fetched pictures are all empty.
+// builds both installations anew over fresh folders, so the renditions' disk and memory layers and the
+// display's fetched pictures are all empty.
+//
+// Measured: from the source's start of the show on the display to the display's first decoded picture.
+// The start runs as a tap does (the photos checked, the request, the display's acceptance, the player
+// opened, the first rendition made ahead); once the display's player is open and its first item known,
+// that item's display picture is fetched at the display's edge and decoded, as the player does.
 //
 // The floor, measured in the same round, is what no start can avoid: one display rendition of the photo
 // as the source's asset route makes it (its host is the bench's, which leaves renditions to the program's
@@ -10,11 +15,16 @@
 // runs before the round's start in even rounds and after it in odd ones, so that a drift in the
 // machine's load reaches both sides.
 //
-// Prints every round, then the medians, their ratio (goal: at most 1.25) and the machine's load.
+// Both installations share this process and its event loop, so the display's and the source's work on
+// the loop take turns, where two computers would run side by side.
+//
+// Prints every round (with the times of the source's traces), then the medians, their ratio (goal: at
+// most 1.25), the machine's load and the median round's traces.
 //
 //   bench_FirstPhoto [rounds]   (default 7, after one unmeasured round)
 
 #include "bench/first_photo/CameraPhotoFolder.h"
+#include "bench/first_photo/FirstPhotoPath.h"
 #include "bench/session_route/RouteBenchMain.h"
 #include "gallery/fixtures/SessionWorld.h"
 #include "gallery/media/GalleryMediaProviders.h"
@@ -42,6 +52,10 @@ namespace {
 constexpr int itemCount = 1000;
 // A desktop display's full-HD window: its pictures are asked for at the 1920 edge.
 constexpr QSizeF displayView{1920, 1080};
+// The source's traces of its steps, in the order a start reaches them.
+const QString availabilityLine = QStringLiteral("PREP availability completed");
+const QString readyLine = QStringLiteral("PREP remote ready");
+const QString renderedLine = QStringLiteral("PREP first rendition completed");
 // Lets what a round set off (the disk write of a rendition, the end's messages) finish before the next.
 constexpr int settleMs = 300;
 
@@ -127,38 +141,67 @@ double decode(const QByteArray& bytes) {
 }
 
 struct Round {
+    FirstPhotoTimes path;
     Floor floor;
     double load = 0;
+
+    double ratio() const { return path.decodedMs / floor.totalMs(); }
 };
 
 Round runRound(const QDir& root, int round, const CameraPhotoFolder& photos) {
-    // Fresh cache folders: the renditions' disk layer of either installation starts empty.
-    qputenv("XDG_CACHE_HOME", root.filePath(QStringLiteral("cache-%1").arg(round)).toUtf8());
+    // Fresh folders of the round: the renditions' disk layer of either installation starts empty, and
+    // what a start keeps (the shown selection as a recent album) stays out of the user's own folders.
+    const QDir folders(root.filePath(QStringLiteral("round-%1").arg(round)));
+    for (const char* variable : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
+        qputenv(variable, folders.filePath(QString::fromLatin1(variable)).toUtf8());
     Round result;
     result.load = oneMinuteLoad();
     SessionWorld world;
     world.display.pages->size = displayView;
-    world.pair();
+    const Device display = world.pair();
+    settle();
     const int edge = snapDisplayEdge(static_cast<int>(std::max(displayView.width(), displayView.height())));
     const bool renditionFirst = round % 2 == 0;
-    if (renditionFirst)
+    if (renditionFirst) {
         result.floor.renditionMs = hostRendition(world, photos.spare(), edge, &result.floor.renditionBytes);
+        settle();
+    }
 
-    const OutgoingGallerySession session = world.startOutgoing(photos.items());
-    const QString firstAsset = session.assets.front().first;
+    result.path = FirstPhotoPath(world).run(display, photos.items());
+    if (world.display.controller().displayEdge() != edge)
+        throw std::runtime_error("the display asked for another edge than the floor's");
+    // The rest of the start (the item list, the first state reports, the rendition's disk write) ends
+    // before the floor's parts are timed.
     settle();
 
     if (!renditionFirst)
         result.floor.renditionMs = hostRendition(world, photos.spare(), edge, &result.floor.renditionBytes);
     QByteArray fetched;
-    result.floor.transferMs = transfer(world, session.sessionId, session.token, firstAsset, edge, &fetched);
+    result.floor.transferMs =
+        transfer(world, result.path.sessionId, result.path.token, result.path.assetId, edge, &fetched);
     result.floor.decodeMs = decode(fetched);
 
     QCoro::Task<> ending = world.source.controller().endOutgoingSession(
-        GallerySessionController::EndOutgoing{.notifyDisplay = false, .rescan = false});
+        GallerySessionController::EndOutgoing{.notifyDisplay = true, .rescan = false});
     test::waitFor(std::move(ending));
     settle();
+    world.source.pages->closeAll();
+    world.display.pages->closeAll();
+    settle();
     return result;
+}
+
+void printTimeline(const FirstPhotoTimes& path) {
+    std::printf("\nthe median round's start, in ms from the source's start call:\n");
+    for (const FirstPhotoTimes::Line& line : path.lines)
+        if (line.ms <= path.decodedMs)
+            std::printf("%9.1f  %s\n", line.ms, qPrintable(line.text));
+    std::printf("%9.1f  (bench) the start call returned\n", path.startReturnedMs);
+    std::printf("%9.1f  (bench) the display's session published\n", path.acceptedMs);
+    std::printf("%9.1f  (bench) the player open, its first item known\n", path.playerOpenMs);
+    std::printf("%9.1f  (bench) the first photo fetched, %lld bytes\n", path.fetchedMs,
+                static_cast<long long>(path.fetchedBytes));
+    std::printf("%9.1f  (bench) the first photo decoded\n", path.decodedMs);
 }
 
 int run(const QTemporaryDir& work) {
@@ -171,15 +214,17 @@ int run(const QTemporaryDir& work) {
                 displayView.height(), rounds, QThread::idealThreadCount(), qPrintable(loadAverage()));
 
     std::vector<Round> measured;
-    std::printf("\n%6s %6s %12s %12s %10s %10s %10s\n", "round", "load", "rendition", "bytes", "transfer",
-                "decode", "floor ms");
+    std::printf("\n%6s %6s | %9s %9s %9s %9s %9s | %9s %9s %9s %9s | %6s\n", "round", "load", "checked",
+                "ready", "rendered", "fetched", "photo", "rendition", "transfer", "decode", "floor", "ratio");
     for (int round = 0; round <= rounds; ++round) {
         const Round result = runRound(root, round, photos);
+        const FirstPhotoTimes& path = result.path;
         const Floor& floor = result.floor;
-        std::printf("%6s %6.1f %12.1f %12lld %10.1f %10.1f %10.1f\n",
-                    round == 0 ? "warm" : qPrintable(QString::number(round)), result.load, floor.renditionMs,
-                    static_cast<long long>(floor.renditionBytes), floor.transferMs, floor.decodeMs,
-                    floor.totalMs());
+        std::printf("%6s %6.1f | %9.1f %9.1f %9.1f %9.1f %9.1f | %9.1f %9.1f %9.1f %9.1f | %6.2f\n",
+                    round == 0 ? "warm" : qPrintable(QString::number(round)), result.load,
+                    path.lineMs(availabilityLine), path.lineMs(readyLine), path.lineMs(renderedLine),
+                    path.fetchedMs, path.decodedMs, floor.renditionMs, floor.transferMs, floor.decodeMs,
+                    floor.totalMs(), result.ratio());
         if (round > 0)
             measured.push_back(result);
     }
@@ -190,12 +235,33 @@ int run(const QTemporaryDir& work) {
             values.push_back(field(round));
         return median(values);
     };
-    std::printf("\nmedians: rendition %.1f ms, transfer %.1f ms, decode %.1f ms, floor %.1f ms\n",
+    const double pathMedian = medianOf([](const Round& r) { return r.path.decodedMs; });
+    const double floorMedian = medianOf([](const Round& r) { return r.floor.totalMs(); });
+    std::printf("\nmedians of %zu rounds: first photo %.1f ms (photos checked %.1f, accept read %.1f, first "
+                "rendition made %.1f, fetched %.1f)\n",
+                measured.size(), pathMedian,
+                medianOf([](const Round& r) { return r.path.lineMs(availabilityLine); }),
+                medianOf([](const Round& r) { return r.path.lineMs(readyLine); }),
+                medianOf([](const Round& r) { return r.path.lineMs(renderedLine); }),
+                medianOf([](const Round& r) { return r.path.fetchedMs; }));
+    std::printf(
+        "the first rendition took %.1f ms from the accept read to its trace, the floor's %.1f ms\n",
+        medianOf([](const Round& r) { return r.path.lineMs(renderedLine) - r.path.lineMs(readyLine); }),
+        medianOf([](const Round& r) { return r.floor.renditionMs; }));
+    std::printf("floor %.1f ms (rendition %.1f of %lld bytes, transfer %.1f, decode %.1f)\n", floorMedian,
                 medianOf([](const Round& r) { return r.floor.renditionMs; }),
+                static_cast<long long>(measured.front().floor.renditionBytes),
                 medianOf([](const Round& r) { return r.floor.transferMs; }),
-                medianOf([](const Round& r) { return r.floor.decodeMs; }),
-                medianOf([](const Round& r) { return r.floor.totalMs(); }));
+                medianOf([](const Round& r) { return r.floor.decodeMs; }));
+    std::printf("first photo / floor: %.2f (ratio of the medians), %.2f (median of the rounds' ratios); "
+                "goal <= 1.25\n",
+                pathMedian / floorMedian, medianOf([](const Round& r) { return r.ratio(); }));
     std::printf("load at the end: %s\n", qPrintable(loadAverage()));
+
+    std::vector<Round> byPath = measured;
+    std::sort(byPath.begin(), byPath.end(),
+              [](const Round& a, const Round& b) { return a.path.decodedMs < b.path.decodedMs; });
+    printTimeline(byPath[byPath.size() / 2].path);
     return 0;
 }
 
