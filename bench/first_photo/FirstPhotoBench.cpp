@@ -25,6 +25,7 @@
 
 #include "bench/first_photo/CameraPhotoFolder.h"
 #include "bench/first_photo/FirstPhotoPath.h"
+#include "bench/first_photo/RunQueueWait.h"
 #include "bench/session_route/RouteBenchMain.h"
 #include "gallery/fixtures/SessionWorld.h"
 #include "gallery/media/GalleryMediaProviders.h"
@@ -86,58 +87,73 @@ double oneMinuteLoad() {
     return loadAverage().section(QLatin1Char(' '), 0, 0).toDouble();
 }
 
+// The wall time of a span, and how long this process's threads waited for a core meanwhile.
+class Stopwatch {
+public:
+    Stopwatch()
+        : waitedBefore_(runQueueWaitMs()) {
+        timer_.start();
+    }
+
+    double elapsedMs() const { return millisecondsOf(timer_); }
+    double waitedMs() const { return runQueueWaitMs() - waitedBefore_; }
+
+private:
+    double waitedBefore_;
+    QElapsedTimer timer_;
+};
+
 struct Floor {
     double renditionMs = 0;
     double transferMs = 0;
     double decodeMs = 0;
     qint64 renditionBytes = 0;
+    // How long the process's threads waited for a core during the three.
+    double waitedMs = 0;
 
     double totalMs() const { return renditionMs + transferMs + decodeMs; }
 };
 
 // The rendition the source's asset route has made on a cold cache: the host asked first, then the
 // program's encoder, on the photo's bytes.
-double hostRendition(SessionWorld& world, const GalleryItem& photo, int edge, qint64* bytes) {
+void hostRendition(SessionWorld& world, const GalleryItem& photo, int edge, Floor* floor) {
     GalleryRenditions& renditions = world.source.installation->container().get(galleryRenditionsProvider);
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch watch;
     QCoro::Task<std::optional<QByteArray>> making = renditions.renderFile(
         *photo.path, GalleryAssetVariant::Display, edge, SessionRenditions::displayQuality);
     const std::optional<QByteArray> made = test::waitFor(std::move(making));
-    const double elapsed = millisecondsOf(timer);
+    floor->renditionMs = watch.elapsedMs();
+    floor->waitedMs += watch.waitedMs();
     if (!made || made->isEmpty())
         throw std::runtime_error("the floor's rendition failed");
-    *bytes = made->size();
-    return elapsed;
+    floor->renditionBytes = made->size();
 }
 
 // One GET of the asset from the source's route through the display's session client, answered from the
 // source's memory: the transfer alone. Asked once unmeasured first, so that the rendition is in memory
 // and the connection is the kept-alive one a running show uses.
-double transfer(SessionWorld& world, const QString& sessionId, const QString& token, const QString& assetId,
-                int edge, QByteArray* body) {
+QByteArray transfer(SessionWorld& world, const QString& sessionId, const QString& token,
+                    const QString& assetId, int edge, Floor* floor) {
     const QString path = QStringLiteral("/gallery/session/") + sessionId + QStringLiteral("/assets/") +
                          assetId + QStringLiteral("?variant=display&edge=%1").arg(edge);
     world.sendAsDisplay("GET", path, token);
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch watch;
     const HttpResponse response = world.sendAsDisplay("GET", path, token);
-    const double elapsed = millisecondsOf(timer);
+    floor->transferMs = watch.elapsedMs();
+    floor->waitedMs += watch.waitedMs();
     if (response.status != 200 || response.body.isEmpty())
         throw std::runtime_error("the floor's transfer failed with status " +
                                  std::to_string(response.status));
-    *body = response.body;
-    return elapsed;
+    return response.body;
 }
 
-double decode(const QByteArray& bytes) {
-    QElapsedTimer timer;
-    timer.start();
+void decode(const QByteArray& bytes, Floor* floor) {
+    const Stopwatch watch;
     const std::optional<QImage> image = FetchedPictureDecoder::decode(bytes);
-    const double elapsed = millisecondsOf(timer);
+    floor->decodeMs = watch.elapsedMs();
+    floor->waitedMs += watch.waitedMs();
     if (!image)
         throw std::runtime_error("the floor's decode failed");
-    return elapsed;
 }
 
 struct Round {
@@ -163,7 +179,7 @@ Round runRound(const QDir& root, int round, const CameraPhotoFolder& photos) {
     const int edge = snapDisplayEdge(static_cast<int>(std::max(displayView.width(), displayView.height())));
     const bool renditionFirst = round % 2 == 0;
     if (renditionFirst) {
-        result.floor.renditionMs = hostRendition(world, photos.spare(), edge, &result.floor.renditionBytes);
+        hostRendition(world, photos.spare(), edge, &result.floor);
         settle();
     }
 
@@ -175,11 +191,10 @@ Round runRound(const QDir& root, int round, const CameraPhotoFolder& photos) {
     settle();
 
     if (!renditionFirst)
-        result.floor.renditionMs = hostRendition(world, photos.spare(), edge, &result.floor.renditionBytes);
-    QByteArray fetched;
-    result.floor.transferMs =
-        transfer(world, result.path.sessionId, result.path.token, result.path.assetId, edge, &fetched);
-    result.floor.decodeMs = decode(fetched);
+        hostRendition(world, photos.spare(), edge, &result.floor);
+    const QByteArray fetched =
+        transfer(world, result.path.sessionId, result.path.token, result.path.assetId, edge, &result.floor);
+    decode(fetched, &result.floor);
 
     QCoro::Task<> ending = world.source.controller().endOutgoingSession(
         GallerySessionController::EndOutgoing{.notifyDisplay = true, .rescan = false});
@@ -214,17 +229,21 @@ int run(const QTemporaryDir& work) {
                 displayView.height(), rounds, QThread::idealThreadCount(), qPrintable(loadAverage()));
 
     std::vector<Round> measured;
-    std::printf("\n%6s %6s | %9s %9s %9s %9s %9s | %9s %9s %9s %9s | %6s\n", "round", "load", "checked",
-                "ready", "rendered", "fetched", "photo", "rendition", "transfer", "decode", "floor", "ratio");
+    std::printf("\nms from the source's start call; \"waited\": how long this process's threads waited for a "
+                "core meanwhile\n");
+    std::printf("%6s %6s | %8s %8s %8s %8s %8s %8s | %9s %8s %8s %8s %8s | %6s\n", "round", "load", "checked",
+                "ready", "rendered", "fetched", "photo", "waited", "rendition", "transfer", "decode", "floor",
+                "waited", "ratio");
     for (int round = 0; round <= rounds; ++round) {
         const Round result = runRound(root, round, photos);
         const FirstPhotoTimes& path = result.path;
         const Floor& floor = result.floor;
-        std::printf("%6s %6.1f | %9.1f %9.1f %9.1f %9.1f %9.1f | %9.1f %9.1f %9.1f %9.1f | %6.2f\n",
-                    round == 0 ? "warm" : qPrintable(QString::number(round)), result.load,
-                    path.lineMs(availabilityLine), path.lineMs(readyLine), path.lineMs(renderedLine),
-                    path.fetchedMs, path.decodedMs, floor.renditionMs, floor.transferMs, floor.decodeMs,
-                    floor.totalMs(), result.ratio());
+        std::printf(
+            "%6s %6.1f | %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f | %9.1f %8.1f %8.1f %8.1f %8.1f | %6.2f\n",
+            round == 0 ? "warm" : qPrintable(QString::number(round)), result.load,
+            path.lineMs(availabilityLine), path.lineMs(readyLine), path.lineMs(renderedLine), path.fetchedMs,
+            path.decodedMs, path.waitedMs, floor.renditionMs, floor.transferMs, floor.decodeMs,
+            floor.totalMs(), floor.waitedMs, result.ratio());
         if (round > 0)
             measured.push_back(result);
     }
@@ -256,7 +275,10 @@ int run(const QTemporaryDir& work) {
     std::printf("first photo / floor: %.2f (ratio of the medians), %.2f (median of the rounds' ratios); "
                 "goal <= 1.25\n",
                 pathMedian / floorMedian, medianOf([](const Round& r) { return r.ratio(); }));
-    std::printf("load at the end: %s\n", qPrintable(loadAverage()));
+    std::printf("waited for a core: %.1f ms during the start, %.1f ms during the floor's parts; load at the "
+                "end %s\n",
+                medianOf([](const Round& r) { return r.path.waitedMs; }),
+                medianOf([](const Round& r) { return r.floor.waitedMs; }), qPrintable(loadAverage()));
 
     std::vector<Round> byPath = measured;
     std::sort(byPath.begin(), byPath.end(),

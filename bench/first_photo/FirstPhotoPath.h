@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/first_photo/RunQueueWait.h"
 #include "core/logging/LogHub.h"
 #include "gallery/fixtures/SessionWorld.h"
 #include "gallery/session/FetchedPictureDecoder.h"
@@ -28,6 +29,8 @@ struct FirstPhotoTimes {
     // And decoded: the first photo.
     double decodedMs = 0;
     qint64 fetchedBytes = 0;
+    // How long the process's threads waited for a core from the start call to the decoded photo.
+    double waitedMs = 0;
 
     // The session, for the floor's transfer of the same picture.
     QString sessionId;
@@ -68,6 +71,7 @@ public:
             const std::lock_guard lock(linesMutex);
             times.lines.push_back({static_cast<double>(timer.nsecsElapsed()) / 1e6, record.message});
         });
+        const double waitedBefore = runQueueWaitMs();
         timer.start();
         QCoro::Task<> path = firstPhoto(&times, &timer, display, items);
         try {
@@ -79,6 +83,7 @@ public:
                 std::fprintf(stderr, "%9.1f  %s\n", line.ms, qPrintable(line.text));
             throw;
         }
+        times.waitedMs = runQueueWaitMs() - waitedBefore;
         LogHub::root().unlisten(listening);
         return times;
     }
