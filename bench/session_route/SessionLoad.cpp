@@ -423,7 +423,8 @@ QCoro::Task<> sendCommands(TestInstallation* source, Device display, OutgoingGal
             continue;
         }
         const SteadyClock::time_point answered = SteadyClock::now();
-        run->fromDue.push_back(millisecondsBetween(due, answered));
+        // A coarse timer may wake a little before the due time.
+        run->fromDue.push_back(millisecondsBetween(std::min(due, sent), answered));
         run->roundTrip.push_back(millisecondsBetween(sent, answered));
         if (reply->status != 200) {
             run->refusals.push_back(reply->status);
