@@ -8,6 +8,9 @@
 // display through its own session client, and by a client process that sees the source's server
 // without any installation's client work.
 //
+// A quiet stretch of 10 s comes first, with the same commands and health polls but no asset clients,
+// so that the figures under load can be told from those of the machine at rest.
+//
 // Every command's reply must carry the state that the commands sent so far give, revision by revision,
 // and the display must end with the last one's; the asset clients stop at the first answer other than
 // 200. Prints the percentiles of the health answers and of the commands, the counts, the asset rate and
