@@ -990,6 +990,12 @@ QCoro::Task<> GallerySessionController::prepareRemoteSession(std::shared_ptr<Ses
                                                              Device tappedDevice) {
     const std::chrono::milliseconds started = dependencies_.clock->monotonicNow();
     const QString name = device.alias;
+    // The display's first picture is what its viewer waits for longest. It is made beside the check and
+    // the request, at the edge the last display asked for, so that the display's first fetch joins it
+    // instead of starting it once the session is accepted.
+    if (!selection.isEmpty())
+        runGuarded(makeRenditionAhead(selection.first(), displayEdge_), logger_,
+                   QStringLiteral("Failed to make the first picture ahead"));
     std::exception_ptr failure;
     try {
         const auto onProgress = [this, sessionId](int done, int total) {
@@ -1181,6 +1187,12 @@ bool GallerySessionController::reportUnavailableItems(SessionStartPage& page, in
     else
         page.showErrorMessage(currentTexts().show().noneAvailable());
     return available > 0;
+}
+
+QCoro::Task<> GallerySessionController::makeRenditionAhead(GalleryItem item, int edge) {
+    QCoro::Task<std::optional<QByteArray>> making =
+        sessionRenditions_.renditionFor(std::move(item), GalleryAssetVariant::Display, edge);
+    co_await std::move(making);
 }
 
 QCoro::Task<> GallerySessionController::prepareFirstRendition(GalleryItem item, QString sessionId) {

@@ -318,6 +318,7 @@ private:
                                         QString sessionId, QString name, Device tappedDevice,
                                         std::chrono::milliseconds started);
     QCoro::Task<> pairAgainLater(Device device);
+    QCoro::Task<> makeRenditionAhead(GalleryItem item, int edge);
     QCoro::Task<> recordRecentAlbum(QList<GalleryItem> items, QString targetName, DeviceType targetType,
                                     std::optional<QString> targetFingerprint);
     void statePollTick();
