@@ -307,7 +307,8 @@ TEST_F(SessionPagesTest, theLocalPlayersPlaceholderFollowsTheCheckAndThenTheShow
         bool progressShown;
     };
     const std::vector<Case> cases{
-        {"checking", [](LocalGallerySession& s) { s.progressDone = 1; }, QStringLiteral("1 / 3"), true},
+        {"checking", [](LocalGallerySession& s) { s.progressDone = 1; },
+         QStringLiteral("Preparing photos…\n1 / 3"), true},
         {"failed",
          [](LocalGallerySession& s) {
              s.preparing = false;

@@ -18,8 +18,11 @@ double LocalPlayerPlaceholderController::progress() const {
 QString LocalPlayerPlaceholderController::statusText() const {
     if (session_.error)
         return *session_.error;
+    // Said in words, so that the check's count is not taken for the photo shown.
     if (session_.preparing)
-        return QStringLiteral("%1 / %2").arg(session_.progressDone).arg(session_.progressTotal);
+        return QStringLiteral("%1\n%2 / %3")
+            .arg(currentTexts().show().preparing(), QString::number(session_.progressDone),
+                 QString::number(session_.progressTotal));
     const int count = int(session_.items.size());
     const int position = count == 0 ? 0 : std::clamp(session_.state.currentIndex, 0, count - 1) + 1;
     return QStringLiteral("%1 / %2").arg(position).arg(count);

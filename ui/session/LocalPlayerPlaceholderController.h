@@ -18,7 +18,7 @@ class LocalPlayerPlaceholderController : public SessionPageController {
     Q_PROPERTY(double progress READ progress NOTIFY sessionChanged)
     // Why the show cannot play; empty otherwise.
     Q_PROPERTY(QString errorText READ errorText NOTIFY sessionChanged)
-    // "done / total" while preparing, then the shown photo: "position / count".
+    // "Preparing photos…" over "done / total" while preparing, then the shown photo: "position / count".
     Q_PROPERTY(QString statusText READ statusText NOTIFY sessionChanged)
 
 public:
