@@ -1298,3 +1298,23 @@ QCoro::Task<> GallerySessionController::pairAgainLater(Device device) {
 qint64 GallerySessionController::elapsedMsSince(std::chrono::milliseconds started) const {
     return (dependencies_.clock->monotonicNow() - started).count();
 }
+
+// Remote control from the source.
+
+QCoro::Task<> GallerySessionController::remoteCommand(QString action, Json value) {
+    return remoteCommands_.remoteCommand(std::move(action), std::move(value));
+}
+
+void GallerySessionController::applyCommandLocally(const QString& action, const Json& value) {
+    remoteCommands_.applyCommandLocally(action, value);
+}
+
+QCoro::Task<> GallerySessionController::queueRemoteCommand(QString action, Json value,
+                                                           std::optional<int> itemIndex) {
+    return remoteCommands_.queueRemoteCommand(std::move(action), std::move(value), itemIndex);
+}
+
+QCoro::Task<> GallerySessionController::sendRemoteCommand(QString action, Json value,
+                                                          std::optional<int> itemIndex) {
+    return remoteCommands_.sendRemoteCommand(std::move(action), std::move(value), itemIndex);
+}
