@@ -379,10 +379,14 @@ TEST_F(RemoteControl, whileAShuffleIsOnItsWayOnlyTheOptionsGoOut) {
 
     QCoro::Task<> shuffling = pressHeld("shuffle", true);
     EXPECT_TRUE(session().shuffleInFlight);
-    press("next");
-    press("previous");
-    press("jump", 3);
-    press("shuffle", false);
+    // Dropped at once: none of them waits behind the shuffle.
+    std::vector<QCoro::Task<>> dropped;
+    dropped.push_back(pressHeld("next"));
+    dropped.push_back(pressHeld("previous"));
+    dropped.push_back(pressHeld("jump", 3));
+    dropped.push_back(pressHeld("shuffle", false));
+    for (const QCoro::Task<>& press : dropped)
+        EXPECT_TRUE(press.isReady());
     EXPECT_EQ(pageState().currentIndex, 1);
     QCoro::Task<> playing = pressHeld("playing", true);
     QCoro::Task<> interval = pressHeld("interval", 10);
@@ -393,6 +397,8 @@ TEST_F(RemoteControl, whileAShuffleIsOnItsWayOnlyTheOptionsGoOut) {
     test::waitFor(std::move(shuffling));
     test::waitFor(std::move(playing));
     test::waitFor(std::move(interval));
+    for (QCoro::Task<>& press : dropped)
+        test::waitFor(std::move(press));
 
     EXPECT_EQ(display_->commandBodies,
               (QList<Json>{remoteCommandJson("shuffle", true), remoteCommandJson("playing", true),
