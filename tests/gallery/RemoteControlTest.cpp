@@ -26,15 +26,15 @@ Json remoteCommandJson(const char* action, const Json& value) {
     return command;
 }
 
-PresentationState shownAt(int position, bool loop = true) {
+PresentationState remoteShownAt(int position, bool loop = true) {
     PresentationState state;
     state.currentIndex = position;
     state.loop = loop;
     return state;
 }
 
-PresentationState shuffledAt(int position, QList<int> order) {
-    PresentationState state = shownAt(position);
+PresentationState remoteShuffledAt(int position, QList<int> order) {
+    PresentationState state = remoteShownAt(position);
     state.shuffle = true;
     state.shuffleOrder = std::move(order);
     state.orderRevision = 1;
@@ -109,7 +109,7 @@ protected:
 };
 
 TEST_F(RemoteControl, quickNextPressesMoveThePageAtOnceAndReachASlowDisplayOneByOneInOrder) {
-    show(10, shownAt(4));
+    show(10, remoteShownAt(4));
     holdCommands();
 
     QCoro::Task<> first = pressHeld("next");
@@ -137,7 +137,7 @@ TEST_F(RemoteControl, quickNextPressesMoveThePageAtOnceAndReachASlowDisplayOneBy
     EXPECT_EQ(pageState().revision, 3);
 
     // With nothing on its way, a press starts from the display's own position again.
-    moveTo(shownAt(2));
+    moveTo(remoteShownAt(2));
     QCoro::Task<> later = pressHeld("next");
     EXPECT_EQ(pageState().currentIndex, 3);
     test::waitFor(std::move(later));
@@ -158,11 +158,11 @@ TEST_F(RemoteControl, nextAndPreviousAtTheEndsOfTheShowGoRoundOnlyWithLoop) {
         {"previous", 0, false, 0},
         {"previous", 0, true, 9},
     };
-    show(10, shownAt(0));
+    show(10, remoteShownAt(0));
     for (const Case& step : cases) {
         SCOPED_TRACE(std::string(step.action) + " from " + std::to_string(step.from) +
                      (step.loop ? " with loop" : " without loop"));
-        PresentationState from = shownAt(step.from, step.loop);
+        PresentationState from = remoteShownAt(step.from, step.loop);
         from.revision = display_->shown.revision;
         moveTo(from);
         display_->commandBodies.clear();
@@ -194,12 +194,12 @@ TEST_F(RemoteControl, aJumpSendsAPositionWithinTheShowAndTheItemShownThere) {
     };
     const QList<int> order{3, 0, 4, 1, 2};
     const std::vector<Case> cases{
-        {"shuffled", shuffledAt(0, order), true, 3, 3, 1},
-        {"in item order", shownAt(0), true, 3, 3, 3},
-        {"to a display without shuffle", shownAt(0), false, 3, 3, std::nullopt},
-        {"past the end, beyond any integer", shuffledAt(0, order), true, 1e300, 4, 2},
-        {"before the start, with a fraction", shownAt(2), true, -2.7, 0, 0},
-        {"to a fraction", shownAt(0), false, 2.9, 2, std::nullopt},
+        {"shuffled", remoteShuffledAt(0, order), true, 3, 3, 1},
+        {"in item order", remoteShownAt(0), true, 3, 3, 3},
+        {"to a display without shuffle", remoteShownAt(0), false, 3, 3, std::nullopt},
+        {"past the end, beyond any integer", remoteShuffledAt(0, order), true, 1e300, 4, 2},
+        {"before the start, with a fraction", remoteShownAt(2), true, -2.7, 0, 0},
+        {"to a fraction", remoteShownAt(0), false, 2.9, 2, std::nullopt},
     };
     for (const Case& step : cases) {
         SCOPED_TRACE(step.name);
@@ -222,7 +222,7 @@ TEST_F(RemoteControl, aJumpSendsAPositionWithinTheShowAndTheItemShownThere) {
 }
 
 TEST_F(RemoteControl, aJumpWithoutAPositionSendsNothing) {
-    show(5, shownAt(1));
+    show(5, remoteShownAt(1));
     for (const Json& tapped : {Json(nullptr), Json("3"), Json(true)}) {
         press("jump", tapped);
         EXPECT_EQ(pageState().currentIndex, 1);
@@ -250,7 +250,7 @@ TEST_F(RemoteControl, optionChangesShowOnThePageAtOnceWithTheDisplaysRevision) {
         {"interval", "ten", {}},
         {"toggleControls", nullptr, {}},
     };
-    PresentationState start = shownAt(3);
+    PresentationState start = remoteShownAt(3);
     start.revision = 8;
     show(5, start);
     for (const Case& step : cases) {
@@ -272,7 +272,7 @@ TEST_F(RemoteControl, optionChangesShowOnThePageAtOnceWithTheDisplaysRevision) {
 }
 
 TEST_F(RemoteControl, anOptionPressIsShownAtOnceAndSentWithItsValue) {
-    show(5, shownAt(3));
+    show(5, remoteShownAt(3));
     holdCommands();
 
     QCoro::Task<> pressing = pressHeld("interval", 20);
@@ -314,7 +314,7 @@ TEST_F(RemoteControl, aFailedCommandDoesNotHoldUpTheNext) {
          },
          false, true},
     };
-    show(5, shownAt(1));
+    show(5, remoteShownAt(1));
     for (const Case& step : cases) {
         SCOPED_TRACE(step.name);
         display_->commandBodies.clear();
@@ -349,8 +349,8 @@ TEST_F(RemoteControl, aFailedCommandDoesNotHoldUpTheNext) {
 }
 
 TEST_F(RemoteControl, aDisplayThatWithdrawsControlGetsNoFurtherCommands) {
-    show(5, shownAt(2));
-    PresentationState held = shownAt(2);
+    show(5, remoteShownAt(2));
+    PresentationState held = remoteShownAt(2);
     held.revision = 4;
     display_->commandAnswers = {{403, refusalWith("control-show-not-allowed", held, false)}};
     holdCommands();
@@ -374,7 +374,7 @@ TEST_F(RemoteControl, aDisplayThatWithdrawsControlGetsNoFurtherCommands) {
 // While the display makes its new order, positions and shuffles would mean other pictures: they are
 // dropped; the options still go out, after the shuffle.
 TEST_F(RemoteControl, whileAShuffleIsOnItsWayOnlyTheOptionsGoOut) {
-    show(5, shownAt(1));
+    show(5, remoteShownAt(1));
     holdCommands();
 
     QCoro::Task<> shuffling = pressHeld("shuffle", true);
@@ -429,7 +429,7 @@ TEST_F(RemoteControl, aShuffleIsAskedOnlyOfADisplayThatCanShuffleNow) {
     };
     for (const Case& step : cases) {
         SCOPED_TRACE(step.name);
-        show(step.count, shownAt(0), step.supportsShuffle);
+        show(step.count, remoteShownAt(0), step.supportsShuffle);
         OutgoingGallerySession ready = session();
         ready.shuffleReady = step.shuffleReady;
         controller().publishState(controller().state().withOutgoing(ready));
@@ -448,7 +448,7 @@ TEST_F(RemoteControl, aShuffleIsAskedOnlyOfADisplayThatCanShuffleNow) {
 }
 
 TEST_F(RemoteControl, anUnreachableDisplayGetsNoCommandsUntilAPollAnswers) {
-    show(5, shownAt(1));
+    show(5, remoteShownAt(1));
     controller().startStatePollTimer();
     display_->commandAnswers = {{502, "Bad Gateway"}};
     press("next");
@@ -477,7 +477,7 @@ TEST_F(RemoteControl, anUnreachableDisplayGetsNoCommandsUntilAPollAnswers) {
 // No connection at all: the display is taken as unreachable and the give-up armed; the press itself ends
 // quietly.
 TEST_F(RemoteControl, aDisplayThatIsGoneIsTakenAsUnreachable) {
-    show(5, shownAt(1));
+    show(5, remoteShownAt(1));
     world_.display.installation->stop();
 
     press("next");
@@ -488,7 +488,7 @@ TEST_F(RemoteControl, aDisplayThatIsGoneIsTakenAsUnreachable) {
 }
 
 TEST_F(RemoteControl, aCommandQueuedForAShowThatHasEndedIsNotSent) {
-    show(5, shownAt(1));
+    show(5, remoteShownAt(1));
     holdCommands();
 
     QCoro::Task<> onItsWay = pressHeld("next");
