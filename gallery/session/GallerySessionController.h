@@ -89,8 +89,8 @@ public:
         std::optional<QString> cacheLocation;
 
         // The favourites: the displays a show may start on, found by the tapped device's fingerprint, and
-        // the sources a session request names. Reached when used, as are the settings, since the exit is
-        // made before the settings store is read.
+        // the sources a session request names, whose right to steer the show is asked on every command.
+        // Reached when used, as are the settings, since the exit is made before the settings store is read.
         Lazy<FavoriteDevicesNotifier> favorites;
         // Pairs a display that is not paired yet, or that refused this source as unpaired; it reaches the
         // server, which mounts the session routes.
@@ -106,7 +106,7 @@ public:
         Lazy<GalleryAvailability> availability;
         // Keeps the shown selections as recent albums; read from its file when first used.
         Lazy<GalleryLibraryNotifier> library;
-        // Brings the window forward when a show arrives.
+        // Brings the window forward when a show arrives, and when a command shows something to see.
         std::shared_ptr<AppWindowActions> windowActions;
     };
 
@@ -289,6 +289,16 @@ public:
     void cancelDistantFetches(int position);
     const DisplayAssetFetcher& assetFetcher() const { return assetFetcher_; }
 
+    // The local slideshow on this computer.
+    // Shows the items in this program's own player: publishes the local session, opens the player and
+    // checks the items beside it; completes once the player is closed, and ends the session then if the
+    // player left it running. Does nothing for no items or while any session exists.
+    QCoro::Task<> startLocalSession(std::shared_ptr<SessionStartPage> page, QList<GalleryItem> items);
+    // Keeps the available items of the local session `sessionId` and makes it ready to play, or failed;
+    // leaves alone a session that ended or was replaced meanwhile.
+    QCoro::Task<> prepareLocalSession(std::shared_ptr<SessionStartPage> page, QString sessionId,
+                                      QList<GalleryItem> items, InitialPresentation initial);
+
     // Remote control from the source (see RemoteCommandQueue): the remote control's presses, the page's
     // own edits before the display confirms them, and the commands' queue to the display.
     QCoro::Task<> remoteCommand(QString action, Json value = nullptr);
@@ -320,12 +330,16 @@ private:
     QCoro::Task<> pageManifest(IncomingGallerySession session);
     void completeManifest(int loaded, std::chrono::milliseconds started);
     void stopManifest(const QString& sessionId, bool sourceReachable);
+    // The local slideshow on this computer.
+    bool localIs(const QString& sessionId) const;
+    void failLocalPreparation(const QString& sessionId, const QString& error);
     // Starting an outgoing session.
     std::optional<FavoriteDevice> favoriteForFingerprint(const QString& fingerprint) const;
     QCoro::Task<> failRemotePreparation(std::exception_ptr error, std::shared_ptr<SessionStartPage> page,
                                         QString sessionId, QString name, Device tappedDevice,
                                         std::chrono::milliseconds started);
     QCoro::Task<> pairAgainLater(Device device);
+    QCoro::Task<> makeRenditionAhead(GalleryItem item, int edge);
     QCoro::Task<> recordRecentAlbum(QList<GalleryItem> items, QString targetName, DeviceType targetType,
                                     std::optional<QString> targetFingerprint);
     void statePollTick();
@@ -387,4 +401,14 @@ private:
                 startUnreachableTimer();
             },
     }};
+
+    // The source's commands on the display: the checks a command passes before the show moves.
+public:
+    // Applies a command of the source to the incoming show and gives the show's state after it. Throws
+    // GallerySessionError: 404 "session-not-found" without the session, or when it ended while the window
+    // came forward; 403 "control-show-not-allowed" when the source's favourite may not steer the show
+    // (the source is told so first); 400 "invalid-command"; 409 "shuffle-unavailable".
+    QCoro::Task<PresentationState> handleRemoteCommand(Json command);
+    // Whether the favourite the incoming session's source is may steer the show; false when it is gone.
+    bool sourceControlAllowed() const;
 };
