@@ -502,3 +502,47 @@ TEST_F(RemoteControl, aCommandQueuedForAShowThatHasEndedIsNotSent) {
     EXPECT_EQ(display_->commandBodies.size(), 1);
     EXPECT_FALSE(controller().state().outgoing.has_value());
 }
+
+// The remote control of a show on the paired display itself: its real command route and presentation
+// rules answer, and its own reports reach the source beside the replies.
+TEST(RemoteControlOfARealDisplay, quickPressesReachTheDisplayInOrderAndThePageEndsWhereTheDisplayIs) {
+    SessionWorld world{std::make_shared<FakeClock>()};
+    world.pair();
+    GallerySessionController& source = world.source.controller();
+    GallerySessionController& display = world.display.controller();
+    QList<GalleryItem> items;
+    for (int index = 0; index < 10; ++index)
+        items.append(world.fileItem(QStringLiteral("slide-%1.jpg").arg(index), "bytes"));
+    OutgoingGallerySession outgoing = world.startOutgoing(items);
+    outgoing.canSourceControl = true;
+    outgoing.supportsShuffle = true;
+    outgoing.shuffleReady = true;
+    outgoing.state = remoteShownAt(4);
+    source.publishState(source.state().withOutgoing(outgoing));
+    IncomingGallerySession incoming = world.startIncoming(outgoing);
+    for (const OutgoingGallerySession::Asset& asset : outgoing.assets)
+        incoming.items.append(SessionItemRef{asset.first});
+    incoming.state = outgoing.state;
+    incoming.canSourceControl = true;
+    incoming.supportsShuffle = true;
+    display.publishState(display.state().withIncoming(incoming));
+
+    std::vector<QCoro::Task<>> presses;
+    for (int press = 0; press < 3; ++press)
+        presses.push_back(source.remoteCommand(QStringLiteral("next")));
+    EXPECT_EQ(source.state().outgoing->state.currentIndex, 7);
+    presses.push_back(source.remoteCommand(QStringLiteral("interval"), 12));
+    presses.push_back(source.remoteCommand(QStringLiteral("previous")));
+    for (QCoro::Task<>& press : presses)
+        test::waitFor(std::move(press));
+
+    const PresentationState shown = display.state().incoming->state;
+    EXPECT_EQ(shown.currentIndex, 6);
+    EXPECT_EQ(shown.intervalSeconds, 12);
+    EXPECT_EQ(shown.revision, 5);
+    // The display's reports go out beside the replies; the page keeps the newest of them.
+    ASSERT_TRUE(processEventsUntil([&] { return source.state().outgoing->state == shown; }));
+
+    test::waitFor(source.endOutgoingSession(GallerySessionController::EndOutgoing{.rescan = false}));
+    ASSERT_TRUE(processEventsUntil([&] { return !display.state().incoming; }));
+}
