@@ -31,6 +31,14 @@ bool isIntervalValue(const Json& value) {
            seconds <= PresentationCommand::maxIntervalSeconds;
 }
 
+// The command's "action" when it is an object with a text there.
+const std::string* actionOf(const Json& command) {
+    if (!command.is_object())
+        return nullptr;
+    const auto found = command.find("action");
+    return found == command.end() || !found->is_string() ? nullptr : &found->get_ref<const std::string&>();
+}
+
 bool isJumpValid(const Json& command, const Json& value) {
     if (!value.is_number())
         return false;
@@ -41,12 +49,10 @@ bool isJumpValid(const Json& command, const Json& value) {
 } // namespace
 
 bool PresentationCommand::isValid(const Json& command) {
-    if (!command.is_object())
+    const std::string* named = actionOf(command);
+    if (!named)
         return false;
-    const auto actionField = command.find("action");
-    if (actionField == command.end() || !actionField->is_string())
-        return false;
-    const std::string& action = actionField->get_ref<const std::string&>();
+    const std::string& action = *named;
     const Json& value = commandValue(command);
     if (action == "next" || action == "previous")
         return true;
@@ -65,12 +71,10 @@ bool PresentationCommand::isValid(const Json& command) {
 }
 
 bool PresentationCommand::needsWindow(const Json& command, const PresentationState& state) {
-    if (!command.is_object())
+    const std::string* named = actionOf(command);
+    if (!named)
         return false;
-    const auto actionField = command.find("action");
-    if (actionField == command.end() || !actionField->is_string())
-        return false;
-    const std::string& action = actionField->get_ref<const std::string&>();
+    const std::string& action = *named;
     const Json& value = commandValue(command);
     if (action == "next" || action == "previous" || action == "jump" || action == "toggleControls")
         return true;

@@ -12,17 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QList<GalleryItem> someItems(int count) {
-    QList<GalleryItem> items;
-    for (int index = 0; index < count; ++index) {
-        GalleryItem item;
-        item.displayName = QStringLiteral("photo-%1.jpg").arg(index);
-        item.path = QStringLiteral("/photos/photo-%1.jpg").arg(index);
-        items.append(item);
-    }
-    return items;
-}
-
 QList<SessionItemRef> someRefs(int count) {
     QList<SessionItemRef> refs;
     for (int index = 0; index < count; ++index)
@@ -38,7 +27,7 @@ protected:
     LocalGallerySession startLocal(int count, PresentationState presentation, bool preparing = false) {
         LocalGallerySession local;
         local.sessionId = newSessionId();
-        local.items = someItems(count);
+        local.items = SessionWorld::namedItems(count);
         local.state = presentation;
         local.preparing = preparing;
         display().publishState(display().state().withLocal(local));
@@ -47,7 +36,7 @@ protected:
 
     // The display's side of a session of the source, with `loaded` of the source's refs known so far.
     IncomingGallerySession showFromSource(int itemCount, int loaded, PresentationState presentation) {
-        outgoing_ = world_.startOutgoing(someItems(itemCount));
+        outgoing_ = world_.startOutgoing(SessionWorld::namedItems(itemCount));
         IncomingGallerySession incoming = world_.startIncoming(outgoing_);
         incoming.items = someRefs(loaded);
         incoming.state = presentation;
@@ -272,7 +261,7 @@ TEST_F(PresentationController, aReportToAStoppedSourceMarksItUnreachableAndGives
     OutgoingGallerySession unpublished;
     unpublished.sessionId = newSessionId();
     unpublished.token = newSessionToken();
-    unpublished.items = someItems(3);
+    unpublished.items = SessionWorld::namedItems(3);
     IncomingGallerySession incoming = world_.startIncoming(unpublished);
     incoming.items = someRefs(3);
     display().publishState(display().state().withIncoming(incoming));

@@ -24,17 +24,6 @@
 
 namespace {
 
-QList<GalleryItem> namedItems(int count) {
-    QList<GalleryItem> items;
-    for (int index = 0; index < count; ++index) {
-        GalleryItem item;
-        item.displayName = QStringLiteral("slide-%1.jpg").arg(index);
-        item.path = QStringLiteral("/slides/slide-%1.jpg").arg(index);
-        items.append(item);
-    }
-    return items;
-}
-
 std::vector<std::string> replyKeys(const Json& object) {
     std::vector<std::string> keys;
     for (auto entry = object.begin(); entry != object.end(); ++entry)
@@ -57,7 +46,7 @@ protected:
     // `itemCount` items of which the display knows `loaded`, shown from `presentation`, the source allowed
     // to steer and both sides supporting shuffle.
     void showFromSource(int itemCount, int loaded, PresentationState presentation) {
-        outgoing_ = world_.startOutgoing(namedItems(itemCount));
+        outgoing_ = world_.startOutgoing(SessionWorld::namedItems(itemCount));
         outgoing_.supportsShuffle = true;
         outgoing_.canSourceControl = true;
         outgoing_.state = presentation;
