@@ -19,7 +19,7 @@ const QString gallerySessionLogger = QStringLiteral("GallerySession");
 
 // A photo of its own size for each index, so that a decoded picture tells which item it shows.
 QSize photoSize(int index) {
-    return QSize(160 + 16 * index, 120);
+    return QSize(64 + 4 * index, 48);
 }
 
 } // namespace
@@ -111,7 +111,8 @@ protected:
 };
 
 TEST_F(ShowEndToEnd, aStartRunsThroughToTheDisplaysPlayerWithTheTracesOfBothSides) {
-    const QList<GalleryItem> items = photos(3);
+    // More photos than the request carries, so that the display pages the rest of the list.
+    const QList<GalleryItem> items = photos(40);
     startShow(items);
 
     EXPECT_EQ(world_.source.pages->pushed, QList<SessionPages::Page>{SessionPages::Page::remoteControl});
@@ -122,8 +123,8 @@ TEST_F(ShowEndToEnd, aStartRunsThroughToTheDisplaysPlayerWithTheTracesOfBothSide
     const OutgoingGallerySession outgoing = *source().state().outgoing;
     const IncomingGallerySession incoming = *display().state().incoming;
     EXPECT_EQ(incoming.sessionId, outgoing.sessionId);
-    ASSERT_EQ(incoming.items.size(), 3);
-    for (int index = 0; index < 3; ++index) {
+    ASSERT_EQ(incoming.items.size(), 40);
+    for (int index = 0; index < 40; ++index) {
         EXPECT_EQ(incoming.items.at(index).id, outgoing.assets.at(index).first) << "item " << index;
         EXPECT_EQ(outgoing.assets.at(index).second, items.at(index)) << "item " << index;
     }
@@ -145,20 +146,25 @@ TEST_F(ShowEndToEnd, aStartRunsThroughToTheDisplaysPlayerWithTheTracesOfBothSide
     // Each side's in-app log has its START line, the source's traces its preparation and the display's
     // its acceptance and list.
     EXPECT_TRUE(world_.source.networkLog().contains(
-        QStringLiteral("[Gallery] START outgoing preparing device=\"Bravo\" items=3")));
+        QStringLiteral("[Gallery] START outgoing preparing device=\"Bravo\" items=40")));
     EXPECT_TRUE(world_.display.networkLog().contains(
-        QStringLiteral("[Gallery] START incoming device=\"Alpha\" items=3 display@1280")));
+        QStringLiteral("[Gallery] START incoming device=\"Alpha\" items=40 display@1280")));
     EXPECT_EQ(
         linesStartingWith(world_.display.networkLog(), QStringLiteral("[Gallery] RECEIVE display@1280 ")), 1);
-    EXPECT_EQ(
-        tracedStartingWith(QStringLiteral("PREP availability completed items=3 available=3 unavailable=0 ")),
-        1);
-    EXPECT_EQ(tracedStartingWith(QStringLiteral("PREP session request start items=3 elapsedMs=")), 1);
+    EXPECT_EQ(tracedStartingWith(
+                  QStringLiteral("PREP availability completed items=40 available=40 unavailable=0 ")),
+              1);
+    EXPECT_EQ(tracedStartingWith(QStringLiteral("PREP session request start items=40 elapsedMs=")), 1);
     EXPECT_EQ(tracedStartingWith(QStringLiteral("PREP session request completed status=200 elapsedMs=")), 1);
     EXPECT_EQ(tracedStartingWith(
-                  QStringLiteral("PREP remote ready device=\"Bravo\" items=3 display@1280 elapsedMs=")),
+                  QStringLiteral("PREP remote ready device=\"Bravo\" items=40 display@1280 elapsedMs=")),
               1);
-    EXPECT_EQ(tracedStartingWith(QStringLiteral("RECEIVE accept completed initial=3/3 elapsedMs=")), 1);
+    EXPECT_EQ(tracedStartingWith(QStringLiteral("RECEIVE accept completed initial=32/40 elapsedMs=")), 1);
+    EXPECT_TRUE(traced(QStringLiteral("RECEIVE manifest start loaded=32/40")));
+    EXPECT_EQ(
+        tracedStartingWith(QStringLiteral("RECEIVE manifest page offset=32 count=8 loaded=40/40 elapsedMs=")),
+        1);
+    EXPECT_EQ(tracedStartingWith(QStringLiteral("RECEIVE manifest complete items=40 elapsedMs=")), 1);
 }
 
 TEST_F(ShowEndToEnd, aSecondSourceThatStartsWhileAShowRunsIsToldTheDisplayIsBusy) {
