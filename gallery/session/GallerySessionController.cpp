@@ -1298,3 +1298,42 @@ QCoro::Task<> GallerySessionController::pairAgainLater(Device device) {
 qint64 GallerySessionController::elapsedMsSince(std::chrono::milliseconds started) const {
     return (dependencies_.clock->monotonicNow() - started).count();
 }
+
+// The source's commands on the display.
+
+QCoro::Task<PresentationState> GallerySessionController::handleRemoteCommand(Json command) {
+    if (!state().incoming)
+        throw GallerySessionError::sessionNotFound();
+    const QString sessionId = state().incoming->sessionId;
+    // The right is asked afresh each time: the user may take it back while the show runs.
+    if (!sourceControlAllowed()) {
+        QCoro::Task<> refusing = setCanSourceControl(false);
+        co_await std::move(refusing);
+        throw GallerySessionError::controlShowNotAllowed();
+    }
+    if (!isValidCommand(command))
+        throw GallerySessionError::invalidCommand();
+    const std::string action = command["action"].get<std::string>();
+    if (action == "shuffle" && !canShuffle())
+        throw GallerySessionError::shuffleUnavailable();
+    if (commandNeedsWindow(command, state().incoming->state)) {
+        QCoro::Task<> activating = dependencies_.windowActions->activateAppWindowOnce();
+        co_await std::move(activating);
+        if (!incomingIs(sessionId))
+            throw GallerySessionError::sessionNotFound();
+    }
+    applyCommand(command,
+                 ApplyCommandFlags{
+                     .remoteNavigation = action == "next" || action == "previous" || action == "jump",
+                     .remoteToggleControls = action == "toggleControls",
+                 });
+    co_return state().incoming->state;
+}
+
+bool GallerySessionController::sourceControlAllowed() const {
+    if (!state().incoming)
+        return false;
+    const std::optional<FavoriteDevice> favorite =
+        dependencies_.favorites.get()->findById(state().incoming->favoriteId);
+    return favorite && favorite->allowControlShow;
+}

@@ -88,8 +88,8 @@ public:
         std::optional<QString> cacheLocation;
 
         // The favourites: the displays a show may start on, found by the tapped device's fingerprint, and
-        // the sources a session request names. Reached when used, as are the settings, since the exit is
-        // made before the settings store is read.
+        // the sources a session request names, whose right to steer the show is asked on every command.
+        // Reached when used, as are the settings, since the exit is made before the settings store is read.
         Lazy<FavoriteDevicesNotifier> favorites;
         // Pairs a display that is not paired yet, or that refused this source as unpaired; it reaches the
         // server, which mounts the session routes.
@@ -105,7 +105,7 @@ public:
         Lazy<GalleryAvailability> availability;
         // Keeps the shown selections as recent albums; read from its file when first used.
         Lazy<GalleryLibraryNotifier> library;
-        // Brings the window forward when a show arrives.
+        // Brings the window forward when a show arrives, and when a command shows something to see.
         std::shared_ptr<AppWindowActions> windowActions;
     };
 
@@ -362,4 +362,14 @@ private:
     Lifetime lifetime_;
     // Starting an outgoing session.
     SessionAvailabilityCheck availabilityCheck_;
+
+    // The source's commands on the display: the checks a command passes before the show moves.
+public:
+    // Applies a command of the source to the incoming show and gives the show's state after it. Throws
+    // GallerySessionError: 404 "session-not-found" without the session, or when it ended while the window
+    // came forward; 403 "control-show-not-allowed" when the source's favourite may not steer the show
+    // (the source is told so first); 400 "invalid-command"; 409 "shuffle-unavailable".
+    QCoro::Task<PresentationState> handleRemoteCommand(Json command);
+    // Whether the favourite the incoming session's source is may steer the show; false when it is gone.
+    bool sourceControlAllowed() const;
 };

@@ -12,6 +12,7 @@
 
 #include <QRegularExpression>
 #include <functional>
+#include <variant>
 
 namespace {
 
@@ -64,10 +65,12 @@ SessionRoutes::SessionRoutes(std::shared_ptr<GallerySessionController> controlle
     : controller_(std::move(controller)) {}
 
 void SessionRoutes::registerRoutes(HttpRouter& router) {
-    // The display's commands, display changes and state come with the display's presentation; until then
-    // they are not found.
     router.post(basePath, routeOf(controller_, &SessionRoutes::requestSession));
     const QString session = basePath + QStringLiteral("/:sessionId");
+    router.post(session + QStringLiteral("/command"), routeOf(controller_, &SessionRoutes::command));
+    router.post(session + QStringLiteral("/display"), routeOf(controller_, &SessionRoutes::display));
+    router.get(session + QStringLiteral("/state"), routeOf(controller_, &SessionRoutes::state));
+    router.add("HEAD", session + QStringLiteral("/state"), headOf(controller_, &SessionRoutes::state));
     router.del(session, routeOf(controller_, &SessionRoutes::endSession));
     router.get(session + QStringLiteral("/items"), routeOf(controller_, &SessionRoutes::items));
     router.add("HEAD", session + QStringLiteral("/items"), headOf(controller_, &SessionRoutes::items));
@@ -233,4 +236,124 @@ QCoro::Task<ServerResponse> SessionRoutes::health(std::shared_ptr<GallerySession
     if (!outgoingGuard(*controller, request))
         co_return invalidSessionToken();
     co_return jsonResponse(200, QStringLiteral("OK"));
+}
+
+// The display's presentation.
+
+namespace {
+
+bool incomingGuard(const GallerySessionController& controller, const ServerRequest& request) {
+    return controller.isIncomingRequest(request.pathParameters.value(QStringLiteral("sessionId")),
+                                        bearerTokenOf(request));
+}
+
+ServerResponse presentationBodyMalformed() {
+    return jsonResponse(400, QStringLiteral("Request body malformed"));
+}
+
+// The body of a display route as a JSON object, or the answer that refuses it.
+QCoro::Task<std::variant<Json, ServerResponse>> presentationRequestObject(ServerRequest request) {
+    using Read = std::variant<Json, ServerResponse>;
+    std::optional<QString> text;
+    try {
+        QCoro::Task<std::optional<QString>> reading = readBodyLimited(request);
+        text = co_await std::move(reading);
+    } catch (const RequestBodyError&) {
+        co_return Read(presentationBodyMalformed());
+    }
+    if (!text)
+        co_return Read(jsonResponse(413, QStringLiteral("Request body too large")));
+    try {
+        Json body = parseJson(text->toUtf8());
+        if (body.is_object())
+            co_return Read(std::move(body));
+    } catch (const JsonFormatError&) {
+    }
+    co_return Read(presentationBodyMalformed());
+}
+
+// What the source keeps in step with: the show's state, whether it may be shuffled, and whether the
+// source may steer it.
+void writePresentation(Json& body, const GallerySessionController& controller,
+                       const PresentationState& presentation) {
+    const std::optional<IncomingGallerySession>& incoming = controller.state().incoming;
+    body["state"] = presentation.toJson();
+    body["shuffleReady"] = controller.isShuffleReady();
+    body["canSourceControl"] = incoming && incoming->canSourceControl;
+}
+
+ServerResponse presentationAnswer(const GallerySessionController& controller,
+                                  const PresentationState& presentation) {
+    Json body = Json::object();
+    writePresentation(body, controller, presentation);
+    return jsonRecordResponse(200, body);
+}
+
+// A refused command's code, and the show as it is now while there is one, so the source can correct
+// what it assumed.
+ServerResponse commandRefusal(const GallerySessionController& controller, const GallerySessionError& error) {
+    Json body = Json::object();
+    body["code"] = toJsonString(error.code());
+    if (const std::optional<IncomingGallerySession>& incoming = controller.state().incoming)
+        writePresentation(body, controller, incoming->state);
+    return jsonRecordResponse(error.status(), body);
+}
+
+QCoro::Task<ServerResponse> answerCommand(std::shared_ptr<GallerySessionController> controller,
+                                          Json command) {
+    try {
+        QCoro::Task<PresentationState> handling = controller->handleRemoteCommand(std::move(command));
+        const PresentationState presentation = co_await std::move(handling);
+        co_return presentationAnswer(*controller, presentation);
+    } catch (const GallerySessionError& error) {
+        co_return commandRefusal(*controller, error);
+    } catch (...) {
+        co_return presentationBodyMalformed();
+    }
+}
+
+} // namespace
+
+QCoro::Task<ServerResponse> SessionRoutes::command(std::shared_ptr<GallerySessionController> controller,
+                                                   ServerRequest request) {
+    if (!incomingGuard(*controller, request))
+        co_return invalidSessionToken();
+    QCoro::Task<std::variant<Json, ServerResponse>> reading = presentationRequestObject(request);
+    std::variant<Json, ServerResponse> body = co_await std::move(reading);
+    if (ServerResponse* refused = std::get_if<ServerResponse>(&body))
+        co_return std::move(*refused);
+    // The guard again: the session may have ended, and another begun, while the body came in.
+    if (!incomingGuard(*controller, request))
+        co_return invalidSessionToken();
+    QCoro::Task<ServerResponse> answering = answerCommand(controller, std::get<Json>(std::move(body)));
+    co_return co_await std::move(answering);
+}
+
+QCoro::Task<ServerResponse> SessionRoutes::display(std::shared_ptr<GallerySessionController> controller,
+                                                   ServerRequest request) {
+    QCoro::Task<std::variant<Json, ServerResponse>> reading = presentationRequestObject(request);
+    std::variant<Json, ServerResponse> body = co_await std::move(reading);
+    if (ServerResponse* refused = std::get_if<ServerResponse>(&body))
+        co_return std::move(*refused);
+    const Json& switched = std::get<Json>(body);
+    const auto fullscreen = switched.find("fullscreen");
+    Json command = Json::object();
+    command["action"] = "fullscreen";
+    command["value"] = fullscreen != switched.end() ? *fullscreen : Json(nullptr);
+    if (!incomingGuard(*controller, request))
+        co_return invalidSessionToken();
+    QCoro::Task<ServerResponse> answering = answerCommand(controller, std::move(command));
+    co_return co_await std::move(answering);
+}
+
+QCoro::Task<ServerResponse> SessionRoutes::state(std::shared_ptr<GallerySessionController> controller,
+                                                 ServerRequest request) {
+    if (!incomingGuard(*controller, request))
+        co_return invalidSessionToken();
+    QCoro::Task<> syncing = controller->setCanSourceControl(controller->sourceControlAllowed());
+    co_await std::move(syncing);
+    // The guard again: the session may have ended while the source was told of its right.
+    if (!incomingGuard(*controller, request))
+        co_return invalidSessionToken();
+    co_return presentationAnswer(*controller, controller->state().incoming->state);
 }
