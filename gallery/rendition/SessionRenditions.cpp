@@ -108,7 +108,9 @@ QCoro::Task<std::optional<QByteArray>> SessionRenditions::renditionFor(GalleryIt
     if (const std::shared_ptr<Flight> running = inFlight_.value(key)) {
         tell(onSource, "in-flight");
         co_await running->done.wait();
-        co_return running->bytes;
+        // A copy: a named member in co_return is moved from, which would leave the next waiter nothing.
+        const std::optional<QByteArray> shared = running->bytes;
+        co_return shared;
     }
 
     const auto flight = std::make_shared<Flight>();

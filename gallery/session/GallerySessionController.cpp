@@ -990,6 +990,12 @@ QCoro::Task<> GallerySessionController::prepareRemoteSession(std::shared_ptr<Ses
                                                              Device tappedDevice) {
     const std::chrono::milliseconds started = dependencies_.clock->monotonicNow();
     const QString name = device.alias;
+    // The display's first picture is what its viewer waits for longest. It is made beside the check and
+    // the request, at the edge the last display asked for, so that the display's first fetch joins it
+    // instead of starting it once the session is accepted.
+    if (!selection.isEmpty())
+        runGuarded(makeRenditionAhead(selection.first(), displayEdge_), logger_,
+                   QStringLiteral("Failed to make the first picture ahead"));
     std::exception_ptr failure;
     try {
         const auto onProgress = [this, sessionId](int done, int total) {
@@ -1183,6 +1189,12 @@ bool GallerySessionController::reportUnavailableItems(SessionStartPage& page, in
     return available > 0;
 }
 
+QCoro::Task<> GallerySessionController::makeRenditionAhead(GalleryItem item, int edge) {
+    QCoro::Task<std::optional<QByteArray>> making =
+        sessionRenditions_.renditionFor(std::move(item), GalleryAssetVariant::Display, edge);
+    co_await std::move(making);
+}
+
 QCoro::Task<> GallerySessionController::prepareFirstRendition(GalleryItem item, QString sessionId) {
     const std::chrono::milliseconds started = dependencies_.clock->monotonicNow();
     QString source = QStringLiteral("unknown");
@@ -1336,4 +1348,139 @@ bool GallerySessionController::sourceControlAllowed() const {
     const std::optional<FavoriteDevice> favorite =
         dependencies_.favorites.get()->findById(state().incoming->favoriteId);
     return favorite && favorite->allowControlShow;
+}
+
+// The local slideshow on this computer.
+
+QCoro::Task<> GallerySessionController::startLocalSession(std::shared_ptr<SessionStartPage> page,
+                                                          QList<GalleryItem> items) {
+    if (items.isEmpty() || state().any())
+        co_return;
+    const InitialPresentation initial =
+        InitialPresentation::fromSettings(dependencies_.settings.get()->state());
+    LocalGallerySession session;
+    session.sessionId = newSessionId();
+    session.items = items;
+    session.state = PresentationState::starting(initial, isDesktop());
+    session.progressTotal = static_cast<int>(items.size());
+    const QString sessionId = session.sessionId;
+    sessionCancelToken_ = std::make_shared<HttpCancellation>();
+    setState(state().withLocal(std::move(session)));
+    displayEdge_ = displayEdgeOf(dependencies_.pages.get());
+    traceStart(sessionId,
+               QStringLiteral("local preparing items=%1 display@%2").arg(items.size()).arg(displayEdge_));
+
+    try {
+        QCoro::Task<> turningOn = dependencies_.wakeLock->turnOn();
+        co_await std::move(turningOn);
+    } catch (...) {
+        // The show goes on without it: desktops without the screensaver service are common.
+        logger_.warning(QStringLiteral("Could not turn the wake lock on"), describeCurrentException());
+    }
+    if (!localIs(sessionId)) {
+        // Ended while the lock came on, so its release found the lock still off.
+        if (!state().any()) {
+            try {
+                QCoro::Task<> turningOff = dependencies_.wakeLock->turnOff();
+                co_await std::move(turningOff);
+            } catch (...) {
+                logger_.warning(QStringLiteral("Could not turn the wake lock off"),
+                                describeCurrentException());
+            }
+        }
+        co_return;
+    }
+    // Without a player to end it from, the show could only be ended by quitting.
+    if (!page->isMounted() || !dependencies_.pages || !dependencies_.pages->isMounted()) {
+        QCoro::Task<> ending = endLocalSession();
+        co_await std::move(ending);
+        co_return;
+    }
+    QCoro::Task<> showing = dependencies_.pages->push(SessionPages::Page::localPlayer);
+    runGuarded(prepareLocalSession(page, sessionId, items, initial), logger_,
+               QStringLiteral("Failed to prepare the local gallery"));
+    try {
+        co_await std::move(showing);
+    } catch (...) {
+        logger_.warning(QStringLiteral("Failed to show the slideshow player"), describeCurrentException());
+    }
+    // The player ends its show on the way out; one closed by other means must not leave it playing unseen.
+    if (localIs(sessionId)) {
+        QCoro::Task<> ending = endLocalSession();
+        co_await std::move(ending);
+    }
+}
+
+QCoro::Task<> GallerySessionController::prepareLocalSession(std::shared_ptr<SessionStartPage> page,
+                                                            QString sessionId, QList<GalleryItem> items,
+                                                            InitialPresentation initial) {
+    const std::chrono::milliseconds started = dependencies_.clock->monotonicNow();
+    std::optional<QString> failure;
+    try {
+        const auto onProgress = [this, sessionId](int done, int total) {
+            if (!localIs(sessionId))
+                return;
+            LocalGallerySession progressed = *state().local;
+            progressed.progressDone = done;
+            progressed.progressTotal = total;
+            setState(state().withLocal(std::move(progressed)));
+        };
+        QCoro::Task<QList<GalleryItem>> checking = checkAvailability(items, onProgress);
+        const QList<GalleryItem> available = co_await std::move(checking);
+        if (!localIs(sessionId)) {
+            trace(QStringLiteral("PREP local cancelled after availability"));
+            co_return;
+        }
+        if (!page->isMounted())
+            co_return;
+        const int availableCount = static_cast<int>(available.size());
+        if (!reportUnavailableItems(*page, static_cast<int>(items.size()), availableCount)) {
+            LocalGallerySession failed = *state().local;
+            failed.preparing = false;
+            failed.phase = QStringLiteral("failed");
+            failed.error = currentTexts().show().noneAvailable();
+            setState(state().withLocal(std::move(failed)));
+            co_return;
+        }
+
+        LocalGallerySession ready = *state().local;
+        PresentationState presentation = ready.state;
+        // The position was set over every selected item; the check may have dropped some after it.
+        presentation.currentIndex = std::clamp(presentation.currentIndex, 0, availableCount - 1);
+        ready.items = available;
+        ready.state = initialShuffle(presentation, availableCount, initial.shuffle);
+        ready.preparing = false;
+        ready.phase = QStringLiteral("ready");
+        ready.progressDone = availableCount;
+        ready.progressTotal = availableCount;
+        ready.error.reset();
+        const PresentationState readyState = ready.state;
+        setState(state().withLocal(std::move(ready)));
+        restartAutoplay(readyState);
+        trace(QStringLiteral("PREP local ready items=%1 elapsedMs=%2")
+                  .arg(availableCount)
+                  .arg(elapsedMsSince(started)));
+        recordShownSelection(available, currentTexts().devices().thisDevice(),
+                             dependencies_.ownDevice.get()->state().deviceType, std::nullopt);
+    } catch (...) {
+        failure = describeCurrentException();
+    }
+    if (failure)
+        failLocalPreparation(sessionId, *failure);
+}
+
+void GallerySessionController::failLocalPreparation(const QString& sessionId, const QString& error) {
+    trace(QStringLiteral("PREP local failed error=") + error);
+    logger_.warning(QStringLiteral("Local gallery preparation failed"), error);
+    if (!localIs(sessionId))
+        return;
+    LocalGallerySession failed = *state().local;
+    failed.error = error;
+    failed.phase = QStringLiteral("failed");
+    failed.preparing = false;
+    setState(state().withLocal(std::move(failed)));
+}
+
+bool GallerySessionController::localIs(const QString& sessionId) const {
+    return state().local && state().local->sessionId == sessionId;
 }

@@ -288,6 +288,16 @@ public:
     void cancelDistantFetches(int position);
     const DisplayAssetFetcher& assetFetcher() const { return assetFetcher_; }
 
+    // The local slideshow on this computer.
+    // Shows the items in this program's own player: publishes the local session, opens the player and
+    // checks the items beside it; completes once the player is closed, and ends the session then if the
+    // player left it running. Does nothing for no items or while any session exists.
+    QCoro::Task<> startLocalSession(std::shared_ptr<SessionStartPage> page, QList<GalleryItem> items);
+    // Keeps the available items of the local session `sessionId` and makes it ready to play, or failed;
+    // leaves alone a session that ended or was replaced meanwhile.
+    QCoro::Task<> prepareLocalSession(std::shared_ptr<SessionStartPage> page, QString sessionId,
+                                      QList<GalleryItem> items, InitialPresentation initial);
+
 private:
     void giveUp();
     QCoro::Task<> notifyPeerOfEnd(Device peer, QString sessionId, QString token);
@@ -312,12 +322,16 @@ private:
     QCoro::Task<> pageManifest(IncomingGallerySession session);
     void completeManifest(int loaded, std::chrono::milliseconds started);
     void stopManifest(const QString& sessionId, bool sourceReachable);
+    // The local slideshow on this computer.
+    bool localIs(const QString& sessionId) const;
+    void failLocalPreparation(const QString& sessionId, const QString& error);
     // Starting an outgoing session.
     std::optional<FavoriteDevice> favoriteForFingerprint(const QString& fingerprint) const;
     QCoro::Task<> failRemotePreparation(std::exception_ptr error, std::shared_ptr<SessionStartPage> page,
                                         QString sessionId, QString name, Device tappedDevice,
                                         std::chrono::milliseconds started);
     QCoro::Task<> pairAgainLater(Device device);
+    QCoro::Task<> makeRenditionAhead(GalleryItem item, int edge);
     QCoro::Task<> recordRecentAlbum(QList<GalleryItem> items, QString targetName, DeviceType targetType,
                                     std::optional<QString> targetFingerprint);
     void statePollTick();

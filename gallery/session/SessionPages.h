@@ -13,6 +13,8 @@ public:
         remotePlayer,
         // The outgoing session's remote control.
         remoteControl,
+        // The local session's slideshow on this computer's own screen.
+        localPlayer,
     };
 
     virtual ~SessionPages() = default;

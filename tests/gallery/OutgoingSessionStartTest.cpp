@@ -196,9 +196,10 @@ TEST_F(OutgoingStart, aSelectionWithMissingPhotosOffersOnlyTheAvailableOnesInThe
         return tracedStartingWith(QStringLiteral("PREP first rendition")) == 1 &&
                tracedStartingWith(QStringLiteral("PREP recent write")) == 1;
     }));
+    // The first picture was made ahead, beside the check: the one made for the accepted session finds it.
     EXPECT_TRUE(std::any_of(log_.records().begin(), log_.records().end(), [&](const LogRecord& record) {
         return QRegularExpression(QStringLiteral("^\\[Gallery\\] PREP first rendition completed session=%1 "
-                                                 "bytes=[1-9][0-9]* source=generated elapsedMs=0$")
+                                                 "bytes=[1-9][0-9]* source=(in-flight|memory) elapsedMs=0$")
                                       .arg(session.sessionId))
             .match(record.message)
             .hasMatch();

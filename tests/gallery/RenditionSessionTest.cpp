@@ -122,24 +122,27 @@ protected:
                                           testimages::encode(testimages::halves(3000, 2000)));
 };
 
-TEST_F(SessionRenditionsTest, twoRequestsForOneRenditionShareOneMake) {
+TEST_F(SessionRenditionsTest, requestsForOneRenditionShareOneMake) {
     const auto first = start(sessionPhotoFile(photo), GalleryAssetVariant::Display, 1920);
     const auto second = start(sessionPhotoFile(photo), GalleryAssetVariant::Display, 1700);
+    // Every waiter gets the bytes, not only the first one the make hands them to.
+    const auto third = start(sessionPhotoFile(photo), GalleryAssetVariant::Display, 1920);
     answerHeld(ChannelReply::success(QByteArray("made once")));
-    ASSERT_TRUE(finished(first) && finished(second));
+    ASSERT_TRUE(finished(first) && finished(second) && finished(third));
 
     EXPECT_EQ(asked, QStringList{QStringLiteral("photo.jpg@1920 q85")});
-    EXPECT_EQ(*first->result, QByteArray("made once"));
-    EXPECT_EQ(*second->result, QByteArray("made once"));
+    for (const auto& request : {first, second, third})
+        EXPECT_EQ(*request->result, QByteArray("made once"));
     EXPECT_EQ(first->sources, QStringList{QStringLiteral("generated")});
     EXPECT_EQ(second->sources, QStringList{QStringLiteral("in-flight")});
+    EXPECT_EQ(third->sources, QStringList{QStringLiteral("in-flight")});
     EXPECT_EQ(renditions.inFlightCount(), 0);
 
     // The next request is served from memory.
-    const auto third = start(sessionPhotoFile(photo), GalleryAssetVariant::Display, 1920);
-    ASSERT_TRUE(finished(third));
-    EXPECT_EQ(third->sources, QStringList{QStringLiteral("memory")});
-    EXPECT_EQ(renditions.counters(), (RenditionCacheCounters{1, 2, 0, 1}));
+    const auto fourth = start(sessionPhotoFile(photo), GalleryAssetVariant::Display, 1920);
+    ASSERT_TRUE(finished(fourth));
+    EXPECT_EQ(fourth->sources, QStringList{QStringLiteral("memory")});
+    EXPECT_EQ(renditions.counters(), (RenditionCacheCounters{1, 3, 0, 1}));
     renditions.resetCounters();
     EXPECT_EQ(renditions.counters(), RenditionCacheCounters{});
 }

@@ -13,6 +13,7 @@
 #include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/RootApp.h"
+#include "ui/session/LocalPlayerPlaceholderController.h"
 #include "ui/session/NavigatorSessionPages.h"
 #include "ui/session/RemoteControlPlaceholderController.h"
 #include "ui/session/RemotePlayerPlaceholderController.h"
@@ -58,6 +59,19 @@ protected:
              world_.fileItem(QStringLiteral("c.jpg"), "c")});
         world_.startIncoming(outgoing);
         return outgoing;
+    }
+
+    // A local show of three photos on the source's installation, checking its photos.
+    LocalGallerySession startLocalShow() {
+        LocalGallerySession local;
+        local.sessionId = QStringLiteral("00112233445566778899aabbccddeeff");
+        local.items = {world_.fileItem(QStringLiteral("a.jpg"), "a"),
+                       world_.fileItem(QStringLiteral("b.jpg"), "b"),
+                       world_.fileItem(QStringLiteral("c.jpg"), "c")};
+        local.progressTotal = 3;
+        GallerySessionController& sessions = world_.source.controller();
+        sessions.publishState(sessions.state().withLocal(local));
+        return local;
     }
 
     QQuickItem* shown(const char* objectName) {
@@ -274,6 +288,74 @@ TEST_F(SessionPagesTest, theRemoteControlsPlaceholderStaysWhileTheDisplayCannotB
         GallerySessionController::EndOutgoing{.notifyDisplay = false, .rescan = false}));
     test::waitFor(std::move(pushed));
     EXPECT_EQ(navigator().depth(), 1);
+}
+
+TEST_F(SessionPagesTest, theLocalPlayersPlaceholderFollowsTheCheckAndThenTheShow) {
+    const LocalGallerySession preparing = startLocalShow();
+    attach(sourcePages_, world_.source);
+    window_.show();
+
+    QCoro::Task<> pushed = sourcePages_.push(Page::localPlayer);
+    auto* controller = controllerOf<LocalPlayerPlaceholderController>(shown("localPlayerPlaceholderPage"));
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->deviceName(), QStringLiteral("This Device"));
+
+    struct Case {
+        const char* what;
+        std::function<void(LocalGallerySession&)> change;
+        QString status;
+        bool progressShown;
+    };
+    const std::vector<Case> cases{
+        {"checking", [](LocalGallerySession& s) { s.progressDone = 1; },
+         QStringLiteral("Preparing photos…\n1 / 3"), true},
+        {"failed",
+         [](LocalGallerySession& s) {
+             s.preparing = false;
+             s.phase = QStringLiteral("failed");
+             s.error = QStringLiteral("<b>None of the selected photos are available</b>");
+         },
+         QStringLiteral("<b>None of the selected photos are available</b>"), false},
+        {"ready, index past the items",
+         [](LocalGallerySession& s) {
+             s.preparing = false;
+             s.phase = QStringLiteral("ready");
+             s.items.removeLast();
+             s.state.currentIndex = 2147483647;
+         },
+         QStringLiteral("2 / 2"), false},
+    };
+    GallerySessionController& sessions = world_.source.controller();
+    for (const Case& c : cases) {
+        LocalGallerySession changed = preparing;
+        c.change(changed);
+        sessions.publishState(sessions.state().withLocal(changed));
+        QQuickItem* status = shown("localPlayerPlaceholderStatus");
+        EXPECT_EQ(status->property("text").toString(), c.status) << c.what;
+        EXPECT_EQ(status->property("textFormat").toInt(), int(Qt::PlainText)) << c.what;
+        EXPECT_EQ(shown("localPlayerPlaceholderProgress")->isVisible(), c.progressShown) << c.what;
+    }
+
+    // Escape asks the stack to pop: the page takes it as the end of the show.
+    EXPECT_FALSE(navigator().requestPop());
+    test::waitFor(std::move(pushed));
+    EXPECT_EQ(navigator().depth(), 1);
+    EXPECT_FALSE(sessions.state().any());
+}
+
+TEST_F(SessionPagesTest, closingTheLocalPlayersPlaceholderEndsTheShow) {
+    startLocalShow();
+    attach(sourcePages_, world_.source);
+    window_.show();
+
+    QCoro::Task<> pushed = sourcePages_.push(Page::localPlayer);
+    QQuickItem* close = shown("localPlayerPlaceholderEnd");
+    ASSERT_NE(close, nullptr);
+    QMetaObject::invokeMethod(close, "clicked");
+    test::waitFor(std::move(pushed));
+
+    EXPECT_EQ(navigator().depth(), 1);
+    EXPECT_FALSE(world_.source.controller().state().any());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/session/NavigatorSessionPages.h"
 
 #include "ui/kit/PageNavigator.h"
+#include "ui/session/LocalPlayerPlaceholderController.h"
 #include "ui/session/RemoteControlPlaceholderController.h"
 #include "ui/session/RemotePlayerPlaceholderController.h"
 
@@ -17,13 +18,22 @@ std::shared_ptr<SessionPageController> pageControllerFor(SessionPages::Page page
     case SessionPages::Page::remoteControl:
         return std::make_shared<RemoteControlPlaceholderController>(
             RemoteControlPlaceholderController::Dependencies{.page = common, .snackBars = parts.snackBars});
+    case SessionPages::Page::localPlayer:
+        return std::make_shared<LocalPlayerPlaceholderController>(common);
     }
     return {};
 }
 
 QString sessionPageView(SessionPages::Page page) {
-    return page == SessionPages::Page::remotePlayer ? QStringLiteral("RemotePlayerPlaceholderPage.qml")
-                                                    : QStringLiteral("RemoteControlPlaceholderPage.qml");
+    switch (page) {
+    case SessionPages::Page::remotePlayer:
+        return QStringLiteral("RemotePlayerPlaceholderPage.qml");
+    case SessionPages::Page::remoteControl:
+        return QStringLiteral("RemoteControlPlaceholderPage.qml");
+    case SessionPages::Page::localPlayer:
+        return QStringLiteral("LocalPlayerPlaceholderPage.qml");
+    }
+    return {};
 }
 
 } // namespace
