@@ -1484,3 +1484,23 @@ void GallerySessionController::failLocalPreparation(const QString& sessionId, co
 bool GallerySessionController::localIs(const QString& sessionId) const {
     return state().local && state().local->sessionId == sessionId;
 }
+
+// Remote control from the source.
+
+QCoro::Task<> GallerySessionController::remoteCommand(QString action, Json value) {
+    return remoteCommands_.remoteCommand(std::move(action), std::move(value));
+}
+
+void GallerySessionController::applyCommandLocally(const QString& action, const Json& value) {
+    remoteCommands_.applyCommandLocally(action, value);
+}
+
+QCoro::Task<> GallerySessionController::queueRemoteCommand(QString action, Json value,
+                                                           std::optional<int> itemIndex) {
+    return remoteCommands_.queueRemoteCommand(std::move(action), std::move(value), itemIndex);
+}
+
+QCoro::Task<> GallerySessionController::sendRemoteCommand(QString action, Json value,
+                                                          std::optional<int> itemIndex) {
+    return remoteCommands_.sendRemoteCommand(std::move(action), std::move(value), itemIndex);
+}

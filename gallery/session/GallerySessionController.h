@@ -15,6 +15,7 @@
 #include "gallery/session/GallerySessionEnds.h"
 #include "gallery/session/GallerySessionState.h"
 #include "gallery/session/InitialPresentation.h"
+#include "gallery/session/RemoteCommandQueue.h"
 #include "gallery/session/SessionAccept.h"
 #include "gallery/session/SessionAvailabilityCheck.h"
 #include "gallery/session/SessionItemRef.h"
@@ -298,6 +299,13 @@ public:
     QCoro::Task<> prepareLocalSession(std::shared_ptr<SessionStartPage> page, QString sessionId,
                                       QList<GalleryItem> items, InitialPresentation initial);
 
+    // Remote control from the source (see RemoteCommandQueue): the remote control's presses, the page's
+    // own edits before the display confirms them, and the commands' queue to the display.
+    QCoro::Task<> remoteCommand(QString action, Json value = nullptr);
+    void applyCommandLocally(const QString& action, const Json& value);
+    QCoro::Task<> queueRemoteCommand(QString action, Json value, std::optional<int> itemIndex = std::nullopt);
+    QCoro::Task<> sendRemoteCommand(QString action, Json value, std::optional<int> itemIndex = std::nullopt);
+
 private:
     void giveUp();
     QCoro::Task<> notifyPeerOfEnd(Device peer, QString sessionId, QString token);
@@ -376,6 +384,23 @@ private:
     Lifetime lifetime_;
     // Starting an outgoing session.
     SessionAvailabilityCheck availabilityCheck_;
+    // Remote control from the source.
+    RemoteCommandQueue remoteCommands_{RemoteCommandQueue::Dependencies{
+        .sessions = this,
+        .publish =
+            [this](OutgoingGallerySession session) { setState(state().withOutgoing(std::move(session))); },
+        .pendingIndex = &pendingRemoteIndex_,
+        .pendingCommands = &pendingRemoteCommands_,
+        .clients = dependencies_.clients,
+        .fingerprints = dependencies_.fingerprints.get(),
+        .cancellation = &sessionCancelToken_,
+        .applyReceiverState = [this](const Json& reply) { applyReceiverState(reply); },
+        .loseDisplay =
+            [this] {
+                markRemoteUnreachable();
+                startUnreachableTimer();
+            },
+    }};
 
     // The source's commands on the display: the checks a command passes before the show moves.
 public:

@@ -101,7 +101,9 @@ std::optional<PresentationState> PresentationTransition::afterCommand(const Pres
             const qsizetype place = next.shuffleOrder.indexOf(shown);
             next.currentIndex = place >= 0 ? static_cast<int>(place) : 0;
         } else {
-            next.shuffleOrder.clear();
+            // A fresh empty list, not a cleared one: Qt 6.4 compares an emptied list with an unallocated one
+            // through memcmp of a null pointer.
+            next.shuffleOrder = QList<int>();
             next.currentIndex = clampedIndex(shown, count);
         }
         next.shuffle = wanted;

@@ -203,7 +203,7 @@ TEST(PresentationTransitionTable, eachCommandMovesTheShowWithinItsItems) {
          R"({"action":"shuffle","value":false})", true,
          [](PresentationState& s) {
              s.shuffle = false;
-             s.shuffleOrder.clear();
+             s.shuffleOrder = QList<int>();
              s.currentIndex = 9;
              s.orderRevision += 1;
          }},
