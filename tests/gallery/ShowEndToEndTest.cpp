@@ -2,11 +2,16 @@
 #include "gallery/fixtures/SessionWorld.h"
 #include "gallery/fixtures/TestImages.h"
 #include "gallery/session/FetchedPictureDecoder.h"
+#include "network/server/HttpRouter.h"
+#include "network/server/HttpServer.h"
+#include "network/server/JsonResponse.h"
+#include "network/server/ServerService.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAppWindow.h"
 #include "support/FakeClock.h"
 #include "support/FakeSessionStartPage.h"
 #include "support/LogCapture.h"
+#include "support/TestIdentity.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +26,37 @@ const QString gallerySessionLogger = QStringLiteral("GallerySession");
 QSize photoSize(int index) {
     return QSize(64 + 4 * index, 48);
 }
+
+QCoro::Task<ServerResponse> recordAndRefuse(QStringList* seen, ServerRequest request) {
+    seen->append(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);
+    co_return jsonResponse(503, QStringLiteral("Unavailable"));
+}
+
+// A server on a peer's port that presents the peer's certificate, so that pinned requests to the peer
+// reach it; it notes each request to the routes a source may call and refuses it.
+class RequestRecorder {
+public:
+    RequestRecorder(std::shared_ptr<Clock> clock, const TestIdentity& identity, int port) {
+        auto router = std::make_shared<HttpRouter>();
+        const auto record = [seen = &seen_](ServerRequest request) {
+            return recordAndRefuse(seen, std::move(request));
+        };
+        const QString session = QStringLiteral("/vorelt/remote/gallery/session/:sessionId");
+        router->get(QStringLiteral("/vorelt/remote/info"), record);
+        router->post(QStringLiteral("/vorelt/remote/hello"), record);
+        router->del(session, record);
+        router->get(session + QStringLiteral("/state"), record);
+        router->post(session + QStringLiteral("/command"), record);
+        server_ = std::make_unique<HttpServer>(router, std::move(clock));
+        server_->listen(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(port), identity.tls);
+    }
+
+    const QStringList& seen() const { return seen_; }
+
+private:
+    QStringList seen_;
+    std::unique_ptr<HttpServer> server_;
+};
 
 } // namespace
 
@@ -182,4 +218,150 @@ TEST_F(ShowEndToEnd, aSecondSourceThatStartsWhileAShowRunsIsToldTheDisplayIsBusy
     // The running show goes on, untouched.
     EXPECT_EQ(display().state().incoming, running);
     EXPECT_TRUE(source().state().outgoing);
+}
+
+TEST_F(ShowEndToEnd, aWholeShowFollowsEveryCommandOfTheSourceInOrderUntilTheSourceEndsIt) {
+    startShow(photos(5));
+    // The player's first picture, so that both sides have traffic to sum up.
+    ASSERT_TRUE(fetchDisplayPicture(0));
+
+    const auto shownItem = [](const PresentationState& state) {
+        return state.shuffle ? state.shuffleOrder.at(state.currentIndex) : state.currentIndex;
+    };
+    const auto displayed = [&] { return display().state().incoming->state; };
+    struct Step {
+        const char* action;
+        Json value;
+        std::function<void(PresentationState&)> change;
+    };
+    const Step steps[] = {
+        {"next", nullptr, [](PresentationState& s) { s.currentIndex = 1; }},
+        {"previous", nullptr, [](PresentationState& s) { s.currentIndex = 0; }},
+        {"jump", 4, [](PresentationState& s) { s.currentIndex = 4; }},
+        {"loop", false, [](PresentationState& s) { s.loop = false; }},
+        // On the last photo without loop the show stays where it is.
+        {"next", nullptr, [](PresentationState&) {}},
+        {"loop", true, [](PresentationState& s) { s.loop = true; }},
+        {"next", nullptr, [](PresentationState& s) { s.currentIndex = 0; }},
+        {"interval", 10, [](PresentationState& s) { s.intervalSeconds = 10; }},
+        {"transition", "fade",
+         [](PresentationState& s) { s.transitionType = SlideshowTransitionType::Fade; }},
+        {"jump", 2, [](PresentationState& s) { s.currentIndex = 2; }},
+        // Shuffled, the photo on screen stays, now at its place in the display's new order.
+        {"shuffle", true,
+         [&](PresentationState& s) {
+             s.shuffle = true;
+             s.shuffleOrder = displayed().shuffleOrder;
+             s.currentIndex = static_cast<int>(s.shuffleOrder.indexOf(2));
+             s.orderRevision += 1;
+         }},
+        {"next", nullptr, [](PresentationState& s) { s.currentIndex = (s.currentIndex + 1) % 5; }},
+        {"shuffle", false,
+         [&](PresentationState& s) {
+             s.currentIndex = shownItem(s);
+             s.shuffle = false;
+             s.shuffleOrder.clear();
+             s.orderRevision += 1;
+         }},
+        {"playing", false, [](PresentationState& s) { s.playing = false; }},
+    };
+
+    PresentationState expected = displayed();
+    ASSERT_TRUE(expected.playing);
+    ASSERT_TRUE(expected.loop);
+    for (const Step& step : steps) {
+        const std::string name = std::string(step.action) + " " + step.value.dump();
+        test::waitFor(source().remoteCommand(QString::fromLatin1(step.action), step.value));
+        step.change(expected);
+        expected.revision += 1;
+        ASSERT_EQ(displayed(), expected) << name;
+        EXPECT_EQ(source().state().outgoing->state, expected) << name;
+    }
+    EXPECT_EQ(display().state().incoming->remoteNavigationCount, 7);
+
+    EXPECT_TRUE(test::waitFor(source().endOutgoingSessionOnce()));
+    ASSERT_TRUE(processEventsUntil([&] { return !display().state().incoming; }));
+    EXPECT_FALSE(source().state().outgoing);
+    EXPECT_EQ(world_.display.pages->returns, 1);
+
+    // Each in-app log tells the show from its START to its STOP, then what it moved.
+    const auto startStopSummary = [](const QStringList& log, const QString& start, const QString& stop,
+                                     const QString& summary) {
+        const auto at = [&](const QString& prefix) {
+            return std::find_if(log.begin(), log.end(),
+                                [&](const QString& line) { return line.startsWith(prefix); }) -
+                   log.begin();
+        };
+        const qsizetype startAt = at(start), stopAt = at(stop), summaryAt = at(summary);
+        return startAt < stopAt && stopAt < summaryAt && summaryAt < log.size();
+    };
+    EXPECT_TRUE(
+        startStopSummary(world_.source.networkLog(),
+                         QStringLiteral("[Gallery] START outgoing preparing device=\"Bravo\" items=5"),
+                         QStringLiteral("[Gallery] STOP outgoing device=\"Bravo\""),
+                         QStringLiteral("[Gallery] SUMMARY sent=1/")))
+        << world_.source.networkLog().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(
+        startStopSummary(world_.display.networkLog(),
+                         QStringLiteral("[Gallery] START incoming device=\"Alpha\" items=5 display@1280"),
+                         QStringLiteral("[Gallery] STOP incoming device=\"Alpha\""),
+                         QStringLiteral("[Gallery] SUMMARY received=1/")))
+        << world_.display.networkLog().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ShowEndToEnd, aShowEndedOnTheDisplayEndsOnTheSource) {
+    startShow(photos(2));
+
+    test::waitFor(display().endIncomingSession(GallerySessionController::EndIncoming{}));
+    ASSERT_TRUE(processEventsUntil([&] { return !source().state().outgoing; }));
+
+    EXPECT_FALSE(display().state().incoming);
+    EXPECT_TRUE(
+        world_.display.networkLog().contains(QStringLiteral("[Gallery] STOP incoming device=\"Alpha\"")));
+    EXPECT_TRUE(
+        world_.source.networkLog().contains(QStringLiteral("[Gallery] STOP outgoing device=\"Bravo\"")));
+    EXPECT_FALSE(world_.display.wakeLock->held);
+    EXPECT_FALSE(world_.source.wakeLock->held);
+}
+
+TEST_F(ShowEndToEnd, aDisplayThatFallsSilentIsGivenUpThirtySecondsAfterTheFirstFailedPoll) {
+    startShow(photos(2));
+    // Paused, the display has nothing of its own to report to the source.
+    test::waitFor(source().remoteCommand(QStringLiteral("playing"), false));
+    const int displayPort = world_.display.installation->port();
+
+    // The display's listening socket closes under its sessions, as when its process dies: nothing tells
+    // the source, and the display keeps its show.
+    world_.display.installation->server().state()->httpServer->close();
+    clock_->advance(GallerySessionController::statePollInterval);
+    ASSERT_TRUE(processEventsUntil([&] { return !source().state().outgoing->remoteReachable; }));
+    EXPECT_TRUE(source().isGiveUpArmed());
+
+    // Later polls fail as well without moving the give-up: it counts from the first failure.
+    for (int poll = 2; poll <= 10; ++poll) {
+        clock_->advance(GallerySessionController::statePollInterval);
+        // Lets the refused connection come back before the next tick.
+        processEventsUntil([] { return false; }, 50);
+    }
+    // 30 s on the source's clock; the give-up is due 30 s after the failure at 3 s.
+    clock_->advance(2s);
+    ASSERT_TRUE(source().state().outgoing);
+    EXPECT_FALSE(source().state().outgoing->remoteReachable);
+
+    // Whatever the source sends to the display's address from now on reaches a stand-in that presents
+    // the display's certificate.
+    RequestRecorder standIn(clock_, TestIdentity::named(QStringLiteral("Bravo")), displayPort);
+    clock_->advance(1s);
+    EXPECT_FALSE(source().state().outgoing);
+    EXPECT_TRUE(
+        world_.source.networkLog().contains(QStringLiteral("[Gallery] STOP outgoing device=\"Bravo\"")));
+    // The end's quick scan probes the display after any word to it would have been answered: none was.
+    ASSERT_TRUE(processEventsUntil([&] {
+        return standIn.seen().contains(QStringLiteral("GET /vorelt/remote/info"));
+    })) << standIn.seen().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(std::any_of(standIn.seen().begin(), standIn.seen().end(), [](const QString& request) {
+        return request.startsWith(QLatin1String("DELETE "));
+    })) << standIn.seen().join(QLatin1Char('\n')).toStdString();
+    // The display was never told.
+    EXPECT_TRUE(display().state().incoming);
 }
