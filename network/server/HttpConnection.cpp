@@ -20,9 +20,11 @@ constexpr std::int64_t maxDrainBytes = 1024 * 1024;
 // Answers go out in pieces while little is queued in the socket, so a large body never sits in the TLS
 // and socket buffers whole (fresh megabytes per answer cost more than the encryption). A piece is four
 // TLS records: fewer, larger pieces mean fewer turns of the event loop per answer, and the buffers they
-// pass through stay small enough to be reused from one piece to the next.
+// pass through stay small enough to be reused from one piece to the next. At most one piece waits in the
+// socket per connection: with many busy connections a deeper queue makes one turn of the event loop copy
+// megabytes, and the small requests of a running show (health, commands) would wait behind them.
 constexpr qint64 outputChunkBytes = 64 * 1024;
-constexpr qint64 outputHighWaterBytes = 256 * 1024;
+constexpr qint64 outputHighWaterBytes = 64 * 1024;
 
 HttpConnection* connectionOf(http_parser* parser) {
     return static_cast<HttpConnection*>(parser->data);
