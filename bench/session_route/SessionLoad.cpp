@@ -23,6 +23,7 @@
 #include "bench/session_route/SessionLoadDisplay.h"
 #include "core/async/EventBoundary.h"
 #include "gallery/fixtures/FakeGalleryHost.h"
+#include "gallery/fixtures/SessionWorld.h"
 #include "gallery/library/GalleryItem.h"
 #include "gallery/media/BookmarkAccess.h"
 #include "gallery/media/GalleryMediaProviders.h"
@@ -246,22 +247,7 @@ public:
 
     // An established outgoing session to `display`, as the start publishes it once the display accepted.
     OutgoingGallerySession publishSession(const Device& display, const QList<GalleryItem>& items) {
-        OutgoingGallerySession session;
-        session.sessionId = newSessionId();
-        session.token = newSessionToken();
-        session.device = display;
-        session.items = items;
-        for (const GalleryItem& item : items)
-            session.assets.emplace_back(newOpaqueId(), item);
-        session.preparing = false;
-        session.phase = QStringLiteral("ready");
-        session.remoteReachable = true;
-        session.progressTotal = static_cast<int>(items.size());
-        session.progressDone = session.progressTotal;
-        controller().publishState(controller().state().withOutgoing(session));
-        controller().traceStart(session.sessionId,
-                                QStringLiteral("outgoing device=\"") + display.alias + QLatin1Char('"'));
-        return session;
+        return SessionWorld::publishOutgoing(controller(), display, items);
     }
 
     std::unique_ptr<TestInstallation> installation;

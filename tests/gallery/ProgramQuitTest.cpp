@@ -81,6 +81,12 @@ TEST(ProgramQuit, quittingTheProgramDuringAShowEndsItOnTheSource) {
         },
         60'000))
         << program.output().toStdString();
+    // The program takes a quit request with its clean-up once its first scan is over; the scan asks its
+    // favourite, this source, last.
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return program.output().contains(QStringLiteral("[NearbyDevices] Requesting 127.0.0.1")); },
+        60'000))
+        << program.output().toStdString();
 
     auto page = std::make_shared<FakeSessionStartPage>();
     const QList<GalleryItem> photos{
