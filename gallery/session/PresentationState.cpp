@@ -113,3 +113,13 @@ PresentationState PresentationState::fromJson(const Json& object, int itemCount)
                                    .value_or(SlideshowTransitionType::Slide);
     return state;
 }
+
+bool PresentationState::operator==(const PresentationState& other) const {
+    return currentIndex == other.currentIndex && playing == other.playing &&
+           intervalSeconds == other.intervalSeconds && loop == other.loop &&
+           transitionType == other.transitionType && fullscreen == other.fullscreen &&
+           revision == other.revision && shuffle == other.shuffle &&
+           std::equal(shuffleOrder.begin(), shuffleOrder.end(), other.shuffleOrder.begin(),
+                      other.shuffleOrder.end()) &&
+           orderRevision == other.orderRevision;
+}

@@ -27,7 +27,9 @@ struct PresentationState {
     // Raised on every change of the play order.
     int orderRevision = 0;
 
-    bool operator==(const PresentationState&) const = default;
+    // Field by field; the play orders element by element, since Qt 6.4 compares an emptied list with an
+    // unallocated one through memcmp of a null pointer.
+    bool operator==(const PresentationState& other) const;
 
     // The start of a session from the source's proposal; the proposal's shuffle is the display's to apply.
     static PresentationState starting(const InitialPresentation& initial, bool fullscreenAllowed);

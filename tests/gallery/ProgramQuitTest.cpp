@@ -116,6 +116,8 @@ TEST(ProgramQuit, quittingTheProgramDuringAShowEndsItOnTheSource) {
     EXPECT_TRUE(program.output().contains(QStringLiteral("[Gallery] STOP incoming device=\"Alpha\"")))
         << program.output().toStdString();
     EXPECT_EQ(program.exitCode(), 0) << program.output().toStdString();
+    // The remote control a user would now close, so that the start it belongs to can finish.
+    world.source.pages->closeAll();
 
     // What the ready session set off on its own runs out before the installations go.
     processEventsUntil([&] {

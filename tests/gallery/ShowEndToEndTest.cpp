@@ -218,6 +218,8 @@ TEST_F(ShowEndToEnd, aSecondSourceThatStartsWhileAShowRunsIsToldTheDisplayIsBusy
     // The running show goes on, untouched.
     EXPECT_EQ(display().state().incoming, running);
     EXPECT_TRUE(source().state().outgoing);
+    // Its remote control, left open as a user would have it, closes so that its start can finish.
+    other.pages->closeAll();
 }
 
 TEST_F(ShowEndToEnd, aWholeShowFollowsEveryCommandOfTheSourceInOrderUntilTheSourceEndsIt) {
