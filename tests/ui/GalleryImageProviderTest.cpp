@@ -2,6 +2,7 @@
 
 #include "core/async/Completion.h"
 #include "core/navigator/AppNavigator.h"
+#include "core/platform/DeviceType.h"
 #include "core/settings/PersistenceProvider.h"
 #include "core/settings/SettingsNotifier.h"
 #include "gallery/fixtures/LibraryWorld.h"
@@ -19,6 +20,7 @@
 #include "support/EventLoopWait.h"
 #include "support/FakePreferenceStore.h"
 #include "support/FakeUiLanguage.h"
+#include "support/WaitFor.h"
 #include "ui/kit/KitProviders.h"
 #include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/RootApp.h"
@@ -166,6 +168,17 @@ TEST_F(LibraryPictures, aThumbnailAndAnUprightPreviewAreMadeAtTheAskedSize) {
     EXPECT_TRUE(isRed(preview.image.pixel(125, 40)));
     EXPECT_TRUE(isBlue(preview.image.pixel(125, 460)));
     EXPECT_EQ(gallery.maker().runningMakes(), 0);
+}
+
+TEST_F(LibraryPictures, anItemKeptOnlyInARecentAlbumIsFoundToo) {
+    const GalleryItem shown =
+        fileItem(QStringLiteral("shown.jpg"), testimages::encode(testimages::halves(300, 150)));
+    test::waitFor(library_->recordRecentAlbum({shown}, QStringLiteral("Den"), DeviceType::Mac, std::nullopt));
+    select({});
+    GalleryImageProvider gallery(dependencies());
+    const Answer thumbnail = Asked(gallery, itemUrl("thumbnail", shown)).answer();
+    ASSERT_FALSE(thumbnail.image.isNull()) << thumbnail.error.toStdString();
+    EXPECT_EQ(thumbnail.image.size(), QSize(256, 128));
 }
 
 TEST_F(LibraryPictures, whatNamesNoItemOrCannotBeDecodedEndsWithAnError) {

@@ -19,9 +19,10 @@ RootApp::RootApp(Dependencies dependencies)
     , desktopColorScheme_(QDBusConnection::sessionBus())
     , theme_(
           std::make_unique<AppTheme>(*dependencies.settings, dependencies.systemColors, desktopColorScheme_))
-    , navigatorView_(
-          {.pages = dependencies.pages, .dialogs = dependencies.dialogs, .snackBars = dependencies.snackBars})
-    , galleryImages_(std::move(dependencies.galleryImages)) {
+    , navigatorView_({.pages = dependencies.pages,
+                      .dialogs = dependencies.dialogs,
+                      .snackBars = dependencies.snackBars}) {
+    galleryImages_ = std::move(dependencies.galleryImages);
     navigator_->attach(&navigatorView_);
     if (deviceNetworkUi_)
         deviceNetworkUi_->attach({.pages = dependencies.pages,
