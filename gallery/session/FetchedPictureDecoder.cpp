@@ -50,7 +50,7 @@ std::optional<QImage> FetchedPictureDecoder::decode(const QByteArray& jpeg, QSiz
         return std::nullopt;
     if (const QSize box = fittingBox(within); box.isValid()) {
         const QSize fitted = stored.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-        if (fitted.width() < stored.width())
+        if (fitted.width() < stored.width() || fitted.height() < stored.height())
             reader.setScaledSize(fitted);
     }
     QImage image;
