@@ -21,7 +21,9 @@
 #include "core/window/AppWindowActions.h"
 #include "core/window/MainWindowSetup.h"
 #include "core/window/WindowProviders.h"
+#include "gallery/library/GalleryLibraryNotifier.h"
 #include "gallery/library/GalleryLibraryProvider.h"
+#include "gallery/media/GalleryMediaProviders.h"
 #include "gallery/session/GallerySessionController.h"
 #include "gallery/session/GallerySessionProvider.h"
 #include "i18n/AppUiLanguage.h"
@@ -224,6 +226,13 @@ QQuickWindow* CompositionRoot::loadRootView(AppWindow* window) {
             .server = container_->read(serverProvider),
             .favorites = container_->read(favoritesProvider),
         }),
+        .galleryImages =
+            {
+                .library = Lazy<GalleryLibraryNotifier>::fromProvider(*container_, galleryLibraryProvider),
+                .thumbnails = container_->read(thumbnailCacheProvider),
+                .pictures = container_->read(galleryItemBytesProvider),
+                .sessions = Lazy<GallerySessionController>::fromProvider(*container_, gallerySessionProvider),
+            },
     });
     return rootView_->show(window);
 }

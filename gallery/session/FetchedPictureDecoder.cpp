@@ -25,16 +25,34 @@ bool withinBounds(const QSize& size) {
            qint64{size.width()} * size.height() <= FetchedPictureDecoder::maxPixels;
 }
 
+// A side the view left open takes no part in the fitting.
+QSize fittingBox(QSize within) {
+    const int open = FetchedPictureDecoder::maxSide;
+    if (within.width() <= 0 && within.height() <= 0)
+        return {};
+    return {within.width() > 0 ? within.width() : open, within.height() > 0 ? within.height() : open};
+}
+
 } // namespace
 
 std::optional<QImage> FetchedPictureDecoder::decode(const QByteArray& jpeg) {
+    return decode(jpeg, QSize());
+}
+
+std::optional<QImage> FetchedPictureDecoder::decode(const QByteArray& jpeg, QSize within) {
     QBuffer buffer;
     buffer.setData(jpeg);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     readAsJpeg(reader);
-    if (!reader.canRead() || !withinBounds(reader.size()))
+    const QSize stored = reader.size();
+    if (!reader.canRead() || !withinBounds(stored))
         return std::nullopt;
+    if (const QSize box = fittingBox(within); box.isValid()) {
+        const QSize fitted = stored.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        if (fitted.width() < stored.width() || fitted.height() < stored.height())
+            reader.setScaledSize(fitted);
+    }
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <optional>
 
 // Turns the JPEG a display fetched from its source into a picture, reading the size from the header
@@ -16,4 +17,7 @@ public:
     // The picture, or none for bytes that are not a JPEG, whose header claims a side or an area beyond
     // the bounds, or that do not decode.
     static std::optional<QImage> decode(const QByteArray& jpeg);
+    // The same, scaled while it is decoded so that it fits into `within` (keeping its proportions, never
+    // enlarged); a size without width and height decodes the picture whole.
+    static std::optional<QImage> decode(const QByteArray& jpeg, QSize within);
 };

@@ -36,6 +36,7 @@ const QHash<QString, char16_t>& Icons::table() {
         {QStringLiteral("tune"), 0xe429},          {QStringLiteral("tv"), 0xe333},
         {QStringLiteral("warning"), 0xe002},       {QStringLiteral("wifi"), 0xe63e},
         {QStringLiteral("zoom_in"), 0xe8ff},       {QStringLiteral("zoom_out"), 0xe900},
+        {QStringLiteral("broken_image"), 0xe3ad},
     };
     return icons;
 }

@@ -3,6 +3,7 @@
 #include "core/navigator/AppNavigator.h"
 #include "core/platform/AppWindow.h"
 #include "core/settings/SettingsNotifier.h"
+#include "ui/gallery/GalleryImageProvider.h"
 #include "ui/kit/Icons.h"
 #include "ui/pairing/QmlDeviceNetworkUi.h"
 #include "ui/root/QmlNavigatorSingleton.h"
@@ -21,6 +22,7 @@ RootApp::RootApp(Dependencies dependencies)
     , navigatorView_({.pages = dependencies.pages,
                       .dialogs = dependencies.dialogs,
                       .snackBars = dependencies.snackBars}) {
+    galleryImages_ = std::move(dependencies.galleryImages);
     navigator_->attach(&navigatorView_);
     if (deviceNetworkUi_)
         deviceNetworkUi_->attach({.pages = dependencies.pages,
@@ -41,8 +43,13 @@ QQuickWindow* RootApp::show(AppWindow* window) {
     QmlThemeSingleton::setInstance(theme_.get());
     QmlNavigatorSingleton::setInstance(&navigatorView_);
     auto* view = qobject_cast<QQuickView*>(window->qtWindow());
-    if (view)
+    if (view) {
         toolkitLanguage_.setEngine(view->engine());
+        // The engine owns the provider and deletes it with itself.
+        if (!view->engine()->imageProvider(GalleryImageProvider::name))
+            view->engine()->addImageProvider(GalleryImageProvider::name,
+                                             new GalleryImageProvider(galleryImages_));
+    }
     Icons::fontFamily();
     window->setRootView(QUrl(QStringLiteral("qrc:/Vistrela/RootView.qml")));
     return view;

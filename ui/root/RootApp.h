@@ -2,6 +2,7 @@
 
 #include "core/platform/DesktopColorScheme.h"
 #include "core/platform/SystemColors.h"
+#include "ui/gallery/GalleryImageMaker.h"
 #include "ui/root/AppTheme.h"
 #include "ui/root/QmlNavigatorView.h"
 #include "ui/root/ToolkitLanguage.h"
@@ -36,6 +37,8 @@ public:
         std::shared_ptr<QmlDeviceNetworkUi> deviceNetworkUi;
         // What the pairing request page answers with.
         std::shared_ptr<PairingRequestActions> pairingRequestActions;
+        // What the "gallery" image provider serves its pictures from.
+        GalleryImageMaker::Dependencies galleryImages = {};
     };
 
     explicit RootApp(Dependencies dependencies);
@@ -58,4 +61,5 @@ private:
     std::unique_ptr<AppTheme> theme_;
     QmlNavigatorView navigatorView_;
     ToolkitLanguage toolkitLanguage_;
+    GalleryImageMaker::Dependencies galleryImages_;
 };

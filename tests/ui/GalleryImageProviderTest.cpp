@@ -1,0 +1,418 @@
+#include "ui/gallery/GalleryImageProvider.h"
+
+#include "core/async/Completion.h"
+#include "core/navigator/AppNavigator.h"
+#include "core/platform/DeviceType.h"
+#include "core/settings/PersistenceProvider.h"
+#include "core/settings/SettingsNotifier.h"
+#include "gallery/fixtures/LibraryWorld.h"
+#include "gallery/fixtures/SessionWorld.h"
+#include "gallery/fixtures/TestImages.h"
+#include "gallery/library/GalleryLibraryNotifier.h"
+#include "gallery/media/GalleryItemAccess.h"
+#include "gallery/media/GalleryItemBytes.h"
+#include "gallery/media/GalleryRenditions.h"
+#include "gallery/media/NoPhotoLibrary.h"
+#include "gallery/media/RecentlyFoundAssets.h"
+#include "gallery/media/ThumbnailCache.h"
+#include "gallery/session/GallerySessionProvider.h"
+#include "gallery/session/SessionIdentifiers.h"
+#include "support/EventLoopWait.h"
+#include "support/FakePreferenceStore.h"
+#include "support/FakeUiLanguage.h"
+#include "support/WaitFor.h"
+#include "ui/kit/KitProviders.h"
+#include "ui/root/QmlThemeSingleton.h"
+#include "ui/root/RootApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickTextureFactory>
+#include <QQuickView>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+namespace {
+
+struct Answer {
+    bool finished = false;
+    QImage image;
+    QString error;
+};
+
+// One request as the engine makes it: the id is the URL after "image://gallery/", as the engine passes
+// it on, and the response is the engine's to delete.
+class Asked {
+public:
+    Asked(GalleryImageProvider& provider, const QString& url, QSize size = {}) {
+        const QString id = QUrl(url).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1);
+        response_.reset(provider.requestImageResponse(id, size));
+        QObject::connect(response_.get(), &QQuickImageResponse::finished, [this] { finishes_++; });
+    }
+
+    bool finished() const { return finishes_ > 0; }
+    int finishes() const { return finishes_; }
+    QQuickImageResponse& response() { return *response_; }
+
+    Answer answer() {
+        EXPECT_TRUE(processEventsUntil([this] { return finished(); }));
+        Answer answer{finished(), {}, response_->errorString()};
+        if (const std::unique_ptr<QQuickTextureFactory> texture{response_->textureFactory()})
+            answer.image = texture->image();
+        return answer;
+    }
+
+private:
+    std::unique_ptr<QQuickImageResponse> response_;
+    int finishes_ = 0;
+};
+
+QString itemUrl(const QString& kind, const GalleryItem& item) {
+    return QStringLiteral("image://gallery/") + kind + QLatin1Char('/') +
+           QString::fromLatin1(QUrl::toPercentEncoding(item.key()));
+}
+
+QString sessionUrl(const QString& sessionId, const QString& variant, const QString& assetId) {
+    return QStringLiteral("image://gallery/session/%1/%2/%3").arg(sessionId, variant, assetId);
+}
+
+bool isRed(QRgb pixel) {
+    return qRed(pixel) > 200 && qBlue(pixel) < 60;
+}
+bool isBlue(QRgb pixel) {
+    return qBlue(pixel) > 200 && qRed(pixel) < 60;
+}
+
+// Thumbnails held until the test lets them go, for the cases that watch a make while it runs.
+class HeldThumbnails : public ThumbnailSource {
+public:
+    QCoro::Task<std::optional<QByteArray>> itemThumbnailBytes(GalleryItem item, int edge) override {
+        requests.append(item.displayName + QLatin1Char('@') + QString::number(edge));
+        const auto release = std::make_shared<Completion>();
+        held.push_back(release);
+        co_await release->wait();
+        co_return testimages::encode(testimages::halves(edge, edge / 2));
+    }
+
+    void releaseAll() {
+        for (const std::shared_ptr<Completion>& release : std::exchange(held, {}))
+            release->complete();
+    }
+
+    QStringList requests;
+    std::deque<std::shared_ptr<Completion>> held;
+};
+
+// The library's pictures as the program makes them: files of a private folder, the real thumbnail
+// cache over the real item bytes, renditions by the program's own encoder (the fake host makes none).
+class LibraryPictures : public ::testing::Test {
+protected:
+    LibraryPictures() {
+        library_ = world_.loadedNotifier();
+        const auto access = std::make_shared<GalleryItemAccess>(
+            GalleryItemAccess::Dependencies{world_.bookmarks, std::make_shared<NoPhotoLibrary>(),
+                                            std::make_shared<RecentlyFoundAssets>(world_.clock)});
+        pictures_ = std::make_shared<GalleryItemBytes>(GalleryItemBytes::Dependencies{
+            access,
+            std::make_shared<GalleryRenditions>(std::make_shared<HostChannelClient>(world_.host.client())),
+            std::make_shared<NoPhotoLibrary>()});
+    }
+
+    GalleryItem fileItem(const QString& name, const QByteArray& bytes) {
+        GalleryItem item;
+        item.displayName = name;
+        item.path = testimages::writeFile(world_.folder.path(), name, bytes);
+        item.size = bytes.size();
+        return item;
+    }
+
+    void select(const QList<GalleryItem>& items) { library_->setWorkingSelection(items); }
+
+    GalleryImageMaker::Dependencies dependencies(std::shared_ptr<ThumbnailSource> thumbnails = {}) {
+        return {.library = Lazy<GalleryLibraryNotifier>::of(library_),
+                .thumbnails =
+                    std::make_shared<ThumbnailCache>(thumbnails ? std::move(thumbnails) : pictures_),
+                .pictures = pictures_,
+                .sessions = {}};
+    }
+
+    LibraryWorld world_;
+    std::shared_ptr<GalleryLibraryNotifier> library_;
+    std::shared_ptr<GalleryItemBytes> pictures_;
+};
+
+TEST_F(LibraryPictures, aThumbnailAndAnUprightPreviewAreMadeAtTheAskedSize) {
+    const GalleryItem wide =
+        fileItem(QStringLiteral("wide.jpg"), testimages::encode(testimages::halves(800, 400)));
+    // Stored lying on its side: turned a quarter clockwise, the left (red) half is on top.
+    const GalleryItem turned =
+        fileItem(QStringLiteral("turned.jpg"),
+                 testimages::withExifOrientation(testimages::encode(testimages::halves(1600, 800)), 6));
+    select({wide, turned});
+    GalleryImageProvider gallery(dependencies());
+
+    const Answer thumbnail = Asked(gallery, itemUrl("thumbnail", wide), QSize(200, 200)).answer();
+    ASSERT_FALSE(thumbnail.image.isNull()) << thumbnail.error.toStdString();
+    EXPECT_EQ(thumbnail.image.size(), QSize(200, 100));
+    EXPECT_TRUE(isRed(thumbnail.image.pixel(20, 50)));
+    EXPECT_TRUE(isBlue(thumbnail.image.pixel(180, 50)));
+
+    const Answer preview = Asked(gallery, itemUrl("preview", turned), QSize(500, 500)).answer();
+    ASSERT_FALSE(preview.image.isNull()) << preview.error.toStdString();
+    EXPECT_EQ(preview.image.size(), QSize(250, 500));
+    EXPECT_TRUE(isRed(preview.image.pixel(125, 40)));
+    EXPECT_TRUE(isBlue(preview.image.pixel(125, 460)));
+    EXPECT_EQ(gallery.maker().runningMakes(), 0);
+}
+
+TEST_F(LibraryPictures, anItemKeptOnlyInARecentAlbumIsFoundToo) {
+    const GalleryItem shown =
+        fileItem(QStringLiteral("shown.jpg"), testimages::encode(testimages::halves(300, 150)));
+    test::waitFor(library_->recordRecentAlbum({shown}, QStringLiteral("Den"), DeviceType::Mac, std::nullopt));
+    select({});
+    GalleryImageProvider gallery(dependencies());
+    const Answer thumbnail = Asked(gallery, itemUrl("thumbnail", shown)).answer();
+    ASSERT_FALSE(thumbnail.image.isNull()) << thumbnail.error.toStdString();
+    EXPECT_EQ(thumbnail.image.size(), QSize(256, 128));
+}
+
+TEST_F(LibraryPictures, whatNamesNoItemOrCannotBeDecodedEndsWithAnError) {
+    const GalleryItem broken = fileItem(QStringLiteral("broken.jpg"), QByteArray("not a picture at all"));
+    const GalleryItem outside =
+        fileItem(QStringLiteral("outside.jpg"), testimages::encode(testimages::halves(64, 32)));
+    select({broken});
+    GalleryImageProvider gallery(dependencies());
+    const QString outsidePath = QString::fromLatin1(QUrl::toPercentEncoding(*outside.path));
+    struct Case {
+        const char* what;
+        QString url;
+    };
+    const Case cases[] = {
+        {"an item the library does not hold", itemUrl("thumbnail", outside)},
+        {"a path in place of a key", QStringLiteral("image://gallery/preview/") + outsidePath},
+        {"a file that does not decode", itemUrl("thumbnail", broken)},
+        {"its preview", itemUrl("preview", broken)},
+        {"a kind of no known form", QStringLiteral("image://gallery/file/") + outsidePath},
+        {"a key with parts after it", itemUrl("thumbnail", broken) + QStringLiteral("/more")},
+        {"no session", sessionUrl(newSessionId(), "display", newOpaqueId())},
+    };
+    for (const Case& asked : cases) {
+        const Answer answer = Asked(gallery, asked.url, QSize(128, 128)).answer();
+        EXPECT_TRUE(answer.image.isNull()) << asked.what;
+        EXPECT_FALSE(answer.error.isEmpty()) << asked.what;
+    }
+}
+
+TEST_F(LibraryPictures, equalRequestsShareOneMakeAndADifferentSizeIsAnother) {
+    const GalleryItem photo =
+        fileItem(QStringLiteral("photo.jpg"), testimages::encode(testimages::halves(64, 32)));
+    select({photo});
+    const auto held = std::make_shared<HeldThumbnails>();
+    GalleryImageProvider gallery(dependencies(held));
+
+    Asked first(gallery, itemUrl("thumbnail", photo), QSize(256, 256));
+    Asked second(gallery, itemUrl("thumbnail", photo), QSize(256, 256));
+    Asked smaller(gallery, itemUrl("thumbnail", photo), QSize(128, 128));
+    ASSERT_TRUE(processEventsUntil([&] { return held->held.size() == 2; }));
+    EXPECT_EQ(gallery.maker().runningMakes(), 2);
+    held->releaseAll();
+
+    const Answer one = first.answer();
+    const Answer two = second.answer();
+    EXPECT_EQ(one.image.size(), QSize(256, 128));
+    EXPECT_EQ(two.image, one.image);
+    EXPECT_EQ(smaller.answer().image.size(), QSize(128, 64));
+    EXPECT_EQ(held->requests, (QStringList{"photo.jpg@256", "photo.jpg@128"}));
+    EXPECT_EQ(gallery.maker().runningMakes(), 0);
+}
+
+TEST_F(LibraryPictures, aCancelledRequestEndsAtOnceAndItsMakeStopsWhenNobodyWaits) {
+    const GalleryItem photo =
+        fileItem(QStringLiteral("photo.jpg"), testimages::encode(testimages::halves(64, 32)));
+    select({photo});
+    const auto held = std::make_shared<HeldThumbnails>();
+    GalleryImageProvider gallery(dependencies(held));
+
+    Asked kept(gallery, itemUrl("thumbnail", photo), QSize(256, 256));
+    Asked scrolledAway(gallery, itemUrl("thumbnail", photo), QSize(256, 256));
+    Asked alone(gallery, itemUrl("thumbnail", photo), QSize(128, 128));
+    ASSERT_TRUE(processEventsUntil([&] { return held->held.size() == 2; }));
+
+    scrolledAway.response().cancel();
+    alone.response().cancel();
+    ASSERT_TRUE(processEventsUntil([&] { return scrolledAway.finished() && alone.finished(); }));
+    EXPECT_FALSE(kept.finished());
+    ASSERT_TRUE(processEventsUntil([&] { return gallery.maker().runningMakes() == 1; }));
+
+    held->releaseAll();
+    EXPECT_EQ(kept.answer().image.size(), QSize(256, 128));
+    EXPECT_TRUE(scrolledAway.answer().image.isNull());
+    EXPECT_TRUE(alone.answer().image.isNull());
+    // Each response ends once, however its make ends.
+    EXPECT_EQ(alone.finishes(), 1);
+    EXPECT_EQ(gallery.maker().runningMakes(), 0);
+}
+
+TEST_F(LibraryPictures, aResponseDeletedBeforeItsPictureCameIsLeftAlone) {
+    const GalleryItem photo =
+        fileItem(QStringLiteral("photo.jpg"), testimages::encode(testimages::halves(64, 32)));
+    select({photo});
+    const auto held = std::make_shared<HeldThumbnails>();
+    auto gallery = std::make_unique<GalleryImageProvider>(dependencies(held));
+    {
+        Asked gone(*gallery, itemUrl("thumbnail", photo), QSize(256, 256));
+        ASSERT_TRUE(processEventsUntil([&] { return held->held.size() == 1; }));
+    }
+    // The engine goes too, before the picture comes: the response it left still ends, once.
+    Asked orphan(*gallery, itemUrl("thumbnail", photo), QSize(200, 200));
+    ASSERT_TRUE(processEventsUntil([&] { return held->held.size() == 2; }));
+    gallery.reset();
+    held->releaseAll();
+    EXPECT_TRUE(orphan.answer().image.isNull());
+    EXPECT_EQ(orphan.finishes(), 1);
+}
+
+// The thumbnail view over the real provider: asynchronous, decoded at its edge times the pixel ratio, a
+// broken-image box for a photo that cannot be had.
+class GalleryItemImageView : public LibraryPictures {
+protected:
+    GalleryItemImageView() {
+        QmlThemeSingleton::setInstance(&root_.theme());
+        window_.engine()->addImageProvider(GalleryImageProvider::name,
+                                           new GalleryImageProvider(dependencies()));
+        window_.resize(400, 200);
+        QQmlComponent component(window_.engine());
+        // Beside the module's views, as one of them.
+        component.setData("import QtQuick\nimport Vistrela\nRow {\n"
+                          "GalleryItemImage { objectName: \"shown\"; edge: 100 }\n"
+                          "GalleryItemImage { objectName: \"missing\"; edge: 100 }\n}\n",
+                          QUrl(QStringLiteral("qrc:/Vistrela/GalleryItemImageRow.qml")));
+        row_.reset(qobject_cast<QQuickItem*>(component.create()));
+        if (!row_)
+            ADD_FAILURE() << component.errorString().toStdString();
+        else
+            row_->setParentItem(window_.contentItem());
+        window_.show();
+    }
+
+    QQuickItem* view(const char* name) { return row_->findChild<QQuickItem*>(QString::fromLatin1(name)); }
+    static QQuickItem* pictureOf(QQuickItem* view) {
+        for (QQuickItem* child : view->childItems()) {
+            if (child->inherits("QQuickImage"))
+                return child;
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<FakePreferenceStore> preferences_ = std::make_shared<FakePreferenceStore>();
+    ProviderContainer container_{
+        {overrideProvider(persistenceProvider, std::make_shared<PersistenceService>(
+                                                   preferences_, std::make_shared<FakeUiLanguage>()))}};
+    RootApp root_{{container_.read(settingsProvider), std::nullopt, container_.read(appNavigatorProvider),
+                   container_.read(pageNavigatorProvider), container_.read(dialogHostProvider),
+                   container_.read(snackBarsProvider), nullptr, nullptr}};
+    QQuickView window_;
+    std::unique_ptr<QQuickItem> row_;
+};
+
+TEST_F(GalleryItemImageView, aThumbnailLoadsAsynchronouslyAtItsDecodeSizeAndAMissingOneShowsTheBrokenBox) {
+    const GalleryItem photo =
+        fileItem(QStringLiteral("photo.jpg"), testimages::encode(testimages::halves(800, 400)));
+    select({photo});
+    ASSERT_NE(row_, nullptr);
+    QQuickItem* shown = view("shown");
+    QQuickItem* missing = view("missing");
+    ASSERT_TRUE(shown && missing);
+    shown->setProperty("itemKey", photo.key());
+    missing->setProperty("itemKey", QStringLiteral("asset:not-in-the-library"));
+
+    QQuickItem* picture = pictureOf(shown);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->property("asynchronous").toBool());
+    const int decodeSize =
+        std::clamp(static_cast<int>(std::ceil(100 * window_.devicePixelRatio())), 128, 512);
+    EXPECT_EQ(shown->property("decodeSize").toInt(), decodeSize);
+    EXPECT_EQ(picture->property("sourceSize").toSize(), QSize(decodeSize, decodeSize));
+    ASSERT_TRUE(processEventsUntil([&] { return picture->property("status").toInt() == 1; }));
+    EXPECT_EQ(picture->property("implicitWidth").toInt(), decodeSize);
+    EXPECT_FALSE(shown->property("failed").toBool());
+
+    ASSERT_TRUE(processEventsUntil([&] { return missing->property("failed").toBool(); }));
+    const QList<QQuickItem*> children = missing->childItems();
+    const bool brokenShown = std::any_of(children.begin(), children.end(), [](QQuickItem* child) {
+        return QString::fromLatin1(child->metaObject()->className()).startsWith("BrokenImageBox") &&
+               child->isVisible();
+    });
+    EXPECT_TRUE(brokenShown);
+}
+
+// The display's side: the pictures of a session between two installations over loopback TLS.
+class SessionPictures : public ::testing::Test {
+protected:
+    SessionPictures() {
+        const OutgoingGallerySession outgoing = world_.startOutgoing(
+            {world_.fileItem(QStringLiteral("one.jpg"), testimages::encode(testimages::halves(2400, 1600)))});
+        session_ = world_.startIncoming(outgoing);
+        assetId_ = outgoing.assets[0].first;
+        // The manifest as the display fetched it.
+        session_.items = {SessionItemRef{assetId_}};
+        GallerySessionController& display = world_.display.controller();
+        display.publishState(display.state().withIncoming(session_));
+    }
+
+    GalleryImageMaker::Dependencies dependencies() {
+        return {.library = {},
+                .thumbnails = {},
+                .pictures = {},
+                .sessions = Lazy<GallerySessionController>::of(
+                    world_.display.installation->container().read(gallerySessionProvider))};
+    }
+
+    SessionWorld world_;
+    IncomingGallerySession session_;
+    QString assetId_;
+};
+
+TEST_F(SessionPictures, theSessionsPicturesAreFetchedAndDecodedAtTheAskedSize) {
+    GalleryImageProvider gallery(dependencies());
+
+    const Answer display =
+        Asked(gallery, sessionUrl(session_.sessionId, "display", assetId_), QSize(640, 640)).answer();
+    ASSERT_FALSE(display.image.isNull()) << display.error.toStdString();
+    EXPECT_EQ(display.image.size(), QSize(640, 426));
+    EXPECT_TRUE(isRed(display.image.pixel(40, 200)));
+    EXPECT_TRUE(isBlue(display.image.pixel(600, 200)));
+
+    const Answer thumbnail = Asked(gallery, sessionUrl(session_.sessionId, "thumbnail", assetId_)).answer();
+    ASSERT_FALSE(thumbnail.image.isNull()) << thumbnail.error.toStdString();
+    EXPECT_EQ(thumbnail.image.size(), QSize(256, 171));
+    EXPECT_EQ(world_.source.networkLog().filter(QStringLiteral("[Gallery] SEND ")).size(), 2);
+}
+
+TEST_F(SessionPictures, onlyTheCurrentSessionsAssetsAreAskedFor) {
+    GalleryImageProvider gallery(dependencies());
+    struct Case {
+        const char* what;
+        QString url;
+    };
+    const Case cases[] = {
+        {"another session", sessionUrl(newSessionId(), "display", assetId_)},
+        {"an asset the session does not hold", sessionUrl(session_.sessionId, "display", newOpaqueId())},
+        {"an id of another form", sessionUrl(session_.sessionId, "display", assetId_.toUpper())},
+        {"a path for an id", sessionUrl(session_.sessionId, "display", QStringLiteral("..%2F..%2Fkey.pem"))},
+        {"no such variant", sessionUrl(session_.sessionId, "original", assetId_)},
+    };
+    for (const Case& asked : cases) {
+        const Answer answer = Asked(gallery, asked.url, QSize(128, 128)).answer();
+        EXPECT_TRUE(answer.image.isNull()) << asked.what;
+        EXPECT_FALSE(answer.error.isEmpty()) << asked.what;
+    }
+    EXPECT_TRUE(world_.source.networkLog().filter(QStringLiteral("[Gallery] SEND ")).isEmpty());
+}
+
+} // namespace

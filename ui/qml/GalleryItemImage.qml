@@ -1,0 +1,71 @@
+import QtQuick
+import Vistrela
+
+// An item's thumbnail from the "gallery" provider, decoded at the drawn edge times the device pixel
+// ratio (128 to 512 px): a plain box in the placeholder colour until it is there, and a broken-image box
+// (or the plain box) when it cannot be had.
+Item {
+    id: image
+
+    // Untyped, so that qmllint reads its colours as colours.
+    readonly property var scheme: AppTheme.scheme
+
+    // The item's key; nothing is asked for without one.
+    property string itemKey
+    property int fit: Image.PreserveAspectCrop
+    // The drawn edge in logical pixels.
+    property real edge: 256
+    property color backgroundColor: scheme.surfaceContainerHigh
+    property bool showErrorIcon: true
+    property bool fadeIn: true
+    property bool shadow: false
+
+    readonly property int decodeSize: Math.min(512, Math.max(128, Math.ceil(edge * Screen.devicePixelRatio)))
+    readonly property bool failed: picture.status === Image.Error
+
+    implicitWidth: edge
+    implicitHeight: edge
+    opacity: !fadeIn || picture.status === Image.Ready || failed ? 1 : 0
+
+    Behavior on opacity {
+        enabled: image.fadeIn
+        NumberAnimation {
+            duration: 350
+        }
+    }
+
+    // One shadow under the box: offset and darkened, without a blur.
+    Rectangle {
+        visible: image.shadow
+        anchors.fill: parent
+        anchors.topMargin: 2
+        anchors.bottomMargin: -2
+        color: "black"
+        opacity: image.scheme.dark ? 0.87 : 0.26
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: !image.failed || !image.showErrorIcon
+        color: image.backgroundColor
+    }
+
+    BrokenImageBox {
+        anchors.fill: parent
+        visible: image.failed && image.showErrorIcon
+        color: image.backgroundColor
+    }
+
+    Image {
+        id: picture
+
+        anchors.fill: parent
+        visible: !image.failed
+        asynchronous: true
+        source: image.itemKey.length > 0 ? "image://gallery/thumbnail/" + encodeURIComponent(image.itemKey) : ""
+        sourceSize.width: image.decodeSize
+        sourceSize.height: image.decodeSize
+        fillMode: image.fit
+        smooth: true
+    }
+}
