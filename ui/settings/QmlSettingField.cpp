@@ -5,8 +5,10 @@
 
 #include <QColor>
 #include <QList>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
