@@ -291,6 +291,31 @@ TEST_F(HomePage, theQuickOptionsStoreTheirSettingsAndFollowThem) {
     }
 }
 
+// The switch row shows its setting, stores a toggle and still follows a change made elsewhere after it.
+TEST_F(HomePage, aQuickOptionSwitchShowsStoresAndFollowsItsSetting) {
+    RootApp root({world.container->read(settingsProvider), std::nullopt,
+                  world.container->read(appNavigatorProvider), world.container->read(pageNavigatorProvider),
+                  world.container->read(dialogHostProvider), world.container->read(snackBarsProvider),
+                  nullptr, nullptr});
+    QmlThemeSingleton::setInstance(&root.theme());
+    QuickOptionsController options({.settings = world.container->read(settingsProvider)});
+    SettingsNotifier& settings = world.container->get(settingsProvider);
+    const bool was = settings.state().slideshowAutoplay;
+    QQmlEngine engine;
+    QQmlComponent component(&engine, QUrl(u"qrc:/Vistrela/QuickOptionSwitch.qml"_s));
+    std::unique_ptr<QObject> row(component.createWithInitialProperties(
+        {{u"settings"_s, QVariant::fromValue(options.settings())}, {u"key"_s, u"slideshow_autoplay"_s}}));
+    ASSERT_TRUE(row) << component.errorString().toStdString();
+    EXPECT_EQ(row->property("checked"), QVariant(was));
+
+    QMetaObject::invokeMethod(row.get(), "toggle");
+    QMetaObject::invokeMethod(row.get(), "toggled");
+    EXPECT_EQ(settings.state().slideshowAutoplay, !was);
+
+    test::waitFor(settings.set<&SettingsState::slideshowAutoplay>(was));
+    EXPECT_EQ(row->property("checked"), QVariant(was));
+}
+
 QStringList labelsOf(QAbstractItemModel* model) {
     QStringList labels;
     for (int row = 0; row < model->rowCount(); ++row)
