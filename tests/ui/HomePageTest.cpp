@@ -1,10 +1,13 @@
 #include "core/async/Completion.h"
 #include "core/navigator/AppNavigator.h"
+#include "core/settings/PersistenceProvider.h"
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/SettingsNotifier.h"
+#include "i18n/LocaleSettings.h"
 #include "network/server/ServerProvider.h"
 #include "network/server/ServerService.h"
 #include "support/EventLoopWait.h"
+#include "support/QtWarningCapture.h"
 #include "support/WaitFor.h"
 #include "ui/SettingsTestWorld.h"
 #include "ui/home/HomeFloatingButton.h"
@@ -12,11 +15,23 @@
 #include "ui/home/HomeProviders.h"
 #include "ui/home/HomeScreens.h"
 #include "ui/home/HomeTabNotifier.h"
+#include "ui/home/HomeTabsModel.h"
+#include "ui/home/QmlStartScreenSingleton.h"
 #include "ui/home/QuickOptionsController.h"
+#include "ui/home/StartScreenController.h"
+#include "ui/kit/KitProviders.h"
 #include "ui/root/HomeStartedNotifier.h"
+#include "ui/root/QmlThemeSingleton.h"
+#include "ui/root/RootApp.h"
 #include "ui/root/RootProviders.h"
+#include "ui/settings/SettingBinding.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -208,7 +223,7 @@ TEST_F(HomePage, theSidePanelsErrorEntryOpensTheServerNotice) {
     HomePageController page(dependencies());
     markStarted();
 
-    test::waitFor(page.selectNavigationEntry(HomePageController::errorEntryIndex, false));
+    test::waitFor(page.selectNavigationEntry(homeServerErrorEntry, false));
 
     EXPECT_EQ(screens.notices, QStringList{u"Server Error / Other devices cannot connect. Select \"Restart "
                                            u"Server\" to fix this. / Restart Server / 1"_s});
@@ -249,20 +264,165 @@ TEST_F(HomePage, aRestartThatFailsShowsItsErrorAndTheWarningStays) {
 
 TEST_F(HomePage, theQuickOptionsStoreTheirSettingsAndFollowThem) {
     QuickOptionsController options({.settings = world.container->read(settingsProvider)});
-    QSignalSpy changes(&options, &QuickOptionsController::changed);
     SettingsNotifier& settings = world.container->get(settingsProvider);
-    const bool autoplay = options.autoplay();
+    const struct {
+        QString key;
+        bool SettingsState::*member;
+    } switches[] = {
+        {u"slideshow_fullscreen"_s, &SettingsState::slideshowFullscreen},
+        {u"slideshow_autoplay"_s, &SettingsState::slideshowAutoplay},
+        {u"save_to_recent"_s, &SettingsState::saveToRecent},
+    };
+    for (const auto& option : switches) {
+        SCOPED_TRACE(option.key.toStdString());
+        SettingBinding binding;
+        binding.setSettings(options.settings());
+        binding.setKey(option.key);
+        QSignalSpy changes(&binding, &SettingBinding::valueChanged);
+        const bool was = settings.state().*option.member;
+        EXPECT_EQ(binding.value(), QVariant(was));
 
-    options.setAutoplay(!autoplay);
-    options.setFullscreen(!options.fullscreen());
-    options.setSaveToRecent(!options.saveToRecent());
-    EXPECT_EQ(settings.state().slideshowAutoplay, !autoplay);
-    EXPECT_EQ(options.autoplay(), !autoplay);
-    EXPECT_EQ(changes.count(), 3);
+        binding.setValue(!was);
+        EXPECT_EQ(settings.state().*option.member, !was);
+        EXPECT_EQ(binding.value(), QVariant(!was));
+        test::waitFor(settings.setRecentZoom(1 - settings.state().recentZoom));
+        EXPECT_EQ(changes.count(), 1);
+        ASSERT_TRUE(processEventsUntil([&] { return world.stored(option.key) == PreferenceValue(!was); }));
+    }
+}
 
-    test::waitFor(settings.setRecentZoom(1));
-    EXPECT_EQ(changes.count(), 3);
-    ASSERT_TRUE(processEventsUntil([this] { return world.stored(PreferenceKey::saveToRecent).has_value(); }));
+// The switch row shows its setting, stores a toggle and still follows a change made elsewhere after it.
+TEST_F(HomePage, aQuickOptionSwitchShowsStoresAndFollowsItsSetting) {
+    RootApp root({world.container->read(settingsProvider), std::nullopt,
+                  world.container->read(appNavigatorProvider), world.container->read(pageNavigatorProvider),
+                  world.container->read(dialogHostProvider), world.container->read(snackBarsProvider),
+                  nullptr, nullptr});
+    QmlThemeSingleton::setInstance(&root.theme());
+    QuickOptionsController options({.settings = world.container->read(settingsProvider)});
+    SettingsNotifier& settings = world.container->get(settingsProvider);
+    const bool was = settings.state().slideshowAutoplay;
+    QQmlEngine engine;
+    QQmlComponent component(&engine, QUrl(u"qrc:/Vistrela/QuickOptionSwitch.qml"_s));
+    std::unique_ptr<QObject> row(component.createWithInitialProperties(
+        {{u"settings"_s, QVariant::fromValue(options.settings())}, {u"key"_s, u"slideshow_autoplay"_s}}));
+    ASSERT_TRUE(row) << component.errorString().toStdString();
+    EXPECT_EQ(row->property("checked"), QVariant(was));
+
+    QMetaObject::invokeMethod(row.get(), "toggle");
+    QMetaObject::invokeMethod(row.get(), "toggled");
+    EXPECT_EQ(settings.state().slideshowAutoplay, !was);
+
+    test::waitFor(settings.set<&SettingsState::slideshowAutoplay>(was));
+    EXPECT_EQ(row->property("checked"), QVariant(was));
+}
+
+QStringList labelsOf(QAbstractItemModel* model) {
+    QStringList labels;
+    for (int row = 0; row < model->rowCount(); ++row)
+        labels.append(model->index(row, 0).data(HomeTabsModel::LabelRole).toString());
+    return labels;
+}
+
+// The side panel lists the server warning after the tabs while the server is down; the drawer, the
+// pages and the bottom bar never do.
+TEST_F(HomePage, theServerWarningsEntryJoinsTheSidePanelsEntriesWhileTheServerIsDown) {
+    HomePageController page(dependencies());
+    QtWarningCapture warnings;
+    const QAbstractItemModelTester::FailureReportingMode report =
+        QAbstractItemModelTester::FailureReportingMode::Warning;
+    QAbstractItemModelTester entriesTester(page.navigationEntries(), report);
+    QAbstractItemModelTester tabsTester(page.tabs(), report);
+    QAbstractItemModelTester bottomTester(page.bottomTabs(), report);
+    const QStringList tabs{u"Show"_s, u"Recent"_s, u"Devices"_s, u"Settings"_s, u"About"_s};
+    EXPECT_EQ(labelsOf(page.navigationEntries()), tabs);
+    EXPECT_EQ(labelsOf(page.bottomTabs()), (QStringList{u"Show"_s, u"Recent"_s, u"Devices"_s}));
+
+    markStarted();
+    EXPECT_EQ(labelsOf(page.navigationEntries()), tabs + QStringList{u"Error"_s});
+    const QModelIndex warning = page.navigationEntries()->index(5, 0);
+    EXPECT_EQ(warning.data(HomeTabsModel::NavigationIndexRole), QVariant(homeServerErrorEntry));
+    EXPECT_EQ(warning.data(HomeTabsModel::IconNameRole), QVariant(u"error"_s));
+    EXPECT_EQ(warning.data(HomeTabsModel::WarningRole), QVariant(true));
+    EXPECT_EQ(warning.data(HomeTabsModel::DividerBeforeRole), QVariant(true));
+    EXPECT_EQ(labelsOf(page.tabs()), tabs);
+    EXPECT_EQ(labelsOf(page.bottomTabs()).size(), 3);
+
+    ASSERT_TRUE(test::waitFor(server().startFromSettings()));
+    EXPECT_EQ(labelsOf(page.navigationEntries()), tabs);
+    EXPECT_EQ(warnings.take(), QStringList());
+}
+
+// Every item's text or title under `item`, its own first.
+QStringList textsUnder(QQuickItem* item) {
+    QStringList texts;
+    for (const char* name : {"text", "title"}) {
+        const QVariant text = item->property(name);
+        if (text.typeId() == QMetaType::QString && !text.toString().isEmpty())
+            texts.append(text.toString());
+    }
+    for (QQuickItem* child : item->childItems())
+        texts += textsUnder(child);
+    return texts;
+}
+
+QQuickItem* itemTitled(QQuickItem* item, const QString& title) {
+    if (item->property("title") == QVariant(title))
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = itemTitled(child, title))
+            return found;
+    }
+    return nullptr;
+}
+
+// A language change while the page is shown: the same tab pages and entries take the new texts, and the
+// model tells only the labels that differ ("Show" is "Show" in German too).
+TEST_F(HomePage, theOpenPageTakesANewLanguagesTextsInTheItemsItHas) {
+    struct BackToEnglish {
+        ~BackToEnglish() { test::waitFor(localeSettings().selectLocale(AppLocale::En)); }
+    } backToEnglish;
+    RootApp root({world.container->read(settingsProvider), std::nullopt,
+                  world.container->read(appNavigatorProvider), world.container->read(pageNavigatorProvider),
+                  world.container->read(dialogHostProvider), world.container->read(snackBarsProvider),
+                  nullptr, nullptr});
+    StartScreenController startScreen({
+        .persistence = world.container->read(persistenceProvider),
+        .home = dependencies(),
+        .screens = nullptr,
+        .rebuildTray = [] {},
+    });
+    QmlThemeSingleton::setInstance(&root.theme());
+    QmlStartScreenSingleton::setInstance(&startScreen);
+    HomePageController& page = *startScreen.home();
+    page.selectHomeTab(1);
+    QQuickWindow window;
+    window.resize(800, 600);
+    QQmlEngine engine;
+    QQmlComponent component(&engine, QUrl(u"qrc:/Vistrela/HomePage.qml"_s));
+    std::unique_ptr<QObject> view(component.beginCreate(engine.rootContext()));
+    ASSERT_TRUE(view) << component.errorString().toStdString();
+    auto* item = qobject_cast<QQuickItem*>(view.get());
+    item->setParentItem(window.contentItem());
+    item->setSize(window.size());
+    component.completeCreate();
+    window.show();
+    QQuickItem* recentPage = itemTitled(item, u"Recent"_s);
+    ASSERT_NE(recentPage, nullptr);
+    EXPECT_TRUE(textsUnder(item).contains(u"Devices"_s));
+    QSignalSpy labelChanges(page.navigationEntries(), &QAbstractItemModel::dataChanged);
+
+    test::waitFor(localeSettings().selectLocale(AppLocale::De));
+
+    EXPECT_EQ(recentPage->property("title"), QVariant(u"Verlauf"_s));
+    const QStringList shown = textsUnder(item);
+    EXPECT_TRUE(shown.contains(u"Geräte"_s)) << shown.join(u", "_s).toStdString();
+    EXPECT_FALSE(shown.contains(u"Recent"_s) || shown.contains(u"Devices"_s))
+        << shown.join(u", "_s).toStdString();
+    EXPECT_EQ(page.currentTabLabel(), u"Verlauf"_s);
+    EXPECT_EQ(page.texts()->navigationBar(), u"Navigationsleiste"_s);
+    ASSERT_EQ(labelChanges.count(), 4);
+    for (const QList<QVariant>& change : labelChanges)
+        EXPECT_EQ(change.at(2).value<QList<int>>(), QList<int>{HomeTabsModel::LabelRole});
 }
 
 } // namespace

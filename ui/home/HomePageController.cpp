@@ -26,11 +26,13 @@ HomePageController::HomePageController(Dependencies dependencies, QObject* paren
     : QObject(parent)
     , dependencies_(std::move(dependencies)) {
     serverDown_ = serverDown();
+    entries_.setRecords(homeTabRows(serverDown_));
     const auto followServer = [this] {
         const bool down = serverDown();
         if (down == serverDown_)
             return;
         serverDown_ = down;
+        entries_.setRecords(homeTabRows(serverDown_));
         emit serverDownChanged();
     };
     connect(dependencies_.started.get(), &Notifier::changed, this, followServer);
@@ -38,7 +40,8 @@ HomePageController::HomePageController(Dependencies dependencies, QObject* paren
     connect(dependencies_.settings.get(), &Notifier::changed, this,
             &HomePageController::floatingButtonChanged);
     connect(&localeSettings(), &LocaleSettings::catalogChanged, this, [this] {
-        emit textsChanged();
+        entries_.setRecords(homeTabRows(serverDown_));
+        emit currentTabLabelChanged();
         emit floatingButtonChanged();
     });
 }
@@ -89,27 +92,6 @@ QString HomePageController::floatingTooltip() const {
     return homeFloatingTooltip(floatingButton());
 }
 
-QStringList HomePageController::tabLabels() const {
-    QStringList labels;
-    for (const HomeTab tab : allHomeTabs)
-        labels.append(homeTabLabel(tab));
-    return labels;
-}
-
-QVariantMap HomePageController::texts() const {
-    const TextCatalog texts = currentTexts();
-    return {
-        {QStringLiteral("navigationBar"), texts.home().navigationBar()},
-        {QStringLiteral("settings"), texts.home().settingsTab()},
-        {QStringLiteral("error"), texts.common().error()},
-        {QStringLiteral("close"), texts.common().close()},
-        {QStringLiteral("quickOptions"), texts.settings().quickOptions()},
-        {QStringLiteral("fullscreen"), texts.slideshow().fullscreen()},
-        {QStringLiteral("autoplay"), texts.slideshow().autoplay()},
-        {QStringLiteral("saveToRecent"), texts.settings().saveToRecent()},
-    };
-}
-
 void HomePageController::selectHomeTab(int index) {
     const std::optional<HomeTab> tab = homeTabAt(index);
     if (!tab)
@@ -118,6 +100,7 @@ void HomePageController::selectHomeTab(int index) {
     if (*tab != currentTab_) {
         currentTab_ = *tab;
         emit currentTabChanged();
+        emit currentTabLabelChanged();
         emit floatingButtonChanged();
     }
     if (*tab == HomeTab::Show)
@@ -132,7 +115,7 @@ void HomePageController::chooseNavigationEntry(int index, bool drawer) {
 QCoro::Task<> HomePageController::selectNavigationEntry(int index, bool drawer) {
     if (drawer)
         emit drawerCloseRequested();
-    if (index >= errorEntryIndex) {
+    if (index >= homeServerErrorEntry) {
         QCoro::Task<> notice = showServerErrorNotice();
         co_await std::move(notice);
         co_return;

@@ -5,10 +5,12 @@
 
 #include "core/async/Lifetime.h"
 #include "ui/home/HomeFloatingButton.h"
+#include "ui/home/HomePageTexts.h"
 #include "ui/home/HomeTab.h"
+#include "ui/home/HomeTabsModel.h"
+#include "ui/kit/RoleFilterModel.h"
 
-#include <QStringList>
-#include <QVariantMap>
+#include <QAbstractItemModel>
 #include <QtQml/qqml.h>
 #include <functional>
 #include <memory>
@@ -37,12 +39,15 @@ class HomePageController : public QObject {
     Q_PROPERTY(int recentZoom READ recentZoom NOTIFY floatingButtonChanged)
     Q_PROPERTY(QString floatingAction READ floatingAction NOTIFY floatingButtonChanged)
     Q_PROPERTY(QString floatingTooltip READ floatingTooltip NOTIFY floatingButtonChanged)
-    Q_PROPERTY(QStringList tabLabels READ tabLabels NOTIFY textsChanged)
-    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    Q_PROPERTY(QString currentTabLabel READ currentTabLabel NOTIFY currentTabLabelChanged)
+    Q_PROPERTY(HomePageTexts* texts READ texts CONSTANT)
+    // The side panel's entries: the five tabs, then the server warning's while the server is down.
+    Q_PROPERTY(QAbstractItemModel* navigationEntries READ navigationEntries CONSTANT)
+    // The five tabs: the pages and the drawer.
+    Q_PROPERTY(QAbstractItemModel* tabs READ tabs CONSTANT)
+    // The compact layout's bottom bar: show, recent and devices.
+    Q_PROPERTY(QAbstractItemModel* bottomTabs READ bottomTabs CONSTANT)
 public:
-    // The side panel's entry for the server warning follows the five tabs.
-    static constexpr int errorEntryIndex = 5;
-
     struct Dependencies {
         // The app-wide selected tab, which this page alone writes.
         std::shared_ptr<HomeTabNotifier> homeTab;
@@ -74,8 +79,11 @@ public:
     int recentZoom() const;
     QString floatingAction() const;
     QString floatingTooltip() const;
-    QStringList tabLabels() const;
-    QVariantMap texts() const;
+    QString currentTabLabel() const { return homeTabLabel(currentTab_); }
+    HomePageTexts* texts() { return &texts_; }
+    QAbstractItemModel* navigationEntries() { return &entries_; }
+    QAbstractItemModel* tabs() { return &tabs_; }
+    QAbstractItemModel* bottomTabs() { return &bottomTabs_; }
 
     // The one way a tab becomes current; an index outside 0..4 is ignored. Every switch to show (also to
     // show again) starts a forced quick scan, not awaited.
@@ -101,7 +109,7 @@ signals:
     void compactChanged();
     void serverDownChanged();
     void floatingButtonChanged();
-    void textsChanged();
+    void currentTabLabelChanged();
     void drawerCloseRequested();
 
 private:
@@ -114,5 +122,9 @@ private:
     bool compact_ = false;
     bool recentSelectionMode_ = false;
     bool serverDown_ = false;
+    HomePageTexts texts_;
+    HomeTabsModel entries_;
+    RoleFilterModel tabs_{&entries_, HomeTabsModel::WarningRole, false};
+    RoleFilterModel bottomTabs_{&entries_, HomeTabsModel::InBottomBarRole, true};
     Lifetime lifetime_;
 };

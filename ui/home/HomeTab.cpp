@@ -44,3 +44,19 @@ QString homeTabLabel(HomeTab tab) {
     }
     return {};
 }
+
+QString homeTabIcon(HomeTab tab) {
+    switch (tab) {
+    case HomeTab::Show:
+        return QStringLiteral("slideshow");
+    case HomeTab::Recent:
+        return QStringLiteral("history");
+    case HomeTab::Devices:
+        return QStringLiteral("devices");
+    case HomeTab::Settings:
+        return QStringLiteral("settings");
+    case HomeTab::About:
+        return QStringLiteral("info");
+    }
+    return {};
+}

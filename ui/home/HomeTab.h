@@ -17,3 +17,5 @@ int homeTabIndex(HomeTab tab);
 QString homeTabText(HomeTab tab);
 // The tab's name in the language in force.
 QString homeTabLabel(HomeTab tab);
+// The tab's icon in the program's icon table.
+QString homeTabIcon(HomeTab tab);

@@ -8,7 +8,7 @@ NavigatorHomeScreens::NavigatorHomeScreens(Dependencies dependencies)
 
 QCoro::Task<> NavigatorHomeScreens::pushStandalonePage(HomeTab tab) {
     const std::shared_ptr<PageNavigator> pages = dependencies_.pages;
-    const QVariantMap properties{{QStringLiteral("tab"), homeTabIndex(tab)},
+    const QVariantMap properties{{QStringLiteral("iconName"), homeTabIcon(tab)},
                                  {QStringLiteral("pageTitle"), homeTabLabel(tab)}};
     QCoro::Task<PageNavigator::PageResult> pushed =
         pages->push(QStringLiteral("HomeStandalonePage.qml"), properties);

@@ -1,21 +1,20 @@
 #pragma once
 
-// First, so that moc has read a Qt header before the coroutine headers.
-#include <QObject>
+#include "ui/settings/SettingsAccess.h"
 
+#include <QObject>
 #include <QtQml/qqml.h>
 #include <memory>
 
 class SettingsNotifier;
 
-// The quick options sheet of the show tab: three slideshow settings as switches.
+// The quick options sheet of the show tab: three slideshow settings as switches, each bound through a
+// SettingBinding over `settings`.
 class QuickOptionsController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The start screen makes the quick options' controller")
-    Q_PROPERTY(bool fullscreen READ fullscreen WRITE setFullscreen NOTIFY changed)
-    Q_PROPERTY(bool autoplay READ autoplay WRITE setAutoplay NOTIFY changed)
-    Q_PROPERTY(bool saveToRecent READ saveToRecent WRITE setSaveToRecent NOTIFY changed)
+    Q_PROPERTY(SettingsAccess* settings READ settings CONSTANT)
 public:
     struct Dependencies {
         // Where the three switches are stored.
@@ -24,26 +23,8 @@ public:
 
     explicit QuickOptionsController(Dependencies dependencies, QObject* parent = nullptr);
 
-    bool fullscreen() const;
-    bool autoplay() const;
-    bool saveToRecent() const;
-    void setFullscreen(bool on);
-    void setAutoplay(bool on);
-    void setSaveToRecent(bool on);
-
-signals:
-    // Only when one of the three changed.
-    void changed();
+    SettingsAccess* settings() { return &settings_; }
 
 private:
-    struct Values {
-        bool fullscreen = false;
-        bool autoplay = false;
-        bool saveToRecent = false;
-        bool operator==(const Values&) const = default;
-    };
-    Values read() const;
-
-    Dependencies dependencies_;
-    Values shown_;
+    SettingsAccess settings_;
 };

@@ -13,8 +13,6 @@ Item {
 
     property HomePageController controller: StartScreenState.home
 
-    readonly property HomeTabIcons icons: HomeTabIcons {}
-
     implicitHeight: 80
 
     RowLayout {
@@ -24,18 +22,20 @@ Item {
         // A delegate reaches the view by its id, which qmllint 6.4 cannot follow into the delegate.
         // qmllint disable unqualified
         Repeater {
-            model: 3
+            model: bar.controller.bottomTabs
 
             delegate: AbstractButton {
                 id: destination
 
-                required property int index
-                readonly property bool selected: bar.controller.bottomIndex === index
+                required property int navigationIndex
+                required property string label
+                required property string iconName
+                readonly property bool selected: bar.controller.bottomIndex === navigationIndex
 
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Accessible.name: bar.controller.tabLabels[index] ?? ""
-                onClicked: bar.controller.selectHomeTab(index)
+                Accessible.name: label
+                onClicked: bar.controller.selectHomeTab(navigationIndex)
 
                 contentItem: ColumnLayout {
                     spacing: 4
@@ -55,7 +55,7 @@ Item {
 
                         AppIcon {
                             anchors.centerIn: parent
-                            name: bar.icons.icon(destination.index)
+                            name: destination.iconName
                             color: destination.selected ? bar.scheme.onSecondaryContainer
                                                         : bar.scheme.onSurfaceVariant
                         }
@@ -63,7 +63,7 @@ Item {
 
                     Label {
                         Layout.fillWidth: true
-                        text: bar.controller.tabLabels[destination.index] ?? ""
+                        text: destination.label
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight

@@ -13,7 +13,10 @@ ItemDelegate {
     property string label
     property string iconName
     property bool selected: false
-    property color foreground: selected ? entry.scheme.onSecondaryContainer : entry.scheme.onSurfaceVariant
+    // The server warning's entry, in the error colour.
+    property bool warning: false
+    property color foreground: warning ? entry.scheme.error
+                                       : selected ? entry.scheme.onSecondaryContainer : entry.scheme.onSurfaceVariant
 
     implicitHeight: 56
     leftInset: 12

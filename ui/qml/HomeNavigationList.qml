@@ -7,17 +7,12 @@ import Vistrela
 // wide layout's side panel (with the server warning's entry while the server is down).
 Flickable {
     id: list
-    readonly property var texts: controller.texts
 
     // Untyped, so that qmllint reads its colours as colours.
     readonly property var scheme: AppTheme.scheme
 
     property HomePageController controller: StartScreenState.home
     property bool drawer: false
-
-    readonly property HomeTabIcons icons: HomeTabIcons {}
-    // The server warning's entry follows the five tabs.
-    readonly property int errorEntryIndex: 5
 
     contentHeight: column.implicitHeight
     boundsBehavior: Flickable.StopAtBounds
@@ -51,44 +46,36 @@ Flickable {
         // A delegate reaches the view by its id, which qmllint 6.4 cannot follow into the delegate.
         // qmllint disable unqualified
         Repeater {
-            model: 5
+            // The drawer leaves out the server warning's entry.
+            model: list.drawer ? list.controller.tabs : list.controller.navigationEntries
 
             delegate: ColumnLayout {
                 id: entry
 
-                required property int index
+                required property int navigationIndex
+                required property string label
+                required property string iconName
+                required property bool warning
+                required property bool dividerBefore
 
                 Layout.fillWidth: true
                 spacing: 0
 
                 HomeNavigationDivider {
-                    visible: entry.index === 3
+                    visible: entry.dividerBefore
                 }
 
                 HomeNavigationEntry {
+                    objectName: entry.warning ? "errorEntry" : ""
                     Layout.fillWidth: true
-                    label: list.controller.tabLabels[entry.index] ?? ""
-                    iconName: list.icons.icon(entry.index)
-                    selected: list.controller.currentTab === entry.index
-                    onClicked: list.controller.chooseNavigationEntry(entry.index, list.drawer)
+                    label: entry.label
+                    iconName: entry.iconName
+                    warning: entry.warning
+                    selected: list.controller.currentTab === entry.navigationIndex
+                    onClicked: list.controller.chooseNavigationEntry(entry.navigationIndex, list.drawer)
                 }
             }
         }
         // qmllint enable unqualified
-
-        HomeNavigationDivider {
-            visible: !list.drawer && list.controller.serverDown
-        }
-
-        HomeNavigationEntry {
-            objectName: "errorEntry"
-            visible: !list.drawer && list.controller.serverDown
-            Layout.fillWidth: true
-            label: list.texts.error ?? ""
-            iconName: "error"
-            selected: false
-            foreground: list.scheme.error
-            onClicked: list.controller.chooseNavigationEntry(list.errorEntryIndex, false)
-        }
     }
 }

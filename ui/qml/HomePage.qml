@@ -9,7 +9,7 @@ import Vistrela
 // belongs to the tab.
 Page {
     id: home
-    readonly property var texts: controller.texts
+    readonly property HomePageTexts texts: controller.texts
 
     // Untyped, so that qmllint reads its colours as colours.
     readonly property var scheme: AppTheme.scheme
@@ -17,7 +17,6 @@ Page {
     property HomePageController controller: StartScreenState.home
 
     readonly property bool compact: Kit.isCompact(width)
-    readonly property HomeTabIcons icons: HomeTabIcons {}
     // qmllint disable type
     readonly property bool rightToLeft: Qt.application.layoutDirection === Qt.RightToLeft
     // qmllint enable type
@@ -60,8 +59,8 @@ Page {
                     name: "menu"
                     color: home.scheme.onSurface
                 }
-                Accessible.name: home.texts.navigationBar ?? ""
-                ToolTip.text: home.texts.navigationBar ?? ""
+                Accessible.name: home.texts.navigationBar
+                ToolTip.text: home.texts.navigationBar
                 ToolTip.visible: hovered
                 ToolTip.delay: 500
                 onClicked: drawer.open()
@@ -70,7 +69,7 @@ Page {
             Label {
                 Layout.fillWidth: true
                 Layout.leftMargin: 12
-                text: home.controller.tabLabels[home.controller.currentTab] ?? ""
+                text: home.controller.currentTabLabel
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 22
@@ -86,8 +85,7 @@ Page {
                     name: home.controller.serverDown ? "error" : "settings"
                     color: home.controller.serverDown ? home.scheme.error : home.scheme.onSurface
                 }
-                readonly property string tip: home.controller.serverDown ? (home.texts.error ?? "")
-                                                                         : (home.texts.settings ?? "")
+                readonly property string tip: home.controller.serverDown ? home.texts.error : home.texts.settings
                 Accessible.name: tip
                 ToolTip.text: tip
                 ToolTip.visible: hovered
@@ -147,19 +145,19 @@ Page {
             Layout.fillHeight: true
             currentIndex: home.controller.currentTab
 
-            // A delegate reaches the view by its id, which qmllint 6.4 cannot follow into the delegate.
-            // qmllint disable unqualified
             Repeater {
-                model: 5
+                model: home.controller.tabs
 
                 delegate: HomeTabPlaceholder {
-                    required property int index
+                    id: tabPage
 
-                    title: home.controller.tabLabels[index] ?? ""
-                    icon: home.icons.icon(index)
+                    required property string label
+                    required property string iconName
+
+                    title: tabPage.label
+                    icon: tabPage.iconName
                 }
             }
-            // qmllint enable unqualified
         }
     }
 

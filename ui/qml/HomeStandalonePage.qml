@@ -12,9 +12,8 @@ Page {
     readonly property var scheme: AppTheme.scheme
 
     property int pageId: 0
-    property int tab: 3
+    property string iconName
     property string pageTitle
-    readonly property HomeTabIcons icons: HomeTabIcons {}
 
     background: BackgroundGradient {}
 
@@ -50,6 +49,6 @@ Page {
     HomeTabPlaceholder {
         anchors.fill: parent
         title: page.pageTitle
-        icon: page.icons.icon(page.tab)
+        icon: page.iconName
     }
 }

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vistrela
 
-// One row of the quick options: the setting's name and its switch.
+// One row of the quick options: the setting's name and its switch, which shows and stores the setting.
 SwitchDelegate {
     id: row
 
@@ -11,10 +11,19 @@ SwitchDelegate {
     readonly property var scheme: AppTheme.scheme
 
     property string label
+    property alias settings: setting.settings
+    property alias key: setting.key
 
     Layout.fillWidth: true
     text: label
     Accessible.name: label
+    checked: setting.value === true
+    onToggled: setting.value = checked
+
+    SettingBinding {
+        id: setting
+    }
+
     contentItem: Label {
         text: row.label
         textFormat: Text.PlainText

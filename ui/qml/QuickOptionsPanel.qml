@@ -12,10 +12,10 @@ TitledSheet {
     readonly property var scheme: AppTheme.scheme
 
     readonly property QuickOptionsController controller: StartScreenState.quickOptions
-    readonly property var texts: StartScreenState.home.texts
+    readonly property HomePageTexts texts: StartScreenState.home.texts
 
     objectName: "quickOptionsPanel"
-    title: texts.quickOptions ?? ""
+    title: texts.quickOptions
     maxWidth: 440
     // The sheet lies in the window's overlay, outside the root's theme.
     Material.theme: AppTheme.dark ? Material.Dark : Material.Light
@@ -23,19 +23,19 @@ TitledSheet {
     Material.foreground: panel.scheme.onSurface
 
     QuickOptionSwitch {
-        label: panel.texts.fullscreen ?? ""
-        checked: panel.controller.fullscreen
-        onToggled: panel.controller.fullscreen = checked
+        label: panel.texts.fullscreen
+        settings: panel.controller.settings
+        key: "slideshow_fullscreen"
     }
     QuickOptionSwitch {
-        label: panel.texts.autoplay ?? ""
-        checked: panel.controller.autoplay
-        onToggled: panel.controller.autoplay = checked
+        label: panel.texts.autoplay
+        settings: panel.controller.settings
+        key: "slideshow_autoplay"
     }
     QuickOptionSwitch {
-        label: panel.texts.saveToRecent ?? ""
-        checked: panel.controller.saveToRecent
-        onToggled: panel.controller.saveToRecent = checked
+        label: panel.texts.saveToRecent
+        settings: panel.controller.settings
+        key: "save_to_recent"
     }
 
     Rectangle {
@@ -51,7 +51,7 @@ TitledSheet {
 
         Layout.fillWidth: true
         implicitHeight: 48
-        text: panel.texts.close ?? ""
+        text: KitTexts.close
         Accessible.name: text
         onClicked: panel.close()
 

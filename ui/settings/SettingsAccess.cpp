@@ -1,0 +1,5 @@
+#include "ui/settings/SettingsAccess.h"
+
+SettingsAccess::SettingsAccess(Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , dependencies_(std::move(dependencies)) {}
