@@ -221,10 +221,13 @@ GallerySessionController::serveAsset(QString opaqueId, GalleryAssetVariant varia
     if (!found)
         co_return std::nullopt;
     const GalleryItem item = *found;
+    const Lifetime::Guard controller = lifetime_.guard();
     QCoro::Task<std::optional<QByteArray>> making = sessionRenditions_.renditionFor(item, variant, edge);
     std::optional<QByteArray> bytes = co_await std::move(making);
     if (!bytes)
         co_return std::nullopt;
+    if (!controller.alive())
+        co_return bytes;
     counters_.sentCount += 1;
     counters_.sentBytes += bytes->size();
     log(QStringLiteral("SEND ") + galleryAssetVariantName(variant) + QLatin1Char('@') +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/Clock.h"
+#include "core/async/Lifetime.h"
 #include "core/json/Json.h"
 #include "core/state/Lazy.h"
 #include "core/state/StateNotifier.h"
@@ -351,4 +352,6 @@ private:
     OutgoingSessionStart outgoing_;
     LocalSessionShow local_;
     SessionEnder ender_;
+    // The served pictures' way to tell that the controller is gone when they are made.
+    Lifetime lifetime_;
 };
