@@ -3,7 +3,6 @@
 #include "core/async/Clock.h"
 #include "core/async/Lifetime.h"
 #include "core/json/Json.h"
-#include "core/logging/Logger.h"
 #include "core/state/Lazy.h"
 #include "core/state/StateNotifier.h"
 #include "gallery/media/GalleryAssetVariant.h"
@@ -13,14 +12,21 @@
 #include "gallery/rendition/SessionRenditions.h"
 #include "gallery/session/DisplayAssetFetcher.h"
 #include "gallery/session/GallerySessionEnds.h"
+#include "gallery/session/GallerySessionLog.h"
 #include "gallery/session/GallerySessionState.h"
+#include "gallery/session/IncomingSessionAcceptance.h"
 #include "gallery/session/InitialPresentation.h"
+#include "gallery/session/LocalSessionShow.h"
+#include "gallery/session/OutgoingSessionStart.h"
 #include "gallery/session/RemoteCommandQueue.h"
 #include "gallery/session/SessionAccept.h"
 #include "gallery/session/SessionAvailabilityCheck.h"
+#include "gallery/session/SessionEnder.h"
+#include "gallery/session/SessionHealth.h"
 #include "gallery/session/SessionItemRef.h"
+#include "gallery/session/SessionPresentation.h"
 #include "gallery/session/SessionTrafficCounters.h"
-#include "gallery/session/ShuffleOrders.h"
+#include "gallery/session/ShownSelectionRecorder.h"
 #include "network/favorites/FavoriteDevice.h"
 
 #include <QByteArray>
@@ -28,14 +34,12 @@
 #include <QSet>
 #include <QString>
 #include <chrono>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 struct ApiClients;
 class AppWindowActions;
-class ClockTimer;
 class EndpointFingerprintCache;
 class FavoriteDevicesNotifier;
 class GalleryAvailability;
@@ -53,11 +57,11 @@ class SessionPages;
 class SessionStartPage;
 class SettingsNotifier;
 class WakeLock;
-template <class T> class SingleFlight;
 
 // The one holder of this installation's gallery session, in whichever of the three roles: it publishes
 // the sessions, answers the session routes' questions, and ends sessions on either side, releasing what
-// they held once none is left.
+// they held once none is left. The work of each role is its collaborators'; they read the sessions here
+// and publish them through this notifier, which alone owns them.
 class GallerySessionController : public StateNotifier<GallerySessionState>,
                                  public GallerySessionEnds,
                                  public RenditionSessionScope {
@@ -111,17 +115,10 @@ public:
     };
 
     // How long a peer may stay unreachable before its session is given up.
-    static constexpr std::chrono::seconds giveUpDelay{30};
+    static constexpr std::chrono::seconds giveUpDelay = SessionHealth::giveUpDelay;
 
-    struct EndIncoming {
-        bool notifySource = true;
-        bool returnToFirstPage = false;
-        bool rescan = true;
-    };
-    struct EndOutgoing {
-        bool notifyDisplay = true;
-        bool rescan = true;
-    };
+    using EndIncoming = SessionEnder::EndIncoming;
+    using EndOutgoing = SessionEnder::EndOutgoing;
 
     explicit GallerySessionController(Dependencies dependencies, QObject* parent = nullptr);
     ~GallerySessionController() override;
@@ -149,21 +146,21 @@ public:
     QSet<QString> sessionPeerFingerprints() const;
 
     // Arms the 30 s give-up once a peer is unreachable; an armed one is not restarted.
-    void startUnreachableTimer();
+    void startUnreachableTimer() { health_.startUnreachableTimer(); }
     // Disarms it once every peer is reachable again.
-    void cancelUnreachableTimer();
-    bool isGiveUpArmed() const;
+    void cancelUnreachableTimer() { health_.cancelUnreachableTimer(); }
+    bool isGiveUpArmed() const { return health_.isGiveUpArmed(); }
 
-    QCoro::Task<> endIncomingSession(EndIncoming how);
-    QCoro::Task<> endOutgoingSession(EndOutgoing how);
-    QCoro::Task<> endLocalSession() override;
+    QCoro::Task<> endIncomingSession(EndIncoming how) { return ender_.endIncomingSession(how); }
+    QCoro::Task<> endOutgoingSession(EndOutgoing how) { return ender_.endOutgoingSession(how); }
+    QCoro::Task<> endLocalSession() override { return ender_.endLocalSession(); }
     // Stops the session timers; once no session is left also the wake lock, the caches and the session's
     // requests. Every step runs, whatever an earlier one throws.
-    QCoro::Task<> releaseSessionResources();
+    QCoro::Task<> releaseSessionResources() { return ender_.releaseSessionResources(); }
     // Ends the outgoing session, telling the display; false while the display may still show it.
-    QCoro::Task<bool> endOutgoingSessionOnExit();
+    QCoro::Task<bool> endOutgoingSessionOnExit() { return ender_.endOutgoingSessionOnExit(); }
     // The same, one run per session: a second call joins the running one.
-    QCoro::Task<bool> endOutgoingSessionOnce() override;
+    QCoro::Task<bool> endOutgoingSessionOnce() override { return ender_.endOutgoingSessionOnce(); }
 
     // GallerySessionEnds: the exit's, the window close's and the system quit's view.
     Sessions sessions() const override;
@@ -171,53 +168,58 @@ public:
     QCoro::Task<> endIncomingSession(bool rescan) override;
 
     // Traces: "[Gallery] " and the text in the in-app log (`log`) or at INFO on "GallerySession" (`trace`).
-    void traceStart(const QString& sessionId, const QString& text);
-    void traceStop(const QString& sessionId, const QString& text);
+    void traceStart(const QString& sessionId, const QString& text) {
+        sessionLog_.traceStart(sessionId, text);
+    }
+    void traceStop(const QString& sessionId, const QString& text) { sessionLog_.traceStop(sessionId, text); }
     // Logs what the session moved, when it moved anything, and starts the counts again.
-    void summaryLine();
-    void log(const QString& text) const;
-    void trace(const QString& text) const;
+    void summaryLine() { sessionLog_.summaryLine(); }
+    void log(const QString& text) const { sessionLog_.log(text); }
+    void trace(const QString& text) const { sessionLog_.trace(text); }
 
     // RenditionSessionScope: what the rendition layers may keep, asked when they need to know.
     QString memoryScope() const override;
     bool holdsOutgoingSession() const override { return state().outgoing.has_value(); }
     bool holdsAnySession() const override { return state().any(); }
 
-    // Presentation commands: what a command may say, how it moves the show and who hears of it, the
-    // autoplay, the shuffle orders, and the display's reports to its source.
-    struct ApplyCommandFlags {
-        // The source moved the show (next, previous, jump).
-        bool remoteNavigation = false;
-        // The source asked for the player's controls; the autoplay keeps its beat.
-        bool remoteToggleControls = false;
-    };
+    // Presentation commands (see SessionPresentation): what a command may say, how it moves the show and
+    // who hears of it, the autoplay, the shuffle orders, and the display's reports to its source.
+    using ApplyCommandFlags = SessionPresentation::ApplyCommandFlags;
     static bool isValidCommand(const Json& command);
     static bool commandNeedsWindow(const Json& command, const PresentationState& presentation);
     // Applies a command to the incoming show, else the local one; publishes the new state, tells the
     // source of it, and starts the autoplay again. A local show ignores commands while it prepares.
-    void applyCommand(const Json& command, ApplyCommandFlags flags);
+    void applyCommand(const Json& command, ApplyCommandFlags flags) {
+        presentation_.applyCommand(command, flags);
+    }
     void applyCommand(const Json& command) { applyCommand(command, ApplyCommandFlags{}); }
     // The player's own buttons, keys and the autoplay: {"action", "value"} without flags.
-    void applyDisplayCommand(const QString& action, const Json& value = nullptr);
+    void applyDisplayCommand(const QString& action, const Json& value = nullptr) {
+        presentation_.applyDisplayCommand(action, value);
+    }
     // A new play order of n items, never the last one made (see ShuffleOrders).
-    QList<int> buildShuffleOrder(int n);
+    QList<int> buildShuffleOrder(int n) { return presentation_.buildShuffleOrder(n); }
     // The state shuffled from its first item when `apply` holds and there are at least two items.
-    PresentationState initialShuffle(const PresentationState& presentation, int itemCount, bool apply);
+    PresentationState initialShuffle(const PresentationState& presentation, int itemCount, bool apply) {
+        return presentation_.initialShuffle(presentation, itemCount, apply);
+    }
     // Whether the show could be shuffled now: every item of the source's list is loaded (and the source
     // supports it), or the local show is ready; at least two items either way.
-    bool canShuffle() const;
-    bool isShuffleReady() const;
+    bool canShuffle() const { return presentation_.canShuffle(); }
+    bool isShuffleReady() const { return presentation_.isShuffleReady(); }
     // Cancels the autoplay and, while the show plays with all its items known, starts it again with the
     // show's interval.
-    void restartAutoplay(const PresentationState& presentation);
+    void restartAutoplay(const PresentationState& presentation) {
+        presentation_.restartAutoplay(presentation);
+    }
     // Raised on every change of the play order and every release, so that work for an older order stops.
-    int orderGeneration() const { return orderGeneration_; }
+    int orderGeneration() const { return presentation_.orderGeneration(); }
     // Publishes whether the source answers; an answer also disarms the give-up once every peer answers.
-    void setSourceReachable(bool reachable);
+    void setSourceReachable(bool reachable) { health_.setSourceReachable(reachable); }
     // Sends the show's state to the source; its answer (or its silence) sets the source's reachability.
-    QCoro::Task<> reportReceiverState();
+    QCoro::Task<> reportReceiverState() { return presentation_.reportReceiverState(); }
     // Publishes whether the source may steer the show, and tells the source when it changed.
-    QCoro::Task<> setCanSourceControl(bool value);
+    QCoro::Task<> setCanSourceControl(bool value) { return presentation_.setCanSourceControl(value); }
 
     const SessionTrafficCounters& counters() const { return counters_; }
     // The source's rendition lookups since the last summary.
@@ -226,11 +228,13 @@ public:
     // The display's edge for the pictures it asks for.
     int displayEdge() const { return displayEdge_; }
 
-    // The display's side of a session start: the request's sender, the acceptance, the item list and the
-    // source's health.
-    static constexpr std::chrono::seconds healthPollInterval{3};
+    // The display's side of a session start (see IncomingSessionAcceptance): the request's sender, the
+    // acceptance, the item list and the source's health.
+    static constexpr std::chrono::seconds healthPollInterval = SessionHealth::healthPollInterval;
     // The favourite whose id is `pairId`, when it is paired: the one a session request comes from.
-    std::optional<FavoriteDevice> pairedFavorite(const std::optional<QString>& pairId) const;
+    std::optional<FavoriteDevice> pairedFavorite(const std::optional<QString>& pairId) const {
+        return incoming_.pairedFavorite(pairId);
+    }
     // Accepts the session request `body` of `favorite`, which passed the route's checks, from the peer at
     // `peerAddress`: publishes the incoming session, starts what it runs on, and gives the reply. Throws
     // GallerySessionError for a refusal (busy, not allowed, a bad proposal or bad first items), which
@@ -240,17 +244,17 @@ public:
     static QList<SessionItemRef> validateInitialItems(const Json& body, int itemCount);
     // Pages the rest of the incoming session's item list from its source, one run per session; a page
     // that fails leaves the session with its manifest error until it is resumed.
-    QCoro::Task<> fetchManifest();
+    QCoro::Task<> fetchManifest() { return incoming_.fetchManifest(); }
     // Clears the manifest error and pages on from where the list stopped.
-    QCoro::Task<> resumeManifest();
+    QCoro::Task<> resumeManifest() { return incoming_.resumeManifest(); }
     // Polls the source's health every 3 s from now on.
-    void startHealthTimer();
-    QCoro::Task<> pollSourceHealth();
-    // Starting an outgoing session.
+    void startHealthTimer() { health_.startHealthTimer(); }
+    QCoro::Task<> pollSourceHealth() { return health_.pollSourceHealth(); }
+    // Starting an outgoing session (see OutgoingSessionStart).
     // How often the source asks its display for the slideshow's state.
-    static constexpr std::chrono::seconds statePollInterval{3};
+    static constexpr std::chrono::seconds statePollInterval = SessionHealth::statePollInterval;
     // How long after a refusal as unpaired the display is offered for pairing again.
-    static constexpr std::chrono::seconds pairAgainDelay{2};
+    static constexpr std::chrono::seconds pairAgainDelay = OutgoingSessionStart::pairAgainDelay;
     // Starts a show of the selection on the tapped display. A display that is not a paired favourite is
     // offered for pairing instead (the user taps again afterwards). Otherwise the session is published,
     // the remote control opened and the session prepared beside it; returns once the remote control is
@@ -267,7 +271,9 @@ public:
     QCoro::Task<QList<GalleryItem>> checkAvailability(QList<GalleryItem> items,
                                                       SessionAvailabilityCheck::Progress onProgress) const;
     // Tells the user of the photos left out; false when none is left.
-    bool reportUnavailableItems(SessionStartPage& page, int total, int available) const;
+    bool reportUnavailableItems(SessionStartPage& page, int total, int available) const {
+        return SessionAvailabilityCheck::reportUnavailableItems(page, total, available);
+    }
     // Makes the display picture of the first item ahead, so that the display's first fetch finds it.
     QCoro::Task<> prepareFirstRendition(GalleryItem item, QString sessionId);
     // Keeps the selection as a recent album of the target when the user keeps shown selections; runs on
@@ -275,10 +281,10 @@ public:
     void recordShownSelection(QList<GalleryItem> items, QString targetName, DeviceType targetType,
                               std::optional<QString> targetFingerprint);
     // Polls the display's state every 3 s from now on, in place of any earlier poll.
-    void startStatePollTimer();
+    void startStatePollTimer() { health_.startStatePollTimer(); }
     // One poll; a tick while the last poll waits, or without an outgoing session, does nothing.
-    QCoro::Task<> pollRemoteState();
-    void markRemoteUnreachable();
+    QCoro::Task<> pollRemoteState() { return health_.pollRemoteState(); }
+    void markRemoteUnreachable() { health_.markRemoteUnreachable(); }
 
     // The display's fetching of the source's pictures.
     // The incoming session's picture of `assetId` (memory, else the running download, else a new one);
@@ -286,10 +292,10 @@ public:
     QCoro::Task<std::optional<QByteArray>> fetchSessionAsset(QString assetId, GalleryAssetVariant variant,
                                                              int edge = 1920);
     // Cancels the display downloads of slides that are not next to the play position `position`.
-    void cancelDistantFetches(int position);
+    void cancelDistantFetches(int position) { assetFetcher_.cancelDistantFetches(position); }
     const DisplayAssetFetcher& assetFetcher() const { return assetFetcher_; }
 
-    // The local slideshow on this computer.
+    // The local slideshow on this computer (see LocalSessionShow).
     // Shows the items in this program's own player: publishes the local session, opens the player and
     // checks the items beside it; completes once the player is closed, and ends the session then if the
     // player left it running. Does nothing for no items or while any session exists.
@@ -302,113 +308,50 @@ public:
     // Remote control from the source (see RemoteCommandQueue): the remote control's presses, the page's
     // own edits before the display confirms them, and the commands' queue to the display.
     QCoro::Task<> remoteCommand(QString action, Json value = nullptr);
-    void applyCommandLocally(const QString& action, const Json& value);
+    void applyCommandLocally(const QString& action, const Json& value) {
+        remoteCommands_.applyCommandLocally(action, value);
+    }
     QCoro::Task<> queueRemoteCommand(QString action, Json value, std::optional<int> itemIndex = std::nullopt);
     QCoro::Task<> sendRemoteCommand(QString action, Json value, std::optional<int> itemIndex = std::nullopt);
 
-private:
-    void giveUp();
-    QCoro::Task<> notifyPeerOfEnd(Device peer, QString sessionId, QString token);
-    void rescan();
-    QCoro::Task<bool> endOutgoingSessionGuarded(QString sessionId);
-    bool outgoingIs(const QString& sessionId) const;
-
-    // Presentation commands.
-    struct ShownPresentation {
-        PresentationState state;
-        int count = 0;
-    };
-    // The incoming show, else the local one, with the number of its items loaded so far.
-    std::optional<ShownPresentation> shownPresentation() const;
-    void autoplayTick();
-    bool incomingIs(const QString& sessionId) const;
-
-    // The display's side of a session start.
-    QCoro::Task<SessionAccept> runIncomingStart(QString sessionId, int initialItems,
-                                                std::chrono::milliseconds started);
-    QCoro::Task<> openPlayer(QString sessionId);
-    QCoro::Task<> pageManifest(IncomingGallerySession session);
-    void completeManifest(int loaded, std::chrono::milliseconds started);
-    void stopManifest(const QString& sessionId, bool sourceReachable);
-    // The local slideshow on this computer.
-    bool localIs(const QString& sessionId) const;
-    void failLocalPreparation(const QString& sessionId, const QString& error);
-    // Starting an outgoing session.
-    std::optional<FavoriteDevice> favoriteForFingerprint(const QString& fingerprint) const;
-    QCoro::Task<> failRemotePreparation(std::exception_ptr error, std::shared_ptr<SessionStartPage> page,
-                                        QString sessionId, QString name, Device tappedDevice,
-                                        std::chrono::milliseconds started);
-    QCoro::Task<> pairAgainLater(Device device);
-    QCoro::Task<> makeRenditionAhead(GalleryItem item, int edge);
-    QCoro::Task<> recordRecentAlbum(QList<GalleryItem> items, QString targetName, DeviceType targetType,
-                                    std::optional<QString> targetFingerprint);
-    void statePollTick();
-    qint64 elapsedMsSince(std::chrono::milliseconds started) const;
-
-    Dependencies dependencies_;
-    Logger logger_{QStringLiteral("GallerySession")};
-
-    std::unique_ptr<ClockTimer> autoplayTimer_;
-    std::unique_ptr<ClockTimer> pollTimer_;
-    bool pollInFlight_ = false;
-    std::unique_ptr<ClockTimer> giveUpTimer_;
-    std::shared_ptr<HttpCancellation> sessionCancelToken_;
-    SessionTrafficCounters counters_;
-    QSet<QString> tracedSessionIds_;
-    int displayEdge_ = 1920;
-    std::shared_ptr<SingleFlight<bool>> pendingEnd_;
-    std::optional<QString> pendingEndSessionId_;
-    std::optional<int> pendingRemoteIndex_;
-    int pendingRemoteCommands_ = 0;
-    std::optional<QString> manifestSessionId_;
-    int orderGeneration_ = 0;
-    bool pendingShuffle_ = false;
-    // The memory layer of the source's renditions, which the display's fetched pictures share.
-    AssetBytesCache assetBytesCache_;
-    RenditionDiskCache renditionDiskCache_;
-    SessionRenditions sessionRenditions_;
-
-    // The display's fetching of the source's pictures.
-    DisplayAssetFetcher assetFetcher_{DisplayAssetFetcher::Dependencies{
-        .sessions = this,
-        .memory = &assetBytesCache_,
-        .counters = &counters_,
-        .clients = dependencies_.clients,
-        .fingerprints = dependencies_.fingerprints.get(),
-        .log = [this](const QString& text) { log(text); },
-    }};
-
-    // Presentation commands: the orders made from the secure random source, the last one remembered;
-    // and the reports' way to tell that the controller is gone when they come back.
-    ShuffleOrders shuffleOrders_;
-    Lifetime lifetime_;
-    // Starting an outgoing session.
-    SessionAvailabilityCheck availabilityCheck_;
-    // Remote control from the source.
-    RemoteCommandQueue remoteCommands_{RemoteCommandQueue::Dependencies{
-        .sessions = this,
-        .publish =
-            [this](OutgoingGallerySession session) { setState(state().withOutgoing(std::move(session))); },
-        .pendingIndex = &pendingRemoteIndex_,
-        .pendingCommands = &pendingRemoteCommands_,
-        .clients = dependencies_.clients,
-        .fingerprints = dependencies_.fingerprints.get(),
-        .cancellation = &sessionCancelToken_,
-        .applyReceiverState = [this](const Json& reply) { applyReceiverState(reply); },
-        .loseDisplay =
-            [this] {
-                markRemoteUnreachable();
-                startUnreachableTimer();
-            },
-    }};
-
     // The source's commands on the display: the checks a command passes before the show moves.
-public:
     // Applies a command of the source to the incoming show and gives the show's state after it. Throws
     // GallerySessionError: 404 "session-not-found" without the session, or when it ended while the window
     // came forward; 403 "control-show-not-allowed" when the source's favourite may not steer the show
     // (the source is told so first); 400 "invalid-command"; 409 "shuffle-unavailable".
     QCoro::Task<PresentationState> handleRemoteCommand(Json command);
     // Whether the favourite the incoming session's source is may steer the show; false when it is gone.
-    bool sourceControlAllowed() const;
+    bool sourceControlAllowed() const { return presentation_.sourceControlAllowed(); }
+
+private:
+    // Every collaborator reads the sessions here and publishes through this.
+    std::function<void(GallerySessionState)> publisher();
+
+    Dependencies dependencies_;
+
+    // What the sessions moved, for the SUMMARY line.
+    SessionTrafficCounters counters_;
+    // The display's edge for the pictures: the last display's on the source, this view's on a display.
+    int displayEdge_ = 1920;
+    // The running session's requests, cancelled together by its end; none outside a session.
+    std::shared_ptr<HttpCancellation> sessionCancelToken_;
+    // The memory layer of the source's renditions, which the display's fetched pictures share.
+    AssetBytesCache assetBytesCache_;
+    RenditionDiskCache renditionDiskCache_;
+    SessionRenditions sessionRenditions_;
+    GallerySessionLog sessionLog_;
+    // The display's fetching of the source's pictures.
+    DisplayAssetFetcher assetFetcher_;
+    SessionAvailabilityCheck availabilityCheck_;
+
+    SessionHealth health_;
+    SessionPresentation presentation_;
+    RemoteCommandQueue remoteCommands_;
+    IncomingSessionAcceptance incoming_;
+    ShownSelectionRecorder shownSelections_;
+    OutgoingSessionStart outgoing_;
+    LocalSessionShow local_;
+    SessionEnder ender_;
+    // The served pictures' way to tell that the controller is gone when they are made.
+    Lifetime lifetime_;
 };

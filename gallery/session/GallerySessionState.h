@@ -4,6 +4,7 @@
 #include "gallery/session/LocalGallerySession.h"
 #include "gallery/session/OutgoingGallerySession.h"
 
+#include <QString>
 #include <optional>
 
 // The sessions of this installation: at most one of the three is present, and every start refuses while
@@ -16,6 +17,10 @@ struct GallerySessionState {
     bool operator==(const GallerySessionState&) const = default;
 
     bool any() const { return outgoing || incoming || local; }
+    // Whether the session of that role is still the one with that id: asked after every wait.
+    bool outgoingIs(const QString& sessionId) const { return outgoing && outgoing->sessionId == sessionId; }
+    bool incomingIs(const QString& sessionId) const { return incoming && incoming->sessionId == sessionId; }
+    bool localIs(const QString& sessionId) const { return local && local->sessionId == sessionId; }
 
     GallerySessionState withOutgoing(std::optional<OutgoingGallerySession> value) const {
         GallerySessionState copy = *this;

@@ -95,17 +95,17 @@ QCoro::Task<> RemoteCommandQueue::navigate(OutgoingGallerySession session, QStri
         target = *tapped;
     } else {
         // Each quick press starts where the one before it aimed, not where the display was last seen.
-        const std::int64_t base = dependencies_.pendingIndex->value_or(session.state.currentIndex);
+        const std::int64_t base = pendingIndex_.value_or(session.state.currentIndex);
         target = steppedTarget(base, action == QLatin1String("next") ? 1 : -1, count, session.state.loop);
     }
     const int position = static_cast<int>(std::clamp<std::int64_t>(target, 0, count - 1));
-    *dependencies_.pendingIndex = position;
+    pendingIndex_ = position;
     if (position != session.state.currentIndex) {
         OutgoingGallerySession moved = session;
         moved.state.currentIndex = position;
         dependencies_.publish(std::move(moved));
     }
-    *dependencies_.pendingCommands += 1;
+    pendingCommands_ += 1;
 
     // A display that knows shuffled orders is told which item is meant, in case its order has changed
     // since the page last saw it.
@@ -121,9 +121,9 @@ QCoro::Task<> RemoteCommandQueue::navigate(OutgoingGallerySession session, QStri
         failure = std::current_exception();
     }
     if (guard.alive() && outgoingIs(session.sessionId)) {
-        *dependencies_.pendingCommands = std::max(0, *dependencies_.pendingCommands - 1);
-        if (*dependencies_.pendingCommands == 0)
-            dependencies_.pendingIndex->reset();
+        pendingCommands_ = std::max(0, pendingCommands_ - 1);
+        if (pendingCommands_ == 0)
+            pendingIndex_.reset();
     }
     if (failure)
         std::rethrow_exception(failure);
@@ -146,7 +146,7 @@ QCoro::Task<> RemoteCommandQueue::requestShuffle(OutgoingGallerySession session,
     }
     if (guard.alive() && outgoingIs(session.sessionId)) {
         // Positions aimed at in the old order mean other pictures now.
-        dependencies_.pendingIndex->reset();
+        pendingIndex_.reset();
         OutgoingGallerySession landed = *outgoing();
         landed.shuffleInFlight = false;
         dependencies_.publish(std::move(landed));
@@ -237,6 +237,11 @@ QCoro::Task<> RemoteCommandQueue::sendRemoteCommand(QString action, Json value,
         dependencies_.applyReceiverState(*answer);
     else
         dependencies_.loseDisplay();
+}
+
+void RemoteCommandQueue::forget() {
+    pendingIndex_.reset();
+    pendingCommands_ = 0;
 }
 
 Json RemoteCommandQueue::commandBody(const QString& action, const Json& value, std::optional<int> itemIndex) {

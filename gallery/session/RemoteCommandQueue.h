@@ -28,10 +28,6 @@ public:
         const StateNotifier<GallerySessionState>* sessions = nullptr;
         // Publishes the outgoing session with its optimistic position, a local edit or the shuffle flag.
         std::function<void(OutgoingGallerySession)> publish;
-        // The position the navigation sent so far aims at, and how many of those commands are on their
-        // way; the controller's, which forgets them when the play order changes and when a session ends.
-        std::optional<int>* pendingIndex = nullptr;
-        int* pendingCommands = nullptr;
         // The sessions' HTTPS client, reached when a command is sent.
         Lazy<ApiClients> clients;
         // The display's fingerprint is expected here before each command.
@@ -65,6 +61,11 @@ public:
     // it carries the display's state, while a display that gives no answer is marked unreachable.
     QCoro::Task<> sendRemoteCommand(QString action, Json value, std::optional<int> itemIndex);
 
+    // The display's play order changed: positions aimed at in the old one mean other pictures now.
+    void forgetPendingPosition() { pendingIndex_.reset(); }
+    // The last session's end: nothing of its navigation is on its way any more.
+    void forget();
+
     // {"action", "value" (null when absent), "itemIndex" (only when given)}, in this order.
     static Json commandBody(const QString& action, const Json& value, std::optional<int> itemIndex);
 
@@ -80,6 +81,9 @@ private:
     bool outgoingIs(const QString& sessionId) const;
 
     Dependencies dependencies_;
+    // The position the navigation sent so far aims at, and how many of those commands are on their way.
+    std::optional<int> pendingIndex_;
+    int pendingCommands_ = 0;
     // Shared with the steps it runs: the chain must outlive them.
     std::shared_ptr<SerialChain> chain_ = std::make_shared<SerialChain>();
     Lifetime lifetime_;

@@ -3,6 +3,8 @@
 #include "core/async/TaskPool.h"
 #include "gallery/library/GalleryAvailability.h"
 #include "gallery/media/GalleryItemAccess.h"
+#include "gallery/session/SessionStartPage.h"
+#include "i18n/CurrentTexts.h"
 
 #include <vector>
 
@@ -81,4 +83,14 @@ SessionAvailabilityCheck::checkItem(Dependencies dependencies, GalleryItem item,
         // Without a test, the photo is not offered.
     }
     co_return Outcome{index, available, false};
+}
+
+bool SessionAvailabilityCheck::reportUnavailableItems(SessionStartPage& page, int total, int available) {
+    if (total == available)
+        return true;
+    if (available > 0)
+        page.showErrorMessage(currentTexts().show().unavailableSkipped(total - available));
+    else
+        page.showErrorMessage(currentTexts().show().noneAvailable());
+    return available > 0;
 }

@@ -13,6 +13,7 @@
 
 class GalleryAvailability;
 class GalleryItemAccess;
+class SessionStartPage;
 
 // Which photos of a selection can still be shown before a session offers them: twelve tests at a time,
 // a photo-library asset found lately taken as there without a new test. Reports its progress at most
@@ -41,6 +42,8 @@ public:
     // The available items in their given order. A test that fails counts the item as unavailable, so the
     // check itself never fails. `onProgress` hears (done, total) at most every 200 ms and once at the end.
     QCoro::Task<QList<GalleryItem>> run(QList<GalleryItem> items, Progress onProgress) const;
+    // Tells the user on the start page of the photos the check left out; false when none is left.
+    static bool reportUnavailableItems(SessionStartPage& page, int total, int available);
 
 private:
     struct Outcome {

@@ -503,6 +503,28 @@ TEST_F(RemoteControl, aCommandQueuedForAShowThatHasEndedIsNotSent) {
     EXPECT_FALSE(controller().state().outgoing.has_value());
 }
 
+// The end of a show forgets where its presses aimed: the next show's first press starts from its own
+// display's position, not from the ended show's presses still on their way.
+TEST_F(RemoteControl, theNextShowsFirstPressStartsFromItsDisplayNotFromTheEndedShowsPresses) {
+    show(10, remoteShownAt(4));
+    holdCommands();
+    QCoro::Task<> first = pressHeld("next");
+    QCoro::Task<> second = pressHeld("next");
+    awaitCommands(1);
+    test::waitFor(controller().endOutgoingSession(
+        GallerySessionController::EndOutgoing{.notifyDisplay = false, .rescan = false}));
+    releaseCommands();
+    test::waitFor(std::move(first));
+    test::waitFor(std::move(second));
+
+    show(10, remoteShownAt(2));
+    holdCommands();
+    QCoro::Task<> next = pressHeld("next");
+    EXPECT_EQ(pageState().currentIndex, 3);
+    releaseCommands();
+    test::waitFor(std::move(next));
+}
+
 // The remote control of a show on the paired display itself: its real command route and presentation
 // rules answer, and its own reports reach the source beside the replies.
 TEST(RemoteControlOfARealDisplay, quickPressesReachTheDisplayInOrderAndThePageEndsWhereTheDisplayIs) {

@@ -1,0 +1,284 @@
+#include "gallery/session/IncomingSessionAcceptance.h"
+
+#include "core/async/Clock.h"
+#include "core/async/EventBoundary.h"
+#include "core/platform/Platform.h"
+#include "core/settings/SettingsNotifier.h"
+#include "core/window/AppWindowActions.h"
+#include "gallery/session/DisplayAssetFetcher.h"
+#include "gallery/session/GallerySessionError.h"
+#include "gallery/session/GallerySessionLog.h"
+#include "gallery/session/IncomingSessionStart.h"
+#include "gallery/session/ManifestRefs.h"
+#include "gallery/session/SessionHealth.h"
+#include "gallery/session/SessionLogText.h"
+#include "gallery/session/SessionPages.h"
+#include "gallery/session/SessionPresentation.h"
+#include "gallery/session/SessionRequest.h"
+#include "gallery/session/SourceSessionRequest.h"
+#include "gallery/session/WakeLock.h"
+#include "i18n/CurrentTexts.h"
+#include "network/clients/ApiClient.h"
+#include "network/clients/ApiClients.h"
+#include "network/clients/ApiUrls.h"
+#include "network/favorites/FavoriteDevicesNotifier.h"
+#include "network/tls/HttpCancellation.h"
+
+#include <QCoreApplication>
+#include <QUrlQuery>
+
+IncomingSessionAcceptance::IncomingSessionAcceptance(Dependencies dependencies)
+    : dependencies_(std::move(dependencies)) {}
+
+std::optional<FavoriteDevice>
+IncomingSessionAcceptance::pairedFavorite(const std::optional<QString>& pairId) const {
+    if (!pairId)
+        return std::nullopt;
+    std::optional<FavoriteDevice> favorite = dependencies_.favorites.get()->findById(*pairId);
+    if (!favorite || !favorite->isPaired())
+        return std::nullopt;
+    return favorite;
+}
+
+QCoro::Task<SessionAccept> IncomingSessionAcceptance::acceptIncomingSession(FavoriteDevice favorite,
+                                                                            Json body, QString peerAddress) {
+    const std::chrono::milliseconds started = dependencies_.clock->monotonicNow();
+    if (state().any())
+        throw GallerySessionError::sessionBusy();
+    if (!favorite.allowStartShow)
+        throw GallerySessionError::startShowNotAllowed();
+    const SessionRequest request = SessionRequest::fromJsonHeader(body);
+    const Device source = incomingSessionSource(favorite, request, peerAddress);
+    registerExpectedFingerprint(*dependencies_.fingerprints, source);
+    const std::optional<InitialPresentation> proposed = SessionRequest::initialPresentationOf(body);
+    // A source that may not control the show cannot choose how it starts either.
+    const InitialPresentation initial =
+        favorite.allowControlShow && proposed
+            ? *proposed
+            : InitialPresentation::fromSettings(dependencies_.settings.get()->state());
+    const QList<SessionItemRef> items = SessionRequest::initialItemsOf(body, request.itemCount);
+    const bool shuffleRequested = initial.shuffle && request.supportsShuffle;
+    // With part of the list only, the order is made once the whole list is there.
+    pendingShuffle_ = shuffleRequested && items.size() < request.itemCount;
+
+    // From the busy check to here nothing waits, so two requests cannot both be accepted.
+    IncomingGallerySession session;
+    session.sessionId = request.sessionId;
+    session.token = request.token;
+    session.source = source;
+    session.favoriteId = favorite.id;
+    session.itemCount = request.itemCount;
+    session.items = items;
+    session.state =
+        dependencies_.presentation->initialShuffle(PresentationState::starting(initial, isDesktop()),
+                                                   request.itemCount, shuffleRequested && !pendingShuffle_);
+    session.canSourceControl = favorite.allowControlShow;
+    session.sourceReachable = true;
+    session.supportsShuffle = request.supportsShuffle;
+    *dependencies_.cancellation = std::make_shared<HttpCancellation>();
+    dependencies_.publish(state().withIncoming(session));
+
+    const Lifetime::Guard acceptance = lifetime_.guard();
+    std::optional<SessionAccept> accepted;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<SessionAccept> starting =
+            runIncomingStart(session.sessionId, static_cast<int>(items.size()), started);
+        accepted = co_await std::move(starting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (accepted)
+        co_return *accepted;
+    // A session the source was refused must not stay: it would refuse every later start as busy.
+    if (acceptance.alive() && state().incomingIs(session.sessionId)) {
+        QCoro::Task<> ending = dependencies_.endSession(SessionEnder::EndIncoming{.notifySource = false});
+        co_await std::move(ending);
+    }
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<SessionAccept> IncomingSessionAcceptance::runIncomingStart(QString sessionId, int initialItems,
+                                                                       std::chrono::milliseconds started) {
+    const Lifetime::Guard acceptance = lifetime_.guard();
+    const auto requireSession = [this, &sessionId, &acceptance] {
+        if (!acceptance.alive() || !state().incomingIs(sessionId))
+            throw std::runtime_error("The session ended while it was accepted");
+    };
+    dependencies_.presentation->restartAutoplay(state().incoming->state);
+    dependencies_.health->startHealthTimer();
+    try {
+        QCoro::Task<> turningOn = dependencies_.wakeLock->turnOn();
+        co_await std::move(turningOn);
+    } catch (...) {
+        // The show goes on without it: desktops without the screensaver service are common.
+        logger_.warning(QStringLiteral("Could not turn the wake lock on"), describeCurrentException());
+    }
+    if (acceptance.alive() && !state().incomingIs(sessionId) && !state().any()) {
+        // The session ended while the lock came on, so its release found the lock still off.
+        try {
+            QCoro::Task<> turningOff = dependencies_.wakeLock->turnOff();
+            co_await std::move(turningOff);
+        } catch (...) {
+            logger_.warning(QStringLiteral("Could not turn the wake lock off"), describeCurrentException());
+        }
+    }
+    requireSession();
+    if (isDesktop()) {
+        QCoro::Task<> activating = dependencies_.windowActions->activateAppWindowOnce();
+        co_await std::move(activating);
+        requireSession();
+    }
+    runGuarded(fetchManifest(), logger_, QStringLiteral("Failed to fetch the item list"));
+    // The player opens once the reply is on its way.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, acceptance, sessionId] {
+            if (acceptance.alive())
+                runGuarded(openPlayer(sessionId), logger_,
+                           QStringLiteral("Failed to open the slideshow player"));
+        },
+        Qt::QueuedConnection);
+    *dependencies_.displayEdge = displayEdgeOf(dependencies_.pages);
+    const IncomingGallerySession session = *state().incoming;
+    const int displayEdge = *dependencies_.displayEdge;
+    dependencies_.log->traceStart(
+        sessionId, QStringLiteral("incoming device=\"") + singleLineLogText(session.source.alias) +
+                       QStringLiteral("\" items=") + QString::number(session.itemCount) +
+                       QStringLiteral(" display@") + QString::number(displayEdge));
+    dependencies_.log->trace(QStringLiteral("RECEIVE accept completed initial=%1/%2 elapsedMs=%3")
+                                 .arg(initialItems)
+                                 .arg(session.itemCount)
+                                 .arg((dependencies_.clock->monotonicNow() - started).count()));
+    co_return SessionAccept{
+        .sessionId = sessionId,
+        .supportsShuffle = session.supportsShuffle,
+        .shuffleReady = dependencies_.presentation->isShuffleReady(),
+        .canSourceControl = session.canSourceControl,
+        .state = session.state,
+        .displayEdge = displayEdge,
+    };
+}
+
+QCoro::Task<> IncomingSessionAcceptance::openPlayer(QString sessionId) {
+    if (!state().incomingIs(sessionId))
+        co_return;
+    if (dependencies_.pages && dependencies_.pages->isMounted()) {
+        QCoro::Task<> showing = dependencies_.pages->push(SessionPages::Page::remotePlayer);
+        co_await std::move(showing);
+        co_return;
+    }
+    // Nowhere to show it: the source learns at once instead of at its first poll.
+    QCoro::Task<> ending = dependencies_.endSession(SessionEnder::EndIncoming{});
+    co_await std::move(ending);
+}
+
+QCoro::Task<> IncomingSessionAcceptance::fetchManifest() {
+    if (!state().incoming)
+        co_return;
+    const IncomingGallerySession session = *state().incoming;
+    if (session.items.size() >= session.itemCount || manifestSessionId_ == session.sessionId)
+        co_return;
+    manifestSessionId_ = session.sessionId;
+    const Lifetime::Guard acceptance = lifetime_.guard();
+    QCoro::Task<> paging = pageManifest(session);
+    co_await std::move(paging);
+    if (acceptance.alive() && manifestSessionId_ == session.sessionId)
+        manifestSessionId_.reset();
+}
+
+QCoro::Task<> IncomingSessionAcceptance::pageManifest(IncomingGallerySession session) {
+    const std::chrono::milliseconds started = dependencies_.clock->monotonicNow();
+    const auto elapsedMs = [this, started] {
+        return (dependencies_.clock->monotonicNow() - started).count();
+    };
+    const Lifetime::Guard acceptance = lifetime_.guard();
+    ManifestRefs refs(session.items, session.itemCount);
+    dependencies_.log->trace(
+        QStringLiteral("RECEIVE manifest start loaded=%1/%2").arg(refs.loaded()).arg(refs.itemCount()));
+    try {
+        while (!refs.isComplete()) {
+            const int offset = refs.loaded();
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("offset"), QString::number(offset));
+            query.addQueryItem(QStringLiteral("limit"), QString::number(ManifestRefs::pageSize));
+            const HttpRequest request =
+                sourceSessionRequest(*dependencies_.fingerprints, session, QStringLiteral("/items"), query,
+                                     *dependencies_.cancellation);
+            QCoro::Task<Json> asking = dependencies_.clients.get()->sessionClient->sendForJson(request);
+            const Json reply = co_await std::move(asking);
+            if (!acceptance.alive() || !state().incomingIs(session.sessionId))
+                co_return;
+            const int added = refs.appendPage(reply);
+            if (added == 0) {
+                // The source answers but has nothing more: waiting for it would not help.
+                stopManifest(session.sessionId, true);
+                co_return;
+            }
+            dependencies_.log->trace(
+                QStringLiteral("RECEIVE manifest page offset=%1 count=%2 loaded=%3/%4 elapsedMs=%5")
+                    .arg(offset)
+                    .arg(added)
+                    .arg(refs.loaded())
+                    .arg(refs.itemCount())
+                    .arg(elapsedMs()));
+            IncomingGallerySession next = *state().incoming;
+            next.items = refs.refs();
+            next.sourceReachable = true;
+            next.manifestError.reset();
+            dependencies_.publish(state().withIncoming(std::move(next)));
+            dependencies_.health->cancelUnreachableTimer();
+        }
+    } catch (...) {
+        if (acceptance.alive() && state().incomingIs(session.sessionId)) {
+            logger_.warning(QStringLiteral("Failed to load the item list"), describeCurrentException());
+            stopManifest(session.sessionId, false);
+        }
+        co_return;
+    }
+    completeManifest(refs.loaded(), started);
+}
+
+void IncomingSessionAcceptance::completeManifest(int loaded, std::chrono::milliseconds started) {
+    SessionPresentation& presentation = *dependencies_.presentation;
+    if (pendingShuffle_) {
+        pendingShuffle_ = false;
+        IncomingGallerySession next = *state().incoming;
+        const PresentationState shuffled = presentation.initialShuffle(next.state, loaded, true);
+        if (shuffled != next.state) {
+            next.state = shuffled;
+            dependencies_.publish(state().withIncoming(std::move(next)));
+            presentation.raiseOrderGeneration();
+            dependencies_.fetcher->cancelDistantFetches(shuffled.currentIndex);
+        }
+    }
+    presentation.restartAutoplay(state().incoming->state);
+    runGuarded(presentation.reportReceiverState(), logger_,
+               QStringLiteral("Failed to report the receiver state"));
+    dependencies_.log->trace(QStringLiteral("RECEIVE manifest complete items=%1 elapsedMs=%2")
+                                 .arg(loaded)
+                                 .arg((dependencies_.clock->monotonicNow() - started).count()));
+}
+
+void IncomingSessionAcceptance::stopManifest(const QString& sessionId, bool sourceReachable) {
+    if (!state().incomingIs(sessionId))
+        return;
+    IncomingGallerySession next = *state().incoming;
+    next.sourceReachable = sourceReachable;
+    next.manifestError = currentTexts().remote().failedToConnect();
+    dependencies_.publish(state().withIncoming(std::move(next)));
+    if (sourceReachable)
+        dependencies_.health->cancelUnreachableTimer();
+    else
+        dependencies_.health->startUnreachableTimer();
+}
+
+QCoro::Task<> IncomingSessionAcceptance::resumeManifest() {
+    if (state().incoming && state().incoming->manifestError) {
+        IncomingGallerySession next = *state().incoming;
+        next.manifestError.reset();
+        dependencies_.publish(state().withIncoming(std::move(next)));
+    }
+    QCoro::Task<> fetching = fetchManifest();
+    co_await std::move(fetching);
+}
