@@ -2,11 +2,15 @@
 
 #include "core/async/EventBoundary.h"
 #include "gallery/session/GallerySessionController.h"
+#include "i18n/LocaleSettings.h"
 #include "ui/kit/PageNavigator.h"
 
 SessionPageController::SessionPageController(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , dependencies_(std::move(dependencies)) {}
+    , dependencies_(std::move(dependencies)) {
+    // The pages' texts are read in the current language: they follow a change while the page is open.
+    connect(&localeSettings(), &LocaleSettings::catalogChanged, this, &SessionPageController::sessionChanged);
+}
 
 bool SessionPageController::takeSession() {
     sessionId_ = follow(std::nullopt);
