@@ -29,8 +29,9 @@ StackView {
                 return;
             }
             stack.pages.showsPageIn(pageId, item);
-            // Once the stack has let go of it, after its pop transition; its controller goes with it.
-            item.StackView.removed.connect(() => item.destroy());
+            // Once the stack has let go of it, after its pop transition; its controller goes with it. The
+            // item's own method, since the stack also lets go of its pages while it is being destroyed.
+            item.StackView.removed.connect(item.destroy);
             stack.push(item);
         }
 
