@@ -71,7 +71,8 @@ void SessionPageController::onSessionsChanged() {
 }
 
 void SessionPageController::closeOnceGone() {
-    // The pop ends the push that holds this controller, which may go with it: nothing of it is used after.
+    // The pop lets go of this controller, which goes with it when no view holds its page: nothing of it is
+    // used after.
     if (gone_ && pageId_ != 0 && dependencies_.pages->isCurrent(pageId_))
         dependencies_.pages->pop(pageId_);
 }
