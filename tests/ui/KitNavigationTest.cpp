@@ -92,6 +92,89 @@ TEST(PageNavigator, poppingToTheFirstAnswersEveryPageNoneAndTheEndOfTheStackToo)
     EXPECT_EQ(left, std::make_optional<PageNavigator::PageResult>());
 }
 
+// A page's controller, held by nothing but the navigator (and the view's item).
+struct HeldController {
+    std::weak_ptr<QObject> controller;
+    int pageId = 0;
+};
+
+HeldController openHeld(PageNavigator& pages) {
+    auto controller = std::make_shared<QObject>();
+    const int id = pages.openWithController(QStringLiteral("PairingRequestPage.qml"), controller,
+                                            {{QStringLiteral("standalone"), true}});
+    return {controller, id};
+}
+
+TEST(PageNavigator, aPagesControllerIsGivenToTheViewAndLivesUntilThePageIsPoppedWithoutAView) {
+    PageNavigator pages;
+    QSignalSpy pushed(&pages, &PageNavigator::pushRequested);
+    const HeldController held = openHeld(pages);
+    ASSERT_EQ(pushed.count(), 1);
+    const QVariantMap properties = pushed.at(0).at(2).toMap();
+    EXPECT_EQ(properties.value(QStringLiteral("controller")).value<QObject*>(), held.controller.lock().get());
+    EXPECT_TRUE(properties.value(QStringLiteral("standalone")).toBool());
+    EXPECT_EQ(properties.value(QStringLiteral("pageId")).toInt(), held.pageId);
+
+    // Covered by another page, it stays.
+    const int above = pages.open(QStringLiteral("AboutTabPage.qml"));
+    EXPECT_FALSE(held.controller.expired());
+    EXPECT_TRUE(pages.pop(above));
+    EXPECT_FALSE(held.controller.expired());
+
+    // The waiter still reads it when it hears the answer; without a view it goes right after.
+    bool aliveForTheWaiter = false;
+    [](PageNavigator& navigator, HeldController page, bool* alive) -> QCoro::Task<> {
+        QCoro::Task<PageNavigator::PageResult> popped = navigator.resultOf(page.pageId);
+        co_await std::move(popped);
+        *alive = !page.controller.expired();
+    }(pages, held, &aliveForTheWaiter);
+    EXPECT_TRUE(pages.pop(held.pageId));
+    EXPECT_TRUE(aliveForTheWaiter);
+    EXPECT_TRUE(held.controller.expired());
+}
+
+TEST(PageNavigator, aPagesControllerLivesUntilBothItsPopAndTheViewsItemAreGone) {
+    PageNavigator pages;
+    // Popped while its item still slides out.
+    const HeldController sliding = openHeld(pages);
+    auto slidingItem = std::make_unique<QObject>();
+    pages.showsPageIn(sliding.pageId, slidingItem.get());
+    std::optional<PageNavigator::PageResult> answer;
+    keepAnswer(pages.resultOf(sliding.pageId), &answer);
+    EXPECT_TRUE(pages.popWithResult(sliding.pageId, QVariant(7)));
+    EXPECT_EQ(answer, std::make_optional<PageNavigator::PageResult>(QVariant(7)));
+    EXPECT_FALSE(sliding.controller.expired());
+    slidingItem.reset();
+    EXPECT_TRUE(sliding.controller.expired());
+
+    // Its item gone first (the window closed), it stays until its pop.
+    const HeldController open = openHeld(pages);
+    auto openItem = std::make_unique<QObject>();
+    pages.showsPageIn(open.pageId, openItem.get());
+    openItem.reset();
+    EXPECT_FALSE(open.controller.expired());
+    pages.popToFirst();
+    EXPECT_TRUE(open.controller.expired());
+
+    // A page opened without a controller leaves its item alone.
+    const int plain = pages.open(QStringLiteral("AboutTabPage.qml"));
+    QObject plainItem;
+    pages.showsPageIn(plain, &plainItem);
+    EXPECT_TRUE(plainItem.children().isEmpty());
+}
+
+TEST(PageNavigator, theNavigatorsEndAnswersItsPagesAndLetsGoOfTheirControllers) {
+    HeldController held;
+    std::optional<PageNavigator::PageResult> answer;
+    {
+        PageNavigator pages;
+        held = openHeld(pages);
+        keepAnswer(pages.resultOf(held.pageId), &answer);
+    }
+    EXPECT_EQ(answer, std::make_optional<PageNavigator::PageResult>());
+    EXPECT_TRUE(held.controller.expired());
+}
+
 // Escape, a tap on the scrim or a drag down reach the host as a dismissal.
 TEST(DialogHost, eachDialogAnswersByItsButtonsAndADismissalAsNone) {
     DialogHost dialogs;

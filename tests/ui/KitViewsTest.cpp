@@ -8,6 +8,7 @@
 #include "ui/kit/DialogHost.h"
 #include "ui/kit/KitProviders.h"
 #include "ui/kit/PageNavigator.h"
+#include "ui/pairing/PairingRequestPageController.h"
 #include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/RootApp.h"
@@ -85,7 +86,10 @@ TEST_F(KitViewsTest, aPushedPageSlidesInAndEscapeBringsBackTheFirstUnlessItRefus
     PageNavigator& pages = container_.get(pageNavigatorProvider);
     auto* stack = window_.contentItem()->findChild<QQuickItem*>(QStringLiteral("pageStack"));
     ASSERT_NE(stack, nullptr);
-    const int id = pages.open(QStringLiteral("PairingRequestPage.qml"));
+    const int id =
+        pages.openWithController(QStringLiteral("PairingRequestPage.qml"),
+                                 std::make_shared<PairingRequestPageController>(
+                                     PairingRequestPageController::Dependencies{}, FavoriteDevice{}));
     processEventsUntil(
         [&] { return stack->property("depth").toInt() == 2 && !stack->property("busy").toBool(); });
     EXPECT_EQ(stack->property("depth").toInt(), 2);

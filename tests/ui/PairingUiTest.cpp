@@ -1,3 +1,4 @@
+#include "i18n/LocaleSettings.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
 #include "network/favorites/FavoritesProvider.h"
 #include "network/pairing/PairingRequestActions.h"
@@ -98,6 +99,35 @@ TEST_F(PairingUiTest, theRequestPageShowsTheRequesterAndAnAnswerClosesIt) {
     EXPECT_EQ(pages_->depth(), 1);
     EXPECT_FALSE(snackBars_->visible());
     EXPECT_TRUE(world_.container->get(favoritesProvider).state().empty());
+}
+
+TEST_F(PairingUiTest, theRequestPagesTextsFollowALanguageChangeWhileItIsOpen) {
+    QSignalSpy pushed(pages_.get(), &PageNavigator::pushRequested);
+    ui_.pushPairingRequestPage(candidate());
+    QPointer<PairingRequestPageController> page = pushedController(pushed);
+    ASSERT_NE(page, nullptr);
+    QSignalSpy changed(page.data(), &PairingRequestPageController::textsChanged);
+    struct Case {
+        AppLocale locale;
+        QString title;
+        QString approve;
+        QString decline;
+    };
+    const Case cases[] = {
+        {AppLocale::De, QStringLiteral("Mit diesem Gerät koppeln?"), QStringLiteral("Annehmen"),
+         QStringLiteral("Ablehnen")},
+        {AppLocale::En, QStringLiteral("Pair with this device?"), QStringLiteral("Approve"),
+         QStringLiteral("Decline")},
+    };
+    for (const Case& c : cases) {
+        const qsizetype before = changed.count();
+        test::waitFor(localeSettings().selectLocale(c.locale));
+        EXPECT_EQ(changed.count(), before + 1) << localeTag(c.locale).toStdString();
+        EXPECT_EQ(page->titleText(), c.title);
+        EXPECT_EQ(page->approveText(), c.approve);
+        EXPECT_EQ(page->declineText(), c.decline);
+    }
+    page->decline();
 }
 
 TEST_F(PairingUiTest, leavingThePageDeclinesOnceAndAfterAnAnswerNotAgain) {

@@ -8,16 +8,21 @@
 #include "support/EventLoopWait.h"
 #include "support/FakePreferenceStore.h"
 #include "support/FakeUiLanguage.h"
+#include "support/QmlMessages.h"
 #include "support/TestIdentity.h"
 #include "ui/home/HomeProviders.h"
 #include "ui/home/NavigatorHomeScreens.h"
 #include "ui/home/QmlStartScreenSingleton.h"
 #include "ui/home/StartScreenController.h"
 #include "ui/kit/KitProviders.h"
+#include "ui/pairing/PairingRequestPageController.h"
 #include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/RootApp.h"
 #include "ui/root/RootProviders.h"
+#include "ui/session/LocalPlayerPlaceholderController.h"
+#include "ui/session/RemoteControlPlaceholderController.h"
+#include "ui/session/RemotePlayerPlaceholderController.h"
 
 #include <gtest/gtest.h>
 
@@ -26,33 +31,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <map>
 
 namespace {
-
-// Every QML message while it exists; the views must load without a warning.
-class QmlMessages {
-public:
-    QmlMessages() {
-        messages_ = &collected_;
-        previous_ = qInstallMessageHandler(&QmlMessages::collect);
-    }
-    ~QmlMessages() {
-        qInstallMessageHandler(previous_);
-        messages_ = nullptr;
-    }
-
-    QStringList take() { return std::exchange(collected_, {}); }
-
-private:
-    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (type != QtDebugMsg && type != QtInfoMsg && messages_)
-            messages_->append(QStringLiteral("%1: %2").arg(QString::fromUtf8(context.category), message));
-    }
-
-    static inline QStringList* messages_ = nullptr;
-    QtMessageHandler previous_ = nullptr;
-    QStringList collected_;
-};
 
 // The program's views as the module holds them: every file, found in the resources, so that a new view
 // is checked without an edit here.
@@ -101,6 +82,24 @@ protected:
     }};
 
     static QCoro::Task<> noQuickScan() { co_return; }
+
+    static QVariantMap withController(QObject* controller) {
+        return {{QStringLiteral("controller"), QVariant::fromValue(controller)}};
+    }
+
+    // The pushed pages' controllers, each of its page's type and made for the test, as the navigator
+    // hands them over.
+    PairingRequestPageController pairingRequest_{{}, FavoriteDevice{}};
+    RemoteControlPlaceholderController remoteControl_{{}};
+    RemotePlayerPlaceholderController remotePlayer_{{}};
+    LocalPlayerPlaceholderController localPlayer_{{}};
+    // What a view is given before it completes; a view not listed gets nothing.
+    const std::map<QString, QVariantMap> initialProperties_{
+        {QStringLiteral(":/Vistrela/PairingRequestPage.qml"), withController(&pairingRequest_)},
+        {QStringLiteral(":/Vistrela/RemoteControlPlaceholderPage.qml"), withController(&remoteControl_)},
+        {QStringLiteral(":/Vistrela/RemotePlayerPlaceholderPage.qml"), withController(&remotePlayer_)},
+        {QStringLiteral(":/Vistrela/LocalPlayerPlaceholderPage.qml"), withController(&localPlayer_)},
+    };
 };
 
 TEST_F(QmlFilesTest, everyViewOfTheProgramLoadsWithoutAWarning) {
@@ -118,6 +117,8 @@ TEST_F(QmlFilesTest, everyViewOfTheProgramLoadsWithoutAWarning) {
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + view));
         std::unique_ptr<QObject> object(component.beginCreate(engine.rootContext()));
         ASSERT_TRUE(object) << view.toStdString() << ": " << component.errorString().toStdString();
+        if (const auto given = initialProperties_.find(view); given != initialProperties_.end())
+            component.setInitialProperties(object.get(), given->second);
         if (auto* item = qobject_cast<QQuickItem*>(object.get())) {
             item->setParentItem(window.contentItem());
             item->setSize(window.size());
@@ -125,6 +126,9 @@ TEST_F(QmlFilesTest, everyViewOfTheProgramLoadsWithoutAWarning) {
             object->setParent(window.contentItem());
         }
         component.completeCreate();
+        // A required property left unset, say.
+        EXPECT_FALSE(component.isError())
+            << view.toStdString() << ": " << component.errorString().toStdString();
         window.show();
         // A popup shows what it holds only when open.
         if (object->metaObject()->indexOfMethod("open()") >= 0) {

@@ -3,9 +3,12 @@
 #include "core/settings/SettingsNotifier.h"
 #include "gallery/fixtures/SessionWorld.h"
 #include "gallery/session/GallerySessionProvider.h"
+#include "i18n/DeviceTypeNames.h"
+#include "i18n/LocaleSettings.h"
 #include "support/EventLoopWait.h"
 #include "support/FakePreferenceStore.h"
 #include "support/FakeUiLanguage.h"
+#include "support/QmlMessages.h"
 #include "support/WaitFor.h"
 #include "ui/kit/KitProviders.h"
 #include "ui/kit/PageNavigator.h"
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 
@@ -89,6 +93,9 @@ protected:
 
     PageNavigator& navigator() { return container_.get(pageNavigatorProvider); }
 
+    QQuickItem* stack() { return window_.rootObject()->findChild<QQuickItem*>(QStringLiteral("pageStack")); }
+    bool stackBusy() { return stack()->property("busy").toBool(); }
+
     SessionWorld world_;
     ProviderContainer container_{{overrideProvider(
         persistenceProvider, std::make_shared<PersistenceService>(std::make_shared<FakePreferenceStore>(),
@@ -153,6 +160,62 @@ TEST_F(SessionPagesTest, thePlayersPlaceholderShowsTheSourceAndTheLoadingAndItsP
     test::waitFor(std::move(pushed));
     EXPECT_EQ(navigator().depth(), 1);
     EXPECT_TRUE(display.state().incoming.has_value());
+}
+
+// The pop answers at once, while the page slides out showing its controller's texts; the controller goes
+// once the stack has let go of the page, and no binding sees it go.
+TEST_F(SessionPagesTest, aClosedPageKeepsItsTextsWhileItSlidesOutAndItsControllerGoesAfter) {
+    startShow();
+    attach(displayPages_, world_.display);
+    window_.show();
+    QCoro::Task<> pushed = displayPages_.push(Page::remotePlayer);
+    const QPointer<QQuickItem> status = shown("remotePlayerPlaceholderStatus");
+    const QPointer<RemotePlayerPlaceholderController> controller =
+        controllerOf<RemotePlayerPlaceholderController>(shown("remotePlayerPlaceholderPage"));
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return !stackBusy(); }));
+    QmlMessages messages;
+
+    displayPages_.returnToFirstPage();
+    EXPECT_TRUE(pushed.isReady());
+    ASSERT_TRUE(stackBusy());
+    QStringList seen;
+    bool controllerStayed = true;
+    ASSERT_TRUE(processEventsUntil([&] {
+        if (!stackBusy())
+            return true;
+        seen.append(status ? status->property("text").toString() : QString());
+        controllerStayed = controllerStayed && !controller.isNull();
+        return false;
+    }));
+    EXPECT_EQ(seen, QStringList(seen.size(), QStringLiteral("0 / 3")));
+    EXPECT_TRUE(controllerStayed);
+
+    EXPECT_TRUE(processEventsUntil([&] { return controller.isNull() && status.isNull(); }));
+    EXPECT_EQ(messages.take().join(u'\n').toStdString(), "");
+    test::waitFor(std::move(pushed));
+}
+
+// The root view goes while a page slides out (the window closed): the page's item goes with it at once,
+// and its controller too.
+TEST_F(SessionPagesTest, aPageSlidingOutWhenTheViewGoesTakesItsControllerAlong) {
+    startLocalShow();
+    attach(sourcePages_, world_.source);
+    window_.show();
+    QCoro::Task<> pushed = sourcePages_.push(Page::localPlayer);
+    const QPointer<LocalPlayerPlaceholderController> controller =
+        controllerOf<LocalPlayerPlaceholderController>(shown("localPlayerPlaceholderPage"));
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return !stackBusy(); }));
+    QmlMessages messages;
+
+    sourcePages_.returnToFirstPage();
+    ASSERT_TRUE(stackBusy());
+    EXPECT_FALSE(controller.isNull());
+    window_.setSource(QUrl());
+    EXPECT_TRUE(controller.isNull());
+    EXPECT_EQ(messages.take().join(u'\n').toStdString(), "");
+    test::waitFor(std::move(pushed));
 }
 
 TEST_F(SessionPagesTest, closingThePlayersPlaceholderEndsTheShowOnBothSides) {
@@ -341,6 +404,29 @@ TEST_F(SessionPagesTest, theLocalPlayersPlaceholderFollowsTheCheckAndThenTheShow
     test::waitFor(std::move(pushed));
     EXPECT_EQ(navigator().depth(), 1);
     EXPECT_FALSE(sessions.state().any());
+}
+
+TEST_F(SessionPagesTest, aPlaceholdersTextsFollowALanguageChangeWhileItIsOpen) {
+    startLocalShow();
+    attach(sourcePages_, world_.source);
+    window_.show();
+    QCoro::Task<> pushed = sourcePages_.push(Page::localPlayer);
+    auto* controller = controllerOf<LocalPlayerPlaceholderController>(shown("localPlayerPlaceholderPage"));
+    ASSERT_NE(controller, nullptr);
+
+    const std::pair<AppLocale, QString> cases[] = {
+        {AppLocale::De, QStringLiteral("Fotos werden vorbereitet…\n0 / 3")},
+        {AppLocale::En, QStringLiteral("Preparing photos…\n0 / 3")},
+    };
+    for (const auto& [locale, status] : cases) {
+        test::waitFor(localeSettings().selectLocale(locale));
+        EXPECT_EQ(shown("localPlayerPlaceholderStatus")->property("text").toString(), status);
+        EXPECT_EQ(controller->deviceName(), deviceTypeDisplayName(DeviceType::ThisDevice));
+    }
+    EXPECT_EQ(controller->deviceName(), QStringLiteral("This Device"));
+
+    sourcePages_.returnToFirstPage();
+    test::waitFor(std::move(pushed));
 }
 
 TEST_F(SessionPagesTest, closingTheLocalPlayersPlaceholderEndsTheShow) {

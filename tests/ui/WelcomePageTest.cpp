@@ -115,7 +115,7 @@ TEST_F(Welcome, nextLeadsThroughThePagesAndGetStartedStoresTheFlag) {
     EXPECT_EQ(animations.at(0), (QVariantList{1, true}));
     EXPECT_EQ(animations.at(1), (QVariantList{2, true}));
     EXPECT_TRUE(welcome.lastPage());
-    EXPECT_EQ(welcome.texts().value(u"getStarted"_s), u"Get started"_s);
+    EXPECT_EQ(welcome.getStartedText(), u"Get started"_s);
 
     welcome.next();
     ASSERT_TRUE(processEventsUntil([&] { return !start.showWelcome(); }));
@@ -210,6 +210,35 @@ TEST_F(Welcome, theChooserListsTheLanguagesInOrderAndStoresTheChoice) {
     test::waitFor(welcome.changeWelcomeLanguage(u"xx"_s));
     EXPECT_EQ(trayRebuilds, 1);
     test::waitFor(welcome.changeWelcomeLanguage(u"en"_s));
+}
+
+TEST_F(Welcome, theTextsFollowALanguageChangeWhileThePageIsOpen) {
+    WelcomePageController welcome(welcomeWith([]() -> QCoro::Task<> { return noScan(); }));
+    QSignalSpy changed(&welcome, &WelcomePageController::textsChanged);
+    struct Case {
+        AppLocale locale;
+        QString headline;
+        QString next;
+        QString getStarted;
+        QString firstPageTitle;
+    };
+    const Case cases[] = {
+        {AppLocale::De, u"Diashows auf anderen Geräten präsentieren"_s, u"Weiter"_s, u"Los geht’s"_s,
+         u"Du bestimmst die Show"_s},
+        {AppLocale::En, u"Present slideshows on other devices"_s, u"Next"_s, u"Get started"_s,
+         u"You control the show"_s},
+    };
+    for (const Case& c : cases) {
+        const qsizetype before = changed.count();
+        test::waitFor(localeSettings().selectLocale(c.locale));
+        EXPECT_EQ(changed.count(), before + 1) << localeTag(c.locale).toStdString();
+        EXPECT_EQ(welcome.headlineText(), c.headline);
+        EXPECT_EQ(welcome.nextText(), c.next);
+        EXPECT_EQ(welcome.getStartedText(), c.getStarted);
+        EXPECT_EQ(welcome.pageTitles().value(0), c.firstPageTitle);
+        EXPECT_EQ(welcome.pageTitles().size(), welcome.pageCount());
+        EXPECT_EQ(welcome.pageTexts().size(), welcome.pageCount());
+    }
 }
 
 TEST(LocaleCodeBadge, showsTheUpperCaseLanguageCode) {

@@ -2,6 +2,22 @@
 
 #include <algorithm>
 
+namespace {
+
+// Holds a page's controller for as long as the page's item lives. As one of the item's children it goes
+// after the item's bindings have stopped, so that none of them sees the controller go.
+class ControllerKeptByItem : public QObject {
+public:
+    ControllerKeptByItem(std::shared_ptr<QObject> controller, QObject* item)
+        : QObject(item)
+        , controller_(std::move(controller)) {}
+
+private:
+    std::shared_ptr<QObject> controller_;
+};
+
+} // namespace
+
 PageNavigator::PageNavigator(QObject* parent)
     : QObject(parent)
     , pages_{Page{}} {}
@@ -14,8 +30,22 @@ PageNavigator::~PageNavigator() {
 }
 
 int PageNavigator::open(const QString& page, const QVariantMap& properties) {
+    return openPage(page, properties, nullptr);
+}
+
+int PageNavigator::openWithController(const QString& page, std::shared_ptr<QObject> controller,
+                                      const QVariantMap& properties) {
+    QVariantMap withController = properties;
+    withController.insert(QStringLiteral("controller"), QVariant::fromValue(controller.get()));
+    return openPage(page, withController, std::move(controller));
+}
+
+int PageNavigator::openPage(const QString& page, const QVariantMap& properties,
+                            std::shared_ptr<QObject> controller) {
     Page entry;
     entry.id = nextId_++;
+    // Held before the push: the view asks for it while it makes the page's item.
+    entry.controller = std::move(controller);
     pages_.push_back(entry);
     QVariantMap withId = properties;
     withId.insert(QStringLiteral("pageId"), entry.id);
@@ -74,7 +104,15 @@ void PageNavigator::popToFirst() {
         popTo(1, std::nullopt);
 }
 
+void PageNavigator::showsPageIn(int pageId, QObject* item) {
+    const Page* page = find(pageId);
+    if (page && page->controller && item)
+        new ControllerKeptByItem(page->controller, item);
+}
+
 void PageNavigator::popTo(int newDepth, PageResult topResult) {
+    // Their controllers go with this copy, after the waiters have heard the answer (unless the view's
+    // items still hold them).
     std::vector<Page> popped(pages_.begin() + newDepth, pages_.end());
     pages_.erase(pages_.begin() + newDepth, pages_.end());
     *popped.back().result = std::move(topResult);

@@ -32,12 +32,18 @@ public:
     static constexpr int firstPageId = 0;
 
     explicit PageNavigator(QObject* parent = nullptr);
-    // Every page still waited on answers none.
+    // Every page still waited on answers none; the pages let go of their controllers after that.
     ~PageNavigator() override;
 
     // Pushes a view of the QML module (its file name, "SettingsTabPage.qml") with the given properties;
     // the view gets its id as the property "pageId". Answers that id at once.
     int open(const QString& page, const QVariantMap& properties = {});
+    // Pushes the page with `controller` as its property "controller", which the view binds without
+    // checks: the controller stays alive while the page is on the stack and, once popped, until the view
+    // has let go of the page's item, so that the page keeps its texts as it slides out. The pop's answer
+    // reaches its waiters at once all the same. Answers the page's id at once.
+    int openWithController(const QString& page, std::shared_ptr<QObject> controller,
+                           const QVariantMap& properties = {});
     // Pushes the page and waits until it is popped.
     QCoro::Task<PageResult> push(QString page, QVariantMap properties = {});
     // Waits until the page is popped; none at once for a page not on the stack.
@@ -66,6 +72,10 @@ public:
     // Pops every page above the first, each answering none, whether it refuses pops or not.
     Q_INVOKABLE void popToFirst();
 
+    // The view shows the page in `item`: the controller the page was opened with lives as long as the
+    // item too. Without a view nothing is shown, and the controller goes with the page's pop.
+    Q_INVOKABLE void showsPageIn(int pageId, QObject* item);
+
 signals:
     void pushRequested(int pageId, const QString& page, const QVariantMap& properties);
     // The StackView pops down to `depth` pages.
@@ -79,8 +89,11 @@ private:
         bool refusesPop = false;
         std::shared_ptr<Completion> popped = std::make_shared<Completion>();
         std::shared_ptr<PageResult> result = std::make_shared<PageResult>();
+        // What the page binds to, held while the page is on the stack.
+        std::shared_ptr<QObject> controller;
     };
 
+    int openPage(const QString& page, const QVariantMap& properties, std::shared_ptr<QObject> controller);
     // Pops down to `depth` pages; the popped pages' waiters resume after the stack is consistent.
     void popTo(int depth, PageResult topResult);
     const Page* find(int pageId) const;

@@ -3,6 +3,7 @@
 #include "core/async/EventBoundary.h"
 #include "i18n/CurrentTexts.h"
 #include "i18n/DeviceTypeNames.h"
+#include "i18n/LocaleSettings.h"
 #include "network/pairing/PairingRequestActions.h"
 #include "ui/kit/PageNavigator.h"
 #include "ui/kit/SnackBars.h"
@@ -11,7 +12,10 @@ PairingRequestPageController::PairingRequestPageController(Dependencies dependen
                                                            FavoriteDevice candidate, QObject* parent)
     : QObject(parent)
     , dependencies_(std::move(dependencies))
-    , candidate_(std::move(candidate)) {}
+    , candidate_(std::move(candidate)) {
+    connect(&localeSettings(), &LocaleSettings::catalogChanged, this,
+            &PairingRequestPageController::textsChanged);
+}
 
 QString PairingRequestPageController::deviceTypeName() const {
     return deviceTypeDisplayName(candidate_.deviceType);

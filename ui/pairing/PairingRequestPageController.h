@@ -22,11 +22,12 @@ class PairingRequestPageController : public QObject {
     QML_UNCREATABLE("Made for each pairing request")
     Q_PROPERTY(QString name READ name CONSTANT)
     Q_PROPERTY(QString address READ address CONSTANT)
-    Q_PROPERTY(QString deviceTypeName READ deviceTypeName CONSTANT)
     Q_PROPERTY(bool answered READ answered NOTIFY answeredChanged)
-    Q_PROPERTY(QString titleText READ titleText CONSTANT)
-    Q_PROPERTY(QString approveText READ approveText CONSTANT)
-    Q_PROPERTY(QString declineText READ declineText CONSTANT)
+    // In the current language, also when it changes while the page is open.
+    Q_PROPERTY(QString deviceTypeName READ deviceTypeName NOTIFY textsChanged)
+    Q_PROPERTY(QString titleText READ titleText NOTIFY textsChanged)
+    Q_PROPERTY(QString approveText READ approveText NOTIFY textsChanged)
+    Q_PROPERTY(QString declineText READ declineText NOTIFY textsChanged)
 
 public:
     struct Dependencies {
@@ -58,6 +59,7 @@ public:
 
 signals:
     void answeredChanged();
+    void textsChanged();
 
 private:
     QCoro::Task<> approveAndClose();

@@ -10,7 +10,7 @@
 
 namespace {
 
-// The page's controller lives until the page is gone; a page left without an answer declines.
+// A page left without an answer declines.
 QCoro::Task<> declineWhenLeft(std::shared_ptr<PageNavigator> pages, int pageId,
                               std::shared_ptr<PairingRequestPageController> controller) {
     QCoro::Task<PageNavigator::PageResult> popped = pages->resultOf(pageId);
@@ -35,9 +35,7 @@ void QmlDeviceNetworkUi::pushPairingRequestPage(const FavoriteDevice& candidate)
     auto controller = std::make_shared<PairingRequestPageController>(
         PairingRequestPageController::Dependencies{parts.requestActions, parts.pages, parts.snackBars},
         candidate);
-    QVariantMap properties;
-    properties.insert(QStringLiteral("controller"), QVariant::fromValue(controller.get()));
-    const int pageId = parts.pages->open(QStringLiteral("PairingRequestPage.qml"), properties);
+    const int pageId = parts.pages->openWithController(QStringLiteral("PairingRequestPage.qml"), controller);
     controller->setPageId(pageId);
     runGuarded(declineWhenLeft(parts.pages, pageId, controller), Logger(QStringLiteral("Server")),
                QStringLiteral("The pairing request page"));

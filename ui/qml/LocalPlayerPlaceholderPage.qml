@@ -1,95 +1,23 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Vistrela
 
 // Stands in for the slideshow player while this computer shows a show on its own screen: on the player's
 // dark backdrop, how the check of the photos goes, why the show cannot play, or which photo it is at.
 // Closing it ends the show.
-Page {
+PlayerPlaceholderPage {
     id: page
 
     // Given by the navigator.
     property int pageId: 0
-    property LocalPlayerPlaceholderController controller: null
+    required property LocalPlayerPlaceholderController controller
 
     objectName: "localPlayerPlaceholderPage"
-    Material.theme: Material.Dark
-    background: Rectangle {
-        color: "black"
-    }
-
-    header: ToolBar {
-        height: 56
-        Material.background: "transparent"
-        Material.elevation: 0
-
-        RowLayout {
-            anchors.fill: parent
-            spacing: 0
-
-            AppIcon {
-                Layout.leftMargin: 16
-                name: "slideshow"
-                color: "white"
-            }
-            Label {
-                Layout.fillWidth: true
-                Layout.leftMargin: 16
-                text: page.controller ? page.controller.deviceName : ""
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: 22
-                color: "white"
-            }
-            ToolButton {
-                objectName: "localPlayerPlaceholderEnd"
-                Layout.rightMargin: 4
-                implicitWidth: 48
-                implicitHeight: 48
-                enabled: page.controller !== null && !page.controller.ending
-                contentItem: AppIcon {
-                    name: "close"
-                    color: Qt.alpha("white", parent.enabled ? 1 : 0.38)
-                }
-                Accessible.name: KitTexts.close
-                ToolTip.text: KitTexts.close
-                ToolTip.visible: hovered
-                ToolTip.delay: 500
-                onClicked: page.controller.end()
-            }
-        }
-    }
-
-    ColumnLayout {
-        anchors.centerIn: parent
-        width: Math.min(page.width - 48, 360)
-        spacing: 16
-
-        AppIcon {
-            Layout.alignment: Qt.AlignHCenter
-            name: page.controller && page.controller.errorText !== "" ? "warning" : "slideshow"
-            size: 64
-            color: "white"
-        }
-        ProgressBar {
-            objectName: "localPlayerPlaceholderProgress"
-            Layout.fillWidth: true
-            visible: page.controller !== null && page.controller.preparing
-            from: 0
-            to: 1
-            value: page.controller ? page.controller.progress : 0
-        }
-        Label {
-            objectName: "localPlayerPlaceholderStatus"
-            Layout.fillWidth: true
-            text: page.controller ? page.controller.statusText : ""
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: 18
-            color: "white"
-        }
-    }
+    partsName: "localPlayerPlaceholder"
+    titleText: controller.deviceName
+    ending: controller.ending
+    failed: controller.errorText !== ""
+    progressShown: controller.preparing
+    progress: controller.progress
+    statusText: controller.statusText
+    onEndRequested: controller.end()
 }

@@ -19,9 +19,20 @@ StackView {
         target: stack.pages
 
         function onPushRequested(pageId, page, properties) {
-            const item = stack.push(Qt.resolvedUrl(page), properties);
-            if (!item)
-                console.warn("The page " + page + " could not be shown");
+            // Made here rather than by the stack, which in this Qt version sets a page's properties only
+            // after its required ones were found missing. The stack's child, it goes with the stack.
+            const component = Qt.createComponent(Qt.resolvedUrl(page));
+            const item = component.status === Component.Ready ? component.createObject(stack, properties)
+                                                              : null;
+            if (!item) {
+                console.warn("The page " + page + " could not be shown: " + component.errorString());
+                return;
+            }
+            stack.pages.showsPageIn(pageId, item);
+            // Once the stack has let go of it, after its pop transition; its controller goes with it. The
+            // item's own method, since the stack also lets go of its pages while it is being destroyed.
+            item.StackView.removed.connect(item.destroy);
+            stack.push(item);
         }
 
         function onPopRequested(depth) {

@@ -10,7 +10,7 @@ Page {
 
     // Given by the navigator.
     property int pageId: 0
-    property PairingRequestPageController controller: null
+    required property PairingRequestPageController controller
     readonly property var scheme: AppTheme.scheme
     readonly property bool compact: height - 56 < 550
 
@@ -58,7 +58,7 @@ Page {
 
             Label {
                 Layout.fillWidth: true
-                text: page.controller ? page.controller.titleText : ""
+                text: page.controller.titleText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
@@ -76,7 +76,7 @@ Page {
             Label {
                 objectName: "pairingRequestName"
                 Layout.fillWidth: true
-                text: page.controller ? page.controller.name : ""
+                text: page.controller.name
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
@@ -85,7 +85,7 @@ Page {
             }
             Label {
                 Layout.fillWidth: true
-                text: page.controller ? page.controller.deviceTypeName + " · " + page.controller.address : ""
+                text: page.controller.deviceTypeName + " · " + page.controller.address
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
@@ -99,8 +99,8 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.minimumWidth: page.compact ? 200 : 280
                 Layout.minimumHeight: page.compact ? 70 : 100
-                enabled: page.controller !== null && !page.controller.answered
-                text: page.controller ? page.controller.approveText : ""
+                enabled: !page.controller.answered
+                text: page.controller.approveText
                 font.pixelSize: 18
                 fillColor: "#2E7D32"
                 labelColor: "white"
@@ -111,8 +111,8 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.minimumWidth: page.compact ? 200 : 280
                 Layout.minimumHeight: page.compact ? 70 : 100
-                enabled: page.controller !== null && !page.controller.answered
-                text: page.controller ? page.controller.declineText : ""
+                enabled: !page.controller.answered
+                text: page.controller.declineText
                 font.pixelSize: 18
                 fillColor: "#C62828"
                 labelColor: "white"

@@ -11,7 +11,7 @@ Page {
 
     // Given by the navigator.
     property int pageId: 0
-    property RemoteControlPlaceholderController controller: null
+    required property RemoteControlPlaceholderController controller
     // Untyped, so that qmllint reads its colours as colours.
     readonly property var scheme: AppTheme.scheme
 
@@ -39,7 +39,7 @@ Page {
             Label {
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
-                text: page.controller ? page.controller.displayName : ""
+                text: page.controller.displayName
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 22
@@ -48,7 +48,7 @@ Page {
             PageCloseButton {
                 objectName: "remoteControlPlaceholderEnd"
                 Layout.rightMargin: 4
-                closeAction: page.controller && !page.controller.ending ? () => page.controller.end() : null
+                closeAction: page.controller.ending ? null : () => page.controller.end()
             }
         }
     }
@@ -63,7 +63,7 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: 96
             implicitHeight: 96
-            visible: page.controller !== null && page.controller.preparing
+            visible: page.controller.preparing
 
             BusyIndicator {
                 anchors.fill: parent
@@ -72,14 +72,14 @@ Page {
             Label {
                 objectName: "remoteControlPlaceholderProgress"
                 anchors.centerIn: parent
-                text: page.controller ? page.controller.progressText : ""
+                text: page.controller.progressText
                 textFormat: Text.PlainText
                 color: page.scheme.onSurface
             }
         }
         AppIcon {
             Layout.alignment: Qt.AlignHCenter
-            visible: page.controller !== null && page.controller.errorText !== ""
+            visible: page.controller.errorText !== ""
             name: "warning"
             size: 48
             color: page.scheme.error
@@ -87,14 +87,13 @@ Page {
         Label {
             objectName: "remoteControlPlaceholderStatus"
             Layout.fillWidth: true
-            text: !page.controller ? "" : page.controller.errorText !== "" ? page.controller.errorText
-                                                                            : page.controller.statusText
+            text: page.controller.errorText !== "" ? page.controller.errorText : page.controller.statusText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: 18
-            color: page.controller && page.controller.controlAvailable ? page.scheme.primary
-                                                                       : Kit.onSurfaceVariantColor(AppTheme.scheme)
+            color: page.controller.controlAvailable ? page.scheme.primary
+                                                    : Kit.onSurfaceVariantColor(AppTheme.scheme)
         }
     }
 }

@@ -6,7 +6,6 @@ import Vistrela
 // The welcome page's big button over a band that fades the page out beneath it.
 Item {
     id: bar
-    readonly property var texts: controller.texts
 
     // Untyped, so that qmllint reads its colours as colours.
     readonly property var scheme: AppTheme.scheme
@@ -89,7 +88,7 @@ Item {
             anchors.leftMargin: 16
             anchors.rightMargin: 16
             visible: !bar.controller.busy
-            text: bar.controller.lastPage ? (bar.texts.getStarted ?? "") : (bar.texts.next ?? "")
+            text: bar.controller.lastPage ? bar.controller.getStartedText : bar.controller.nextText
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

@@ -13,7 +13,6 @@ ComboBox {
     readonly property var scheme: AppTheme.scheme
 
     property WelcomePageController controller: StartScreenState.welcome
-    readonly property var texts: controller.texts
     // The width the chooser may take.
     property real available: 300
     readonly property real entryWidth: Math.max(0, available - 92)
@@ -35,8 +34,8 @@ ComboBox {
     }
     flat: true
     implicitWidth: Math.min(available, implicitContentWidth + leftPadding + rightPadding + 24)
-    Accessible.name: texts.language ?? ""
-    ToolTip.text: texts.language ?? ""
+    Accessible.name: controller.languageText
+    ToolTip.text: controller.languageText
     ToolTip.visible: hovered && !popup.visible
     ToolTip.delay: 500
     onActivated: index => {

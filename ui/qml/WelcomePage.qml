@@ -8,7 +8,6 @@ import Vistrela
 // close button and one big button that leads through the cards and finishes them.
 Page {
     id: welcome
-    readonly property var texts: controller.texts
 
     // Untyped, so that qmllint reads its colours as colours.
     readonly property var scheme: AppTheme.scheme
@@ -123,7 +122,7 @@ Page {
                     Layout.fillWidth: true
                     Layout.leftMargin: welcome.insets.left + 24
                     Layout.rightMargin: welcome.insets.right + 24
-                    text: welcome.texts.headline ?? ""
+                    text: welcome.controller.headlineText
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
@@ -138,7 +137,7 @@ Page {
                     Layout.fillWidth: true
                     Layout.leftMargin: welcome.insets.left + 24
                     Layout.rightMargin: welcome.insets.right + 24
-                    text: welcome.texts.subtitle ?? ""
+                    text: welcome.controller.subtitleText
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap

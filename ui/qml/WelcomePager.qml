@@ -10,7 +10,6 @@ Item {
     property real cardWidth: 300
     // The card in the middle, fractional while moving.
     property real position: 0
-    readonly property var pages: controller.pages
     readonly property real cardsHeight: {
         let tallest = 0;
         for (let i = 0; i < cards.count; ++i) {
@@ -67,17 +66,16 @@ Item {
         Repeater {
             id: cards
 
-            model: pager.pages
+            model: pager.controller.pageCount
 
             delegate: WelcomePageCard {
-                required property var modelData
                 required property int index
 
                 width: pager.cardWidth
                 height: pager.height
                 icon: pager.cardIcons[index]
-                title: modelData.title
-                text: modelData.text
+                title: pager.controller.pageTitles[index]
+                text: pager.controller.pageTexts[index]
             }
         }
         // qmllint enable unqualified

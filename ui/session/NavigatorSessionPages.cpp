@@ -5,8 +5,6 @@
 #include "ui/session/RemoteControlPlaceholderController.h"
 #include "ui/session/RemotePlayerPlaceholderController.h"
 
-#include <QVariantMap>
-
 namespace {
 
 std::shared_ptr<SessionPageController> pageControllerFor(SessionPages::Page page,
@@ -71,9 +69,7 @@ QCoro::Task<> NavigatorSessionPages::push(Page page) {
     // The session may have ended before its page came up: nothing to show then.
     if (!controller || !controller->takeSession())
         co_return;
-    QVariantMap properties;
-    properties.insert(QStringLiteral("controller"), QVariant::fromValue<QObject*>(controller.get()));
-    const int pageId = parts.pages->open(sessionPageView(page), properties);
+    const int pageId = parts.pages->openWithController(sessionPageView(page), controller);
     controller->showOn(pageId);
     QCoro::Task<PageNavigator::PageResult> closed = parts.pages->resultOf(pageId);
     co_await std::move(closed);

@@ -2,11 +2,15 @@
 
 #include "core/async/EventBoundary.h"
 #include "gallery/session/GallerySessionController.h"
+#include "i18n/LocaleSettings.h"
 #include "ui/kit/PageNavigator.h"
 
 SessionPageController::SessionPageController(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , dependencies_(std::move(dependencies)) {}
+    , dependencies_(std::move(dependencies)) {
+    // The pages' texts are read in the current language: they follow a change while the page is open.
+    connect(&localeSettings(), &LocaleSettings::catalogChanged, this, &SessionPageController::sessionChanged);
+}
 
 bool SessionPageController::takeSession() {
     sessionId_ = follow(std::nullopt);
@@ -67,7 +71,8 @@ void SessionPageController::onSessionsChanged() {
 }
 
 void SessionPageController::closeOnceGone() {
-    // The pop ends the push that holds this controller, which may go with it: nothing of it is used after.
+    // The pop lets go of this controller, which goes with it when no view holds its page: nothing of it is
+    // used after.
     if (gone_ && pageId_ != 0 && dependencies_.pages->isCurrent(pageId_))
         dependencies_.pages->pop(pageId_);
 }

@@ -41,7 +41,7 @@ public:
 
 signals:
     void endingChanged();
-    // The shown session's record changed.
+    // What the page shows changed: its session's record, or the language of its texts.
     void sessionChanged();
 
 protected:

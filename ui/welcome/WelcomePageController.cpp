@@ -39,28 +39,34 @@ void WelcomePageController::setCurrentPage(int page) {
     emit currentPageChanged();
 }
 
-QVariantMap WelcomePageController::texts() const {
-    const TextCatalog texts = currentTexts();
-    return {
-        {QStringLiteral("headline"), texts.welcome().presentTitle()},
-        {QStringLiteral("subtitle"), texts.welcome().presentText()},
-        {QStringLiteral("next"), texts.welcome().next()},
-        {QStringLiteral("getStarted"), texts.welcome().getStarted()},
-        {QStringLiteral("language"), texts.settings().language()},
-        {QStringLiteral("close"), texts.common().close()},
-    };
+QString WelcomePageController::headlineText() const {
+    return currentTexts().welcome().presentTitle();
 }
 
-QVariantList WelcomePageController::pages() const {
-    const TextCatalog texts = currentTexts();
-    const auto page = [](const QString& title, const QString& text) {
-        return QVariantMap{{QStringLiteral("title"), title}, {QStringLiteral("text"), text}};
-    };
-    return {
-        page(texts.welcome().controlTitle(), texts.welcome().controlText()),
-        page(texts.welcome().privacyTitle(), texts.welcome().privacyText()),
-        page(texts.welcome().reuseTitle(), texts.welcome().reuseText()),
-    };
+QString WelcomePageController::subtitleText() const {
+    return currentTexts().welcome().presentText();
+}
+
+QString WelcomePageController::nextText() const {
+    return currentTexts().welcome().next();
+}
+
+QString WelcomePageController::getStartedText() const {
+    return currentTexts().welcome().getStarted();
+}
+
+QString WelcomePageController::languageText() const {
+    return currentTexts().settings().language();
+}
+
+QStringList WelcomePageController::pageTitles() const {
+    const auto texts = currentTexts().welcome();
+    return {texts.controlTitle(), texts.privacyTitle(), texts.reuseTitle()};
+}
+
+QStringList WelcomePageController::pageTexts() const {
+    const auto texts = currentTexts().welcome();
+    return {texts.controlText(), texts.privacyText(), texts.reuseText()};
 }
 
 QVariantList WelcomePageController::languages() const {

@@ -5,8 +5,8 @@
 
 #include "core/async/Lifetime.h"
 
+#include <QStringList>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqml.h>
 #include <functional>
 #include <memory>
@@ -27,8 +27,15 @@ class WelcomePageController : public QObject {
     Q_PROPERTY(bool lastPage READ lastPage NOTIFY currentPageChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
-    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
-    Q_PROPERTY(QVariantList pages READ pages NOTIFY textsChanged)
+    // The texts in the current language, also when it changes while the page is open.
+    Q_PROPERTY(QString headlineText READ headlineText NOTIFY textsChanged)
+    Q_PROPERTY(QString subtitleText READ subtitleText NOTIFY textsChanged)
+    Q_PROPERTY(QString nextText READ nextText NOTIFY textsChanged)
+    Q_PROPERTY(QString getStartedText READ getStartedText NOTIFY textsChanged)
+    Q_PROPERTY(QString languageText READ languageText NOTIFY textsChanged)
+    // Each page's title and text, in page order.
+    Q_PROPERTY(QStringList pageTitles READ pageTitles NOTIFY textsChanged)
+    Q_PROPERTY(QStringList pageTexts READ pageTexts NOTIFY textsChanged)
     Q_PROPERTY(QVariantList languages READ languages NOTIFY languagesChanged)
     Q_PROPERTY(QString selectedLanguage READ selectedLanguage NOTIFY languagesChanged)
     Q_PROPERTY(QString languageInEffect READ languageInEffect NOTIFY languagesChanged)
@@ -57,9 +64,13 @@ public:
     bool lastPage() const { return currentPage_ + 1 == welcomePageCount; }
     bool busy() const { return busy_; }
     bool animating() const { return animating_; }
-    QVariantMap texts() const;
-    // {title, text} of each page.
-    QVariantList pages() const;
+    QString headlineText() const;
+    QString subtitleText() const;
+    QString nextText() const;
+    QString getStartedText() const;
+    QString languageText() const;
+    QStringList pageTitles() const;
+    QStringList pageTexts() const;
     // {tag, code, codeSize, name} of each language in list order: its own name once its texts are loaded, its
     // tag before.
     QVariantList languages() const;
