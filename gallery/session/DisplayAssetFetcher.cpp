@@ -51,9 +51,10 @@ QString DisplayAssetFetcher::memoryKey(const QString& sessionId, const QString& 
 }
 
 QCoro::Task<std::optional<QByteArray>>
-DisplayAssetFetcher::fetchSessionAsset(QString assetId, GalleryAssetVariant variant, int edge) {
+DisplayAssetFetcher::fetchSessionAsset(QString assetId, GalleryAssetVariant variant, int edge,
+                                       std::shared_ptr<HttpCancellation> givenUp) {
     const std::optional<IncomingGallerySession>& incoming = dependencies_.sessions->state().incoming;
-    if (!incoming)
+    if (!incoming || (givenUp && givenUp->isCancelled()))
         co_return std::nullopt;
     const int askedEdge = variant == GalleryAssetVariant::Thumbnail ? thumbnailEdge : snapDisplayEdge(edge);
     const QString key = memoryKey(incoming->sessionId, assetId, variant, askedEdge);
@@ -66,20 +67,42 @@ DisplayAssetFetcher::fetchSessionAsset(QString assetId, GalleryAssetVariant vari
     if (const auto found = running_.constFind(key);
         found != running_.constEnd() && found->flight->isRunning()) {
         const std::shared_ptr<Flight> flight = found->flight;
+        addWaiter(*found, givenUp);
         QCoro::Task<std::optional<QByteArray>> joining = flight->run(&joinRunningDownload);
         co_return co_await std::move(joining);
     }
-    QCoro::Task<std::optional<QByteArray>> starting = startFetch(*incoming, key, assetId, variant, askedEdge);
+    QCoro::Task<std::optional<QByteArray>> starting =
+        startFetch(*incoming, key, assetId, variant, askedEdge, std::move(givenUp));
     co_return co_await std::move(starting);
 }
 
-QCoro::Task<std::optional<QByteArray>> DisplayAssetFetcher::startFetch(IncomingGallerySession session,
-                                                                       QString key, QString assetId,
-                                                                       GalleryAssetVariant variant,
-                                                                       int edge) {
+void DisplayAssetFetcher::addWaiter(const RunningFetch& fetch,
+                                    const std::shared_ptr<HttpCancellation>& givenUp) {
+    if (!givenUp) {
+        fetch.waiters->oneStays = true;
+        return;
+    }
+    ++fetch.waiters->mayGiveUp;
+    // Tied to the caller's token: a download that ended before the caller gave up is not touched, as
+    // its cancellation is no longer held by anyone.
+    QObject::connect(givenUp.get(), &HttpCancellation::cancelled, givenUp.get(),
+                     [waiters = fetch.waiters, download = std::weak_ptr(fetch.cancellation)] {
+                         if (--waiters->mayGiveUp > 0 || waiters->oneStays)
+                             return;
+                         if (const std::shared_ptr<HttpCancellation> running = download.lock())
+                             running->cancel(QStringLiteral("No view shows the picture"));
+                     });
+}
+
+QCoro::Task<std::optional<QByteArray>>
+DisplayAssetFetcher::startFetch(IncomingGallerySession session, QString key, QString assetId,
+                                GalleryAssetVariant variant, int edge,
+                                std::shared_ptr<HttpCancellation> givenUp) {
     const auto cancellation = std::make_shared<HttpCancellation>();
     const auto flight = std::make_shared<Flight>();
-    running_.insert(key, RunningFetch{flight, cancellation, assetId, variant});
+    const RunningFetch fetch{flight, cancellation, assetId, variant};
+    running_.insert(key, fetch);
+    addWaiter(fetch, givenUp);
     const Lifetime::Guard guard = lifetime_->guard();
     const QString sessionId = session.sessionId;
     std::optional<QByteArray> bytes;

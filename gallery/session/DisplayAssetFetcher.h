@@ -58,9 +58,12 @@ public:
 
     // The JPEG of the incoming session's item `assetId`: from memory, else from the running download
     // of the same picture, else downloaded. A thumbnail is always 256 px; a display edge is snapped to
-    // the ladder. None without an incoming session and whenever the download fails.
+    // the ladder. None without an incoming session and whenever the download fails. A caller that may
+    // stop wanting the picture (a view scrolled away) passes `givenUp`: once every caller of a download
+    // has given up, and none waits without a way to, the download stops.
     QCoro::Task<std::optional<QByteArray>> fetchSessionAsset(QString assetId, GalleryAssetVariant variant,
-                                                             int edge = 1920);
+                                                             int edge = 1920,
+                                                             std::shared_ptr<HttpCancellation> givenUp = {});
     // The download of one picture; a thumbnail first waits for a slot and gives up, without a request,
     // when `cancellation` went meanwhile.
     QCoro::Task<std::optional<QByteArray>> fetchAssetVariant(IncomingGallerySession session, QString assetId,
@@ -90,15 +93,24 @@ public:
 
 private:
     using Flight = SingleFlight<std::optional<QByteArray>>;
+    // The callers of one download: those that may give up, and whether one waits that cannot.
+    struct Waiters {
+        int mayGiveUp = 0;
+        bool oneStays = false;
+    };
     struct RunningFetch {
         std::shared_ptr<Flight> flight;
         std::shared_ptr<HttpCancellation> cancellation;
         QString assetId;
         GalleryAssetVariant variant;
+        std::shared_ptr<Waiters> waiters = std::make_shared<Waiters>();
     };
 
     QCoro::Task<std::optional<QByteArray>> startFetch(IncomingGallerySession session, QString key,
-                                                      QString assetId, GalleryAssetVariant variant, int edge);
+                                                      QString assetId, GalleryAssetVariant variant, int edge,
+                                                      std::shared_ptr<HttpCancellation> givenUp);
+    // Counts the caller in; its giving up stops the download when it was the last that waited.
+    static void addWaiter(const RunningFetch& fetch, const std::shared_ptr<HttpCancellation>& givenUp);
     QCoro::Task<std::optional<QByteArray>>
     downloadUnlessCancelled(IncomingGallerySession session, QString assetId, GalleryAssetVariant variant,
                             int edge, std::shared_ptr<HttpCancellation> cancellation);

@@ -364,8 +364,9 @@ void GallerySessionController::recordShownSelection(QList<GalleryItem> items, QS
 }
 
 QCoro::Task<std::optional<QByteArray>>
-GallerySessionController::fetchSessionAsset(QString assetId, GalleryAssetVariant variant, int edge) {
-    return assetFetcher_.fetchSessionAsset(std::move(assetId), variant, edge);
+GallerySessionController::fetchSessionAsset(QString assetId, GalleryAssetVariant variant, int edge,
+                                            std::shared_ptr<HttpCancellation> givenUp) {
+    return assetFetcher_.fetchSessionAsset(std::move(assetId), variant, edge, std::move(givenUp));
 }
 
 QCoro::Task<PresentationState> GallerySessionController::handleRemoteCommand(Json command) {

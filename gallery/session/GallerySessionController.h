@@ -288,9 +288,10 @@ public:
 
     // The display's fetching of the source's pictures.
     // The incoming session's picture of `assetId` (memory, else the running download, else a new one);
-    // none when it cannot be had.
+    // none when it cannot be had. The download stops once every caller has given up through `givenUp`.
     QCoro::Task<std::optional<QByteArray>> fetchSessionAsset(QString assetId, GalleryAssetVariant variant,
-                                                             int edge = 1920);
+                                                             int edge = 1920,
+                                                             std::shared_ptr<HttpCancellation> givenUp = {});
     // Cancels the display downloads of slides that are not next to the play position `position`.
     void cancelDistantFetches(int position) { assetFetcher_.cancelDistantFetches(position); }
     const DisplayAssetFetcher& assetFetcher() const { return assetFetcher_; }

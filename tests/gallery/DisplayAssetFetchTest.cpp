@@ -4,6 +4,7 @@
 #include "gallery/session/ByteSizeText.h"
 #include "gallery/session/FetchedPictureDecoder.h"
 #include "gallery/session/SessionIdentifiers.h"
+#include "network/tls/HttpCancellation.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeClock.h"
 #include "support/WaitFor.h"
@@ -352,6 +353,54 @@ TEST_F(DisplayFetches, aJumpCancelsTheDisplayDownloadsOfSlidesNoLongerNearby) {
         EXPECT_TRUE(thumbnail->bytes) << each.name;
         endShow();
     }
+}
+
+// A picture that no view waits for any more is not downloaded to its end, while one caller that cannot
+// give up keeps its download going; a caller that gave up before it asked starts nothing.
+TEST_F(DisplayFetches, aDownloadStopsOnceEveryCallerHasGivenUpAndNoneWaitsThatCannot) {
+    showFromFake(2);
+    fake_.holding = true;
+    const auto startGivingUp = [this](const QString& assetId,
+                                      const std::shared_ptr<HttpCancellation>& givenUp) {
+        auto outcome = std::make_shared<FetchOutcome>();
+        captureFetch(display().fetchSessionAsset(assetId, GalleryAssetVariant::Display, 1920, givenUp),
+                     outcome);
+        return outcome;
+    };
+    const auto firstGone = std::make_shared<HttpCancellation>();
+    const auto secondGone = std::make_shared<HttpCancellation>();
+    const auto thirdGone = std::make_shared<HttpCancellation>();
+    const auto first = startGivingUp(ids[0], firstGone);
+    const auto second = startGivingUp(ids[0], secondGone);
+    const auto steadfast = start(ids[1], GalleryAssetVariant::Display);
+    const auto fickle = startGivingUp(ids[1], thirdGone);
+    ASSERT_TRUE(processEventsUntil([&] { return fake_.waitingAnswers() == 2; }));
+
+    firstGone->cancel();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(first->done);
+    EXPECT_EQ(display().assetFetcher().runningFetches(), 2);
+    secondGone->cancel();
+    ASSERT_TRUE(processEventsUntil([&] { return first->done && second->done; }));
+    EXPECT_EQ(first->bytes, std::nullopt);
+    EXPECT_EQ(second->bytes, std::nullopt);
+    EXPECT_EQ(display().assetFetcher().runningFetches(), 1);
+
+    thirdGone->cancel();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(steadfast->done);
+    fake_.release();
+    ASSERT_TRUE(processEventsUntil([&] { return steadfast->done && fickle->done; }));
+    EXPECT_TRUE(steadfast->bytes);
+    EXPECT_EQ(fickle->bytes, steadfast->bytes);
+
+    const int asked = fake_.requests.size();
+    const auto alreadyGone = std::make_shared<HttpCancellation>();
+    alreadyGone->cancel();
+    EXPECT_EQ(
+        test::waitFor(display().fetchSessionAsset(ids[0], GalleryAssetVariant::Display, 1920, alreadyGone)),
+        std::nullopt);
+    EXPECT_EQ(fake_.requests.size(), asked);
 }
 
 TEST_F(DisplayFetches, aPositionAtTheEndsOfTheNumbersLeavesNoSlideNearby) {

@@ -5,6 +5,7 @@
 #include "core/platform/DeviceType.h"
 #include "core/settings/PersistenceProvider.h"
 #include "core/settings/SettingsNotifier.h"
+#include "gallery/fixtures/FakeSessionSource.h"
 #include "gallery/fixtures/LibraryWorld.h"
 #include "gallery/fixtures/SessionWorld.h"
 #include "gallery/fixtures/TestImages.h"
@@ -18,6 +19,7 @@
 #include "gallery/session/GallerySessionProvider.h"
 #include "gallery/session/SessionIdentifiers.h"
 #include "support/EventLoopWait.h"
+#include "support/FakeClock.h"
 #include "support/FakePreferenceStore.h"
 #include "support/FakeUiLanguage.h"
 #include "support/WaitFor.h"
@@ -413,6 +415,57 @@ TEST_F(SessionPictures, onlyTheCurrentSessionsAssetsAreAskedFor) {
         EXPECT_FALSE(answer.error.isEmpty()) << asked.what;
     }
     EXPECT_TRUE(world_.source.networkLog().filter(QStringLiteral("[Gallery] SEND ")).isEmpty());
+}
+
+// A source that holds its answers, to watch a view's download while it runs.
+class HeldSessionPictures : public ::testing::Test {
+protected:
+    HeldSessionPictures() {
+        IncomingGallerySession session;
+        session.sessionId = newSessionId();
+        session.token = newSessionToken();
+        session.source = fake_.device();
+        session.itemCount = 1;
+        assetId_ = newOpaqueId();
+        session.items = {SessionItemRef{assetId_}};
+        sessionId_ = session.sessionId;
+        display().publishState(display().state().withIncoming(session));
+    }
+
+    GallerySessionController& display() { return world_.display.controller(); }
+
+    GalleryImageMaker::Dependencies dependencies() {
+        return {.library = {},
+                .thumbnails = {},
+                .pictures = {},
+                .sessions = Lazy<GallerySessionController>::of(
+                    world_.display.installation->container().read(gallerySessionProvider))};
+    }
+
+    SessionWorld world_;
+    FakeSessionSource fake_{std::make_shared<FakeClock>()};
+    QString sessionId_;
+    QString assetId_;
+};
+
+TEST_F(HeldSessionPictures, aPictureThatEveryViewGaveUpStopsDownloading) {
+    GalleryImageProvider gallery(dependencies());
+    fake_.holding = true;
+    Asked shown(gallery, sessionUrl(sessionId_, "display", assetId_), QSize(640, 640));
+    Asked scrolledAway(gallery, sessionUrl(sessionId_, "display", assetId_), QSize(640, 640));
+    ASSERT_TRUE(processEventsUntil([&] { return fake_.waitingAnswers() == 1; }));
+
+    scrolledAway.response().cancel();
+    ASSERT_TRUE(processEventsUntil([&] { return scrolledAway.finished(); }));
+    EXPECT_EQ(display().assetFetcher().runningFetches(), 1);
+    shown.response().cancel();
+    ASSERT_TRUE(processEventsUntil([&] { return display().assetFetcher().runningFetches() == 0; }));
+    EXPECT_TRUE(shown.finished());
+
+    // The source answers after all: the picture nobody wanted is not kept.
+    fake_.release();
+    ASSERT_TRUE(processEventsUntil([&] { return fake_.connectionCount() == 0; }));
+    EXPECT_EQ(display().assetBytesCache().entryCount(), 0);
 }
 
 } // namespace

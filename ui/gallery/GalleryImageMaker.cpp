@@ -90,7 +90,7 @@ QCoro::Task<> GalleryImageMaker::run(QString makeKey, GalleryImageRequest reques
     const Lifetime::Guard alive = lifetime_.guard();
     Made made;
     try {
-        QCoro::Task<Made> making = this->make(request, std::move(item), make->abandoned);
+        QCoro::Task<Made> making = this->make(request, std::move(item), make);
         made = co_await std::move(making);
     } catch (...) {
         made.error = describeCurrentException();
@@ -106,9 +106,10 @@ QCoro::Task<> GalleryImageMaker::run(QString makeKey, GalleryImageRequest reques
 }
 
 QCoro::Task<GalleryImageMaker::Made> GalleryImageMaker::make(GalleryImageRequest request, GalleryItem item,
-                                                             std::shared_ptr<std::atomic<bool>> abandoned) {
+                                                             std::shared_ptr<Make> make) {
     const Lifetime::Guard alive = lifetime_.guard();
-    QCoro::Task<std::optional<QByteArray>> fetching = bytesFor(request, item);
+    const std::shared_ptr<std::atomic<bool>> abandoned = make->abandoned;
+    QCoro::Task<std::optional<QByteArray>> fetching = bytesFor(request, item, make->givenUp);
     const std::optional<QByteArray> bytes = co_await std::move(fetching);
     if (!alive.alive() || abandoned->load())
         co_return Made{std::nullopt, QStringLiteral("The picture is no longer wanted")};
@@ -122,8 +123,9 @@ QCoro::Task<GalleryImageMaker::Made> GalleryImageMaker::make(GalleryImageRequest
 }
 
 // Each service is held for the whole await: the provider may go meanwhile, the services stay.
-QCoro::Task<std::optional<QByteArray>> GalleryImageMaker::bytesFor(GalleryImageRequest request,
-                                                                   GalleryItem item) {
+QCoro::Task<std::optional<QByteArray>>
+GalleryImageMaker::bytesFor(GalleryImageRequest request, GalleryItem item,
+                            std::shared_ptr<HttpCancellation> givenUp) {
     switch (request.kind) {
     case GalleryImageRequest::Kind::Thumbnail: {
         const std::shared_ptr<ThumbnailCache> thumbnails = dependencies_.thumbnails;
@@ -146,7 +148,7 @@ QCoro::Task<std::optional<QByteArray>> GalleryImageMaker::bytesFor(GalleryImageR
     case GalleryImageRequest::Kind::Session: {
         const std::shared_ptr<GallerySessionController> sessions = dependencies_.sessions.get();
         QCoro::Task<std::optional<QByteArray>> fetching =
-            sessions->fetchSessionAsset(request.key, request.variant, request.edge(1920));
+            sessions->fetchSessionAsset(request.key, request.variant, request.edge(1920), std::move(givenUp));
         co_return co_await std::move(fetching);
     }
     }
@@ -187,5 +189,6 @@ void GalleryImageMaker::dropCancelled(const QString& makeKey) {
         return;
     // The next equal request starts afresh rather than join a make nobody waits for.
     make->abandoned->store(true);
+    make->givenUp->cancel(QStringLiteral("No view shows the picture"));
     makes_.remove(makeKey);
 }

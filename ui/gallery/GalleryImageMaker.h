@@ -3,6 +3,7 @@
 #include "core/async/Lifetime.h"
 #include "core/state/Lazy.h"
 #include "gallery/library/GalleryItem.h"
+#include "network/tls/HttpCancellation.h"
 #include "ui/gallery/GalleryImageRequest.h"
 
 #include <QByteArray>
@@ -63,13 +64,15 @@ private:
         std::vector<std::shared_ptr<GalleryImageDelivery>> deliveries;
         // Read by the decoding thread: the make is no longer wanted.
         std::shared_ptr<std::atomic<bool>> abandoned = std::make_shared<std::atomic<bool>>(false);
+        // Stops the session picture's download with the make.
+        std::shared_ptr<HttpCancellation> givenUp = std::make_shared<HttpCancellation>();
     };
 
     QCoro::Task<> run(QString makeKey, GalleryImageRequest request, GalleryItem item,
                       std::shared_ptr<Make> make);
-    QCoro::Task<Made> make(GalleryImageRequest request, GalleryItem item,
-                           std::shared_ptr<std::atomic<bool>> abandoned);
-    QCoro::Task<std::optional<QByteArray>> bytesFor(GalleryImageRequest request, GalleryItem item);
+    QCoro::Task<Made> make(GalleryImageRequest request, GalleryItem item, std::shared_ptr<Make> make);
+    QCoro::Task<std::optional<QByteArray>> bytesFor(GalleryImageRequest request, GalleryItem item,
+                                                    std::shared_ptr<HttpCancellation> givenUp);
     // The library's item of that key; none for a key it does not hold.
     std::optional<GalleryItem> findItem(const QString& key) const;
     // Whether the asset belongs to the incoming session of that id.
