@@ -1,7 +1,9 @@
 #include "core/async/Completion.h"
 #include "core/navigator/AppNavigator.h"
+#include "core/navigator/AppNavigatorProvider.h"
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/settings/SettingsProvider.h"
 #include "network/server/ServerProvider.h"
 #include "network/server/ServerService.h"
 #include "support/EventLoopWait.h"
@@ -11,10 +13,9 @@
 #include "ui/home/HomePageController.h"
 #include "ui/home/HomeProviders.h"
 #include "ui/home/HomeScreens.h"
+#include "ui/home/HomeStartedNotifier.h"
 #include "ui/home/HomeTabNotifier.h"
 #include "ui/home/QuickOptionsController.h"
-#include "ui/root/HomeStartedNotifier.h"
-#include "ui/root/RootProviders.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

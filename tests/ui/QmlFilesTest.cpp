@@ -1,9 +1,12 @@
 #include "core/navigator/AppNavigator.h"
+#include "core/navigator/AppNavigatorProvider.h"
 #include "core/platform/DeviceInfo.h"
 #include "core/settings/PersistenceProvider.h"
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/settings/SettingsProvider.h"
 #include "core/startup/StartupProviders.h"
+#include "core/state/ProviderContainer.h"
 #include "network/server/ServerProvider.h"
 #include "support/EventLoopWait.h"
 #include "support/FakePreferenceStore.h"
@@ -17,7 +20,6 @@
 #include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/RootApp.h"
-#include "ui/root/RootProviders.h"
 
 #include <gtest/gtest.h>
 
