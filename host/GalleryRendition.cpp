@@ -1,5 +1,6 @@
 #include "host/GalleryRendition.h"
 
+#include "gallery/media/FlattenedOnWhite.h"
 #include "host/GalleryRenditionError.h"
 #include "host/GalleryRenditionPlan.h"
 #include "host/JpegEndOfImage.h"
@@ -145,15 +146,7 @@ QImage prepareForJpeg(QImage image) {
     const QColorSpace colorSpace = image.colorSpace();
     if (colorSpace.isValid() && colorSpace != QColorSpace(QColorSpace::SRgb))
         image.convertToColorSpace(QColorSpace::SRgb);
-    if (!image.hasAlphaChannel())
-        return image;
-    QImage flattened(image.size(), QImage::Format_RGB32);
-    flattened.fill(Qt::white);
-    {
-        QPainter painter(&flattened);
-        painter.drawImage(0, 0, image);
-    }
-    return flattened;
+    return flattenedOnWhite(image);
 }
 
 QByteArray encodeJpeg(const QImage& pixels, qint64 quality) {

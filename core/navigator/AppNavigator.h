@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/navigator/NavigatorView.h"
-#include "core/state/ProviderContainer.h"
 
 #include <memory>
 
@@ -22,6 +21,3 @@ public:
 private:
     NavigatorView* view_ = nullptr;
 };
-
-inline const Provider<AppNavigator> appNavigatorProvider{
-    "appNavigatorProvider", [](ProviderContainer&) { return std::make_shared<AppNavigator>(); }};

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/async/Clock.h"
-#include "core/async/ClockProvider.h"
 #include "core/logging/Logger.h"
 #include "core/netlog/LogEntry.h"
 #include "core/state/StateNotifier.h"
@@ -31,7 +30,3 @@ private:
     std::shared_ptr<Clock> clock_;
     Logger logger_{QStringLiteral("Network")};
 };
-
-inline const Provider<NetworkLogNotifier> networkLogProvider{
-    "networkLogProvider",
-    [](ProviderContainer& c) { return std::make_shared<NetworkLogNotifier>(c.read(clockProvider)); }};

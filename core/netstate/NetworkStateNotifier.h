@@ -1,15 +1,12 @@
 #pragma once
 
 #include "core/async/Clock.h"
-#include "core/async/ClockProvider.h"
 #include "core/async/Debouncer.h"
 #include "core/logging/Logger.h"
 #include "core/netstate/ConnectivityWatcher.h"
 #include "core/netstate/NetworkAddressSource.h"
 #include "core/netstate/NetworkState.h"
 #include "core/netstate/NetworkStateActions.h"
-#include "core/netstate/RtnetlinkWatcher.h"
-#include "core/netstate/SystemNetworkAddressSource.h"
 #include "core/state/StateNotifier.h"
 
 #include <chrono>
@@ -49,10 +46,3 @@ private:
     QStringList sweepAddresses_;
     Logger logger_{QStringLiteral("NetworkInfo")};
 };
-
-inline const Provider<NetworkStateNotifier> networkStateProvider{
-    "networkStateProvider", [](ProviderContainer& c) {
-        return std::make_shared<NetworkStateNotifier>(std::make_shared<SystemNetworkAddressSource>(),
-                                                      c.read(clockProvider),
-                                                      [] { return std::make_unique<RtnetlinkWatcher>(); });
-    }};

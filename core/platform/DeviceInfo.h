@@ -1,8 +1,6 @@
 #pragma once
 
 #include "core/platform/DeviceType.h"
-#include "core/state/ProviderContainer.h"
-#include "core/state/ProviderNotInitialized.h"
 
 #include <QString>
 
@@ -18,9 +16,3 @@ struct DeviceInfo {
 // The raw description of this computer: linux, with the operating system's pretty name as its model
 // ("Debian GNU/Linux 12 (bookworm)"), or "Linux" when the system names none.
 DeviceInfo platformName();
-
-// Start-up computes the raw description before the container exists and installs it here.
-inline const Provider<DeviceInfo> deviceRawInfoProvider{
-    "deviceRawInfoProvider", [](ProviderContainer&) -> std::shared_ptr<DeviceInfo> {
-        throw ProviderNotInitialized("deviceRawInfoProvider not initialized");
-    }};

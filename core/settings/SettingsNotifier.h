@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/platform/DeviceType.h"
-#include "core/settings/PersistenceProvider.h"
 #include "core/settings/PersistenceService.h"
 #include "core/settings/SettingsFields.h"
 #include "core/settings/SettingsState.h"
@@ -72,9 +71,3 @@ template <auto Member> QCoro::Task<> SettingsNotifier::set(SettingsValue<Member>
     QCoro::Task<> persisting = persistence->set<Member>(std::move(value));
     co_await std::move(persisting);
 }
-
-// The settings notifier of the app-wide container, made on first use over the installed store.
-inline const Provider<SettingsNotifier> settingsProvider{
-    "settingsProvider", [](ProviderContainer& container) {
-        return std::make_shared<SettingsNotifier>(container.read(persistenceProvider));
-    }};

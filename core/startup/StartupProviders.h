@@ -1,18 +1,19 @@
 #pragma once
 
 #include "core/platform/SystemColors.h"
-#include "core/state/ProviderContainer.h"
-#include "core/state/ProviderNotInitialized.h"
+#include "core/state/Provider.h"
 
 #include <QStringList>
 #include <optional>
 
+struct DeviceInfo;
+
 // The command-line arguments exactly as the program got them; the log page shows them.
-inline const Provider<QStringList> startupArgumentsProvider{
-    "startupArgumentsProvider", [](ProviderContainer&) { return std::make_shared<QStringList>(); }};
+extern const Provider<QStringList> startupArgumentsProvider;
 
 // The system colour palette that start-up read, or none.
-inline const Provider<std::optional<SystemColors>> dynamicColorProvider{
-    "dynamicColorProvider", [](ProviderContainer&) -> std::shared_ptr<std::optional<SystemColors>> {
-        throw ProviderNotInitialized("not initialized");
-    }};
+extern const Provider<std::optional<SystemColors>> dynamicColorProvider;
+
+// Start-up computes the raw description of this computer before the container exists and installs it
+// here.
+extern const Provider<DeviceInfo> deviceRawInfoProvider;

@@ -7,8 +7,11 @@
 class ProviderContainer;
 
 // One entry of the app-wide state container: a name and the factory that builds its value on first
-// read. Providers are defined once as globals, next to the type they provide, for example
-//   inline const Provider<SettingsNotifier> settingsProvider{"settingsProvider", [](ProviderContainer& c) {
+// read. A provider is a global declared `extern` in a light header beside the type it provides, with its
+// factory in a .cpp; core/settings/SettingsProvider.h declares
+//   extern const Provider<SettingsNotifier> settingsProvider;
+// and its .cpp defines
+//   const Provider<SettingsNotifier> settingsProvider{"settingsProvider", [](ProviderContainer& c) {
 //       return std::make_shared<SettingsNotifier>(c.read(persistenceProvider)); }};
 template <class T> class Provider {
 public:

@@ -2,7 +2,6 @@
 
 #include "core/async/SingleFlight.h"
 #include "core/channel/HostChannelClient.h"
-#include "core/state/ProviderContainer.h"
 
 #include <functional>
 #include <qcoro/qcorotask.h>
@@ -33,6 +32,3 @@ private:
     QuickScan forcedQuickScan_;
     SingleFlight<void> activation_;
 };
-
-inline const Provider<AppWindowActions> appWindowActionsProvider{
-    "appWindowActionsProvider", [](ProviderContainer&) { return std::make_shared<AppWindowActions>(); }};

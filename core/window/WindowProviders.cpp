@@ -1,10 +1,12 @@
 #include "core/window/WindowProviders.h"
 
+#include "core/async/Clock.h"
 #include "core/async/ClockProvider.h"
 #include "core/platform/AppWindow.h"
 #include "core/platform/PlatformServices.h"
 #include "core/settings/PersistenceProvider.h"
 #include "core/settings/PersistenceService.h"
+#include "core/state/ProviderContainer.h"
 #include "core/window/QWindowFrame.h"
 #include "core/window/QtScreenLayout.h"
 

@@ -1,6 +1,8 @@
 #include "gallery/library/GalleryAvailabilityProvider.h"
 
 #include "core/async/ClockProvider.h"
+#include "core/navigator/AppNavigatorProvider.h"
+#include "core/state/ProviderContainer.h"
 #include "gallery/library/GalleryAvailability.h"
 #include "gallery/library/GalleryLibraryProvider.h"
 #include "gallery/media/GalleryMediaProviders.h"

@@ -2,6 +2,8 @@
 
 #include "core/async/ClockProvider.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/settings/SettingsProvider.h"
+#include "core/state/ProviderContainer.h"
 #include "gallery/library/GalleryLibraryFile.h"
 #include "gallery/library/GalleryLibraryNotifier.h"
 #include "gallery/media/GalleryMediaProviders.h"

@@ -1,5 +1,7 @@
 #include "gallery/library/PhotoImportProvider.h"
 
+#include "core/navigator/AppNavigatorProvider.h"
+#include "core/state/ProviderContainer.h"
 #include "gallery/library/GalleryLibraryProvider.h"
 #include "gallery/library/PhotoImport.h"
 

@@ -1,5 +1,6 @@
 #include "gallery/library/RecentAlbumsProvider.h"
 
+#include "core/state/ProviderContainer.h"
 #include "gallery/library/GalleryLibraryNotifier.h"
 #include "gallery/library/GalleryLibraryProvider.h"
 

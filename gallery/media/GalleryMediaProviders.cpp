@@ -1,6 +1,7 @@
 #include "gallery/media/GalleryMediaProviders.h"
 
 #include "core/async/ClockProvider.h"
+#include "core/state/ProviderContainer.h"
 #include "gallery/media/BookmarkAccess.h"
 #include "gallery/media/GalleryItemAccess.h"
 #include "gallery/media/GalleryItemBytes.h"

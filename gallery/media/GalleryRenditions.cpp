@@ -2,13 +2,13 @@
 
 #include "core/async/EventBoundary.h"
 #include "core/logging/Logger.h"
+#include "gallery/media/FlattenedOnWhite.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPainter>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -62,18 +62,6 @@ QSize fitted(QSize stored, int edge) {
     if (stored.width() == stored.height())
         return {edge, edge};
     return {side(stored.width()), side(stored.height())};
-}
-
-// JPEG has no transparency: transparent parts go on white rather than the black they would turn into.
-QImage opaque(const QImage& image) {
-    if (!image.hasAlphaChannel())
-        return image;
-    QImage flattened(image.size(), QImage::Format_RGB32);
-    flattened.fill(Qt::white);
-    QPainter painter(&flattened);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    return flattened;
 }
 
 } // namespace
@@ -184,7 +172,7 @@ std::optional<QByteArray> GalleryRenditions::fallbackRendition(const QByteArray&
     output.open(QIODevice::WriteOnly);
     QImageWriter writer(&output, "jpeg");
     writer.setQuality(std::clamp(quality, 1, 100));
-    if (!writer.write(opaque(image)))
+    if (!writer.write(flattenedOnWhite(image)))
         return std::nullopt;
     return encoded;
 }

@@ -2,8 +2,12 @@
 
 #include "core/async/ClockProvider.h"
 #include "core/netlog/NetworkLogNotifier.h"
+#include "core/netlog/NetworkLogProvider.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/settings/SettingsProvider.h"
+#include "core/state/ProviderContainer.h"
 #include "core/window/AppWindowActions.h"
+#include "core/window/AppWindowActionsProvider.h"
 #include "gallery/library/GalleryAvailabilityProvider.h"
 #include "gallery/library/GalleryLibraryProvider.h"
 #include "gallery/media/GalleryMediaProviders.h"

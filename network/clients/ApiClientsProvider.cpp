@@ -2,6 +2,8 @@
 
 #include "core/async/ClockProvider.h"
 #include "core/identity/SecurityProvider.h"
+#include "core/identity/StoredSecurityContext.h"
+#include "core/state/ProviderContainer.h"
 #include "network/clients/ApiClients.h"
 #include "network/tls/EndpointFingerprintCacheProvider.h"
 

@@ -1,8 +1,12 @@
 #include "network/discovery/DiscoveryHttpClientProvider.h"
 
 #include "core/identity/SecurityProvider.h"
+#include "core/identity/StoredSecurityContext.h"
 #include "core/netlog/NetworkLogNotifier.h"
+#include "core/netlog/NetworkLogProvider.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/settings/SettingsProvider.h"
+#include "core/state/ProviderContainer.h"
 #include "network/clients/ApiClientsProvider.h"
 #include "network/discovery/DiscoveryHttpClient.h"
 #include "network/records/DeviceInfoProvider.h"

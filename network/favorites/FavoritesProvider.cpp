@@ -1,6 +1,7 @@
 #include "network/favorites/FavoritesProvider.h"
 
 #include "core/settings/PersistenceProvider.h"
+#include "core/state/ProviderContainer.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
 
 const Provider<FavoriteDevicesNotifier> favoritesProvider{

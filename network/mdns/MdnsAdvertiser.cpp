@@ -57,12 +57,12 @@ QCoro::Task<> MdnsAdvertiser::runStart(QPointer<MdnsAdvertiser> self, std::share
 }
 
 QCoro::Task<> MdnsAdvertiser::advertiseNow(int port) {
-    if (!dependencies_.backend->ensureAvailable()) {
+    if (!dependencies_.context.backend->ensureAvailable()) {
         emit daemonUnavailable();
         co_return;
     }
-    const QString fingerprint = dependencies_.ownFingerprint;
-    const std::optional<QString> ip4 = ip4TxtValue(dependencies_.networkState->state().localIps);
+    const QString fingerprint = dependencies_.context.ownFingerprint;
+    const std::optional<QString> ip4 = ip4TxtValue(dependencies_.context.networkState->state().localIps);
     const QString name = mdnsInstanceName(dependencies_.settings->state().deviceName);
     TxtAttributes txt{{QStringLiteral("v"), protocolVersion()}, {QStringLiteral("fp"), fingerprint}};
     if (ip4)
@@ -72,7 +72,7 @@ QCoro::Task<> MdnsAdvertiser::advertiseNow(int port) {
     DnsSdRegistration* registration = nullptr;
     try {
         std::unique_ptr<DnsSdRegistration> created =
-            dependencies_.backend->createRegistration(name, mdnsServiceType(), port, txt);
+            dependencies_.context.backend->createRegistration(name, mdnsServiceType(), port, txt);
         registration = created.get();
         broadcastSubscription_.cancel();
         broadcastSubscription_.add(
@@ -83,14 +83,14 @@ QCoro::Task<> MdnsAdvertiser::advertiseNow(int port) {
         co_await registration->start();
         if (!alive.alive() || broadcast_.get() != registration)
             co_return;
-        dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Advertising \"%1\" on %2 port %3")
-                                             .arg(name, mdnsServiceType(), QString::number(port)));
+        dependencies_.context.networkLog->addLog(QStringLiteral("[mDNS] Advertising \"%1\" on %2 port %3")
+                                                     .arg(name, mdnsServiceType(), QString::number(port)));
     } catch (...) {
         if (!alive.alive())
             co_return;
         const QString error = describeCurrentException();
         logger_.warning(QStringLiteral("Failed to advertise mDNS service"), error);
-        dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Advertise failed: ") + error);
+        dependencies_.context.networkLog->addLog(QStringLiteral("[mDNS] Advertise failed: ") + error);
         broadcastSubscription_.cancel();
         if (registration == nullptr || broadcast_.get() == registration)
             dispose(std::move(broadcast_));
@@ -118,7 +118,7 @@ QCoro::Task<> MdnsAdvertiser::stopNow() {
     const QString name = registration->name();
     registration->stop();
     dispose(std::move(registration));
-    dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Stopped advertising \"%1\"").arg(name));
+    dependencies_.context.networkLog->addLog(QStringLiteral("[mDNS] Stopped advertising \"%1\"").arg(name));
 }
 
 void MdnsAdvertiser::resumeAfterDaemonReturn() {
@@ -128,13 +128,13 @@ void MdnsAdvertiser::resumeAfterDaemonReturn() {
 }
 
 void MdnsAdvertiser::onAdvertiseEvent(const QString& registeredName) {
-    dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Advertise name already exists: ") +
-                                     registeredName);
+    dependencies_.context.networkLog->addLog(QStringLiteral("[mDNS] Advertise name already exists: ") +
+                                             registeredName);
 }
 
 void MdnsAdvertiser::onAdvertiseError(const DnsSdError& error) {
     logger_.warning(QStringLiteral("mDNS advertise stream failed"), error.message());
-    dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Advertise failed: ") + error.message());
+    dependencies_.context.networkLog->addLog(QStringLiteral("[mDNS] Advertise failed: ") + error.message());
     // The cleanup keeps the wish to advertise: the daemon's return registers again.
     runGuarded(guardMdns(stopNow(), QStringLiteral("advertise cleanup")), logger_,
                QStringLiteral("mDNS advertise cleanup"));

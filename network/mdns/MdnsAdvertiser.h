@@ -3,7 +3,7 @@
 #include "core/async/Lifetime.h"
 #include "core/async/SignalSubscription.h"
 #include "core/logging/Logger.h"
-#include "network/mdns/DnsSdBackend.h"
+#include "network/mdns/MdnsContext.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,8 +11,6 @@
 #include <optional>
 
 class Completion;
-class NetworkLogNotifier;
-class NetworkStateNotifier;
 class SettingsNotifier;
 
 // This device's DNS-SD registration: "_vorelt-vistrela._tcp" on the server's port with the TXT
@@ -21,16 +19,9 @@ class MdnsAdvertiser : public QObject {
     Q_OBJECT
 public:
     struct Dependencies {
-        // The daemon the registration goes to.
-        std::shared_ptr<DnsSdBackend> backend;
-        // The "fp" attribute.
-        QString ownFingerprint;
+        MdnsContext context;
         // The device name the service instance is named after.
         std::shared_ptr<SettingsNotifier> settings;
-        // This computer's private IPv4 addresses, best first; the first is the "ip4" attribute.
-        std::shared_ptr<NetworkStateNotifier> networkState;
-        // Where the registration, its conflicts and its failures are told.
-        std::shared_ptr<NetworkLogNotifier> networkLog;
     };
 
     explicit MdnsAdvertiser(Dependencies dependencies, QObject* parent = nullptr);

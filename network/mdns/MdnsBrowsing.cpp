@@ -82,15 +82,15 @@ QCoro::Task<> MdnsBrowsing::startIfCurrent(int generation) {
 
 QCoro::Task<> MdnsBrowsing::startBrowseNow() {
     const int generation = browseGeneration_;
-    const QString own = dependencies_.ownFingerprint;
+    const QString own = dependencies_.context.ownFingerprint;
     const int run = ++browseRun_;
-    if (!dependencies_.backend->ensureAvailable()) {
+    if (!dependencies_.context.backend->ensureAvailable()) {
         emit daemonUnavailable();
         co_return;
     }
     const Lifetime::Guard alive = lifetime_.guard();
     try {
-        browser_ = dependencies_.backend->createBrowser(mdnsServiceType());
+        browser_ = dependencies_.context.backend->createBrowser(mdnsServiceType());
         DnsSdBrowser* browser = browser_.get();
         const Run current{generation, run, own, browser};
         QPointer<DnsSdBrowser> weakBrowser(browser);
@@ -117,7 +117,8 @@ QCoro::Task<> MdnsBrowsing::startBrowseNow() {
         browseSubscription_.add(
             connect(browser, &DnsSdBrowser::resolveFailed, this, [this, current](const QString& name) {
                 if (isCurrent(current))
-                    dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Resolve failed for ") + name);
+                    dependencies_.context.networkLog->addLog(QStringLiteral("[mDNS] Resolve failed for ") +
+                                                             name);
             }));
         browseSubscription_.add(
             connect(browser, &DnsSdBrowser::failed, this,
@@ -126,13 +127,13 @@ QCoro::Task<> MdnsBrowsing::startBrowseNow() {
         if (!alive.alive() || browser_.get() != browser)
             co_return;
         browseStartedAt_ = dependencies_.clock->monotonicNow();
-        dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Browsing ") + mdnsServiceType());
+        dependencies_.context.networkLog->addLog(QStringLiteral("[mDNS] Browsing ") + mdnsServiceType());
     } catch (...) {
         if (!alive.alive())
             co_return;
         const QString error = describeCurrentException();
         logger_.warning(QStringLiteral("Failed to start mDNS browse"), error);
-        dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Browse failed: ") + error);
+        dependencies_.context.networkLog->addLog(QStringLiteral("[mDNS] Browse failed: ") + error);
         stopBrowseNow();
         scheduleBrowseRecovery(generation);
     }
@@ -149,14 +150,14 @@ void MdnsBrowsing::stopBrowseNow() {
         return;
     browser->stop();
     dispose(std::move(browser));
-    dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Stopped browsing ") + mdnsServiceType());
+    dependencies_.context.networkLog->addLog(QStringLiteral("[mDNS] Stopped browsing ") + mdnsServiceType());
 }
 
 void MdnsBrowsing::scheduleBrowseRecovery(int generation) {
     if (browseGeneration_ != generation || retryTimer_)
         return;
     if (retryCount_ >= maxRetries) {
-        dependencies_.networkLog->addLog(
+        dependencies_.context.networkLog->addLog(
             QStringLiteral("[mDNS] Browse recovery stopped after 3 retries; refresh to retry"));
         return;
     }
@@ -176,11 +177,11 @@ void MdnsBrowsing::onBrowseError(const DnsSdError& error, const Run& run) {
         return;
     if (error.kind() == DnsSdError::Kind::ResolveFailure) {
         logger_.warning(QStringLiteral("mDNS service resolution failed"), error.message());
-        dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Resolve failed: ") + error.message());
+        dependencies_.context.networkLog->addLog(QStringLiteral("[mDNS] Resolve failed: ") + error.message());
         return;
     }
     logger_.warning(QStringLiteral("mDNS browse stream failed"), error.message());
-    dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Browse failed: ") + error.message());
+    dependencies_.context.networkLog->addLog(QStringLiteral("[mDNS] Browse failed: ") + error.message());
     QPointer<MdnsBrowsing> self(this);
     const int generation = run.generation;
     DnsSdBrowser* browser = run.browser;
@@ -218,7 +219,7 @@ QCoro::Task<> MdnsBrowsing::resolveService(QPointer<DnsSdBrowser> browser, DnsSd
         // The service name is the peer's choice.
         logger_.warning(QStringLiteral("Failed to resolve mDNS service ") + peerTextForLog(service.name),
                         peerTextForLog(error, peerLineLogChars));
-        dependencies_.networkLog->addLog(
+        dependencies_.context.networkLog->addLog(
             QStringLiteral("[mDNS] Resolve failed for %1: %2").arg(service.name, error));
     }
 }
@@ -272,7 +273,7 @@ QCoro::Task<> MdnsBrowsing::verifyEndpoints(DnsSdService service, std::optional<
         co_return;
     const QStringList candidates =
         rankCandidateEndpoints(service.attribute(QStringLiteral("ip4")), service.hostAddresses,
-                               dependencies_.networkState->state().localIps, knownIpFor(fingerprint));
+                               dependencies_.context.networkState->state().localIps, knownIpFor(fingerprint));
     if (candidates.isEmpty())
         co_return;
     if (std::optional<Device> known = knownDevice(fingerprint, service.port, candidates)) {
@@ -296,20 +297,21 @@ QCoro::Task<> MdnsBrowsing::verifyEndpoints(DnsSdService service, std::optional<
             co_return;
         }
     }
-    dependencies_.networkLog->addLog(QStringLiteral("[mDNS] Could not verify any endpoint for %1 in %2")
-                                         .arg(service.name, candidates.join(QLatin1Char(','))));
+    dependencies_.context.networkLog->addLog(
+        QStringLiteral("[mDNS] Could not verify any endpoint for %1 in %2")
+            .arg(service.name, candidates.join(QLatin1Char(','))));
 }
 
 void MdnsBrowsing::recordVerifiedService(const DnsSdService& service, const Device& device,
                                          const std::optional<QString>& fingerprint, bool usingKnownEndpoint) {
     if (service.port != device.port)
-        dependencies_.networkLog->addLog(
+        dependencies_.context.networkLog->addLog(
             QStringLiteral("[mDNS] %1 advertised port %2, but reported %3")
                 .arg(service.name, QString::number(service.port), QString::number(device.port)));
     const QString recorded = fingerprint ? *fingerprint : device.fingerprint;
     resolvedServices_[service.name] = ResolvedServiceRecord{device.ip, device.port, recorded};
     const QString endpoint = device.ip + QLatin1Char(':') + QString::number(device.port);
-    dependencies_.networkLog->addLog(
+    dependencies_.context.networkLog->addLog(
         usingKnownEndpoint
             ? QStringLiteral("[mDNS] Using known endpoint %1 at %2").arg(service.name, endpoint)
             : QStringLiteral("[mDNS] Verified %1 at %2").arg(service.name, endpoint));
@@ -322,7 +324,7 @@ void MdnsBrowsing::onServiceLost(const DnsSdService& service, int run) {
     auto record = resolvedServices_.find(service.name);
     if (record == resolvedServices_.end())
         return;
-    dependencies_.networkLog->addLog(
+    dependencies_.context.networkLog->addLog(
         QStringLiteral("[mDNS] Lost %1 at %2").arg(service.name, record->second.host));
     dependencies_.registry.get()->onMdnsLost(record->second.fingerprint, record->second.host,
                                              record->second.port);

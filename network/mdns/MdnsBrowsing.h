@@ -7,7 +7,7 @@
 #include "core/async/SignalSubscription.h"
 #include "core/logging/Logger.h"
 #include "core/state/Lazy.h"
-#include "network/mdns/DnsSdBackend.h"
+#include "network/mdns/MdnsContext.h"
 #include "network/mdns/ResolvedServiceRecord.h"
 #include "network/records/Device.h"
 
@@ -21,8 +21,6 @@
 
 class DiscoveryProbes;
 class NearbyDevicesNotifier;
-class NetworkLogNotifier;
-class NetworkStateNotifier;
 
 // Browses for other installations' DNS-SD services and confirms each by an introduction that must
 // present the advertised fingerprint. Starts and stops are queued; every stop begins a new generation
@@ -36,14 +34,7 @@ public:
     static constexpr std::chrono::seconds retryResetAge{60};
 
     struct Dependencies {
-        // The daemon that browses and resolves.
-        std::shared_ptr<DnsSdBackend> backend;
-        // A service with this "fp" is this device's own.
-        QString ownFingerprint;
-        // This computer's private IPv4 addresses, best first: they order the endpoints that are tried.
-        std::shared_ptr<NetworkStateNotifier> networkState;
-        // Where browsing, verifying and losing a service are told.
-        std::shared_ptr<NetworkLogNotifier> networkLog;
+        MdnsContext context;
         // The devices known already, whose endpoints need no introduction, and where a service's
         // presence and loss are noted.
         Lazy<NearbyDevicesNotifier> registry;

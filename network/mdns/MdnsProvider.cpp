@@ -2,10 +2,15 @@
 
 #include "core/async/ClockProvider.h"
 #include "core/identity/SecurityProvider.h"
+#include "core/identity/StoredSecurityContext.h"
 #include "core/netlog/NetworkLogNotifier.h"
+#include "core/netlog/NetworkLogProvider.h"
 #include "core/netstate/NetworkStateNotifier.h"
+#include "core/netstate/NetworkStateProvider.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/settings/SettingsProvider.h"
 #include "core/state/Lazy.h"
+#include "core/state/ProviderContainer.h"
 #include "network/mdns/AvahiDnsSdBackend.h"
 #include "network/mdns/MdnsService.h"
 #include "network/registry/NearbyDevicesProvider.h"
@@ -19,9 +24,9 @@ const Provider<DnsSdBackend> dnsSdBackendProvider{
 const Provider<MdnsService> mdnsProvider{
     "mdnsProvider", [](ProviderContainer& container) {
         return std::make_shared<MdnsService>(MdnsService::Dependencies{
-            container.read(dnsSdBackendProvider), container.get(securityProvider).certificateHash,
-            container.read(settingsProvider), container.read(networkStateProvider),
-            container.read(networkLogProvider),
+            {container.read(dnsSdBackendProvider), container.get(securityProvider).certificateHash,
+             container.read(networkStateProvider), container.read(networkLogProvider)},
+            container.read(settingsProvider),
             Lazy<NearbyDevicesNotifier>::fromProvider(container, nearbyDevicesProvider),
             Lazy<DiscoveryProbes>::fromProvider(container, discoveryProbesProvider),
             container.read(clockProvider)});

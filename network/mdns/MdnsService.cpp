@@ -4,12 +4,10 @@
 
 MdnsService::MdnsService(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , backend_(dependencies.backend)
-    , networkLog_(dependencies.networkLog)
-    , advertiser_({dependencies.backend, dependencies.ownFingerprint, dependencies.settings,
-                   dependencies.networkState, dependencies.networkLog})
-    , browsing_({dependencies.backend, dependencies.ownFingerprint, dependencies.networkState,
-                 dependencies.networkLog, dependencies.registry, dependencies.probes, dependencies.clock}) {
+    , backend_(dependencies.context.backend)
+    , networkLog_(dependencies.context.networkLog)
+    , advertiser_({dependencies.context, dependencies.settings})
+    , browsing_({dependencies.context, dependencies.registry, dependencies.probes, dependencies.clock}) {
     connect(&advertiser_, &MdnsAdvertiser::daemonUnavailable, this, &MdnsService::onDaemonUnavailable);
     connect(&browsing_, &MdnsBrowsing::daemonUnavailable, this, &MdnsService::onDaemonUnavailable);
     connect(backend_.get(), &DnsSdBackend::availabilityChanged, this, &MdnsService::onAvailabilityChanged);

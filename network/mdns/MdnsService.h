@@ -11,7 +11,6 @@
 class DiscoveryProbes;
 class NearbyDevicesNotifier;
 class NetworkLogNotifier;
-class NetworkStateNotifier;
 class SettingsNotifier;
 
 // DNS-SD for the device network: advertising this device and browsing for the others, on one daemon
@@ -21,17 +20,9 @@ class MdnsService : public QObject {
     Q_OBJECT
 public:
     struct Dependencies {
-        // The daemon: Avahi on the system bus in the program.
-        std::shared_ptr<DnsSdBackend> backend;
-        // This device's certificate fingerprint: the "fp" it advertises, and how its own service is
-        // recognised while browsing.
-        QString ownFingerprint;
+        MdnsContext context;
         // The device name the service is registered under.
         std::shared_ptr<SettingsNotifier> settings;
-        // This computer's private IPv4 addresses, best first.
-        std::shared_ptr<NetworkStateNotifier> networkState;
-        // Where DNS-SD says what it did, and that it is off.
-        std::shared_ptr<NetworkLogNotifier> networkLog;
         // The devices found so far; a verified service's presence and loss are noted there. It reaches
         // the server, which starts and stops DNS-SD.
         Lazy<NearbyDevicesNotifier> registry;

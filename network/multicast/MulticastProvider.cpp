@@ -2,9 +2,13 @@
 
 #include "core/async/ClockProvider.h"
 #include "core/identity/SecurityProvider.h"
+#include "core/identity/StoredSecurityContext.h"
 #include "core/netlog/NetworkLogNotifier.h"
+#include "core/netlog/NetworkLogProvider.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/settings/SettingsProvider.h"
 #include "core/state/Lazy.h"
+#include "core/state/ProviderContainer.h"
 #include "network/multicast/MulticastService.h"
 #include "network/multicast/SystemNetworkInterfaceSource.h"
 #include "network/multicast/UdpMulticastSockets.h"

@@ -1,5 +1,6 @@
 #include "network/pairing/DeviceNetworkUiProvider.h"
 
+#include "core/state/ProviderContainer.h"
 #include "network/pairing/UnmountedDeviceNetworkUi.h"
 
 const Provider<DeviceNetworkUi> deviceNetworkUiProvider{

@@ -1,6 +1,7 @@
 #include "network/pairing/PairingIdGeneratorProvider.h"
 
 #include "core/async/ClockProvider.h"
+#include "core/state/ProviderContainer.h"
 #include "network/pairing/PairingIdGenerator.h"
 
 const Provider<PairingIdGenerator> pairingIdGeneratorProvider{

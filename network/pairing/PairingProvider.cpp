@@ -1,6 +1,8 @@
 #include "network/pairing/PairingProvider.h"
 
 #include "core/settings/SettingsNotifier.h"
+#include "core/settings/SettingsProvider.h"
+#include "core/state/ProviderContainer.h"
 #include "network/clients/ApiClientsProvider.h"
 #include "network/favorites/FavoritesProvider.h"
 #include "network/pairing/DeviceNetworkUiProvider.h"

@@ -1,6 +1,8 @@
 #include "network/records/DeviceInfoProvider.h"
 
 #include "core/platform/DeviceInfo.h"
+#include "core/startup/StartupProviders.h"
+#include "core/state/ProviderContainer.h"
 
 const Provider<DeviceInfo> deviceInfoProvider{
     "deviceInfoProvider", [](ProviderContainer& container) {

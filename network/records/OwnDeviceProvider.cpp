@@ -1,7 +1,10 @@
 #include "network/records/OwnDeviceProvider.h"
 
 #include "core/identity/SecurityProvider.h"
+#include "core/identity/StoredSecurityContext.h"
 #include "core/netstate/NetworkStateNotifier.h"
+#include "core/netstate/NetworkStateProvider.h"
+#include "core/state/ProviderContainer.h"
 #include "network/records/DeviceInfoProvider.h"
 #include "network/records/OwnDeviceNotifier.h"
 #include "network/server/ServerProvider.h"

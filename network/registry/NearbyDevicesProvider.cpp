@@ -2,6 +2,8 @@
 
 #include "core/async/ClockProvider.h"
 #include "core/netlog/NetworkLogNotifier.h"
+#include "core/netlog/NetworkLogProvider.h"
+#include "core/state/ProviderContainer.h"
 #include "network/discovery/DiscoveryHttpClientProvider.h"
 #include "network/favorites/FavoritesProvider.h"
 #include "network/registry/NearbyDevicesNotifier.h"

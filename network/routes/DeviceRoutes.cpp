@@ -10,12 +10,10 @@
 
 DeviceRoutes::DeviceRoutes(const ServerContext& context, Dependencies dependencies)
     : dependencies_(std::move(dependencies))
-    , hello_({dependencies_.device, dependencies_.registry, dependencies_.favorites})
-    , pair_(context, {dependencies_.device, dependencies_.registry, dependencies_.favorites,
-                      dependencies_.settings, dependencies_.pairingIds, dependencies_.ui,
-                      dependencies_.window, dependencies_.clock, dependencies_.server})
-    , notify_({dependencies_.favorites})
-    , show_({dependencies_.window}) {}
+    , hello_({dependencies_.pair.device, dependencies_.pair.registry, dependencies_.pair.favorites})
+    , pair_(context, dependencies_.pair)
+    , notify_({dependencies_.pair.favorites})
+    , show_({dependencies_.pair.window}) {}
 
 void DeviceRoutes::registerRoutes(const QString& alias, const QString& fingerprint, int port,
                                   HttpRouter& router) {
@@ -36,7 +34,7 @@ void DeviceRoutes::registerRoutes(const QString& alias, const QString& fingerpri
 }
 
 bool DeviceRoutes::isDiscoverable() const {
-    return dependencies_.registry.get()->state().discoverable;
+    return dependencies_.pair.registry.get()->state().discoverable;
 }
 
 void DeviceRoutes::registerAnnouncingCaller(const ServerRequest& request,
@@ -57,7 +55,7 @@ QCoro::Task<ServerResponse> DeviceRoutes::info(std::shared_ptr<const RouteIdenti
         co_return jsonResponse(412, QStringLiteral("Self-discovered"));
     if (!isDiscoverable())
         co_return jsonResponse(404, QStringLiteral("Not available"));
-    const RegisterDto own = identity->registerDto(*dependencies_.device);
+    const RegisterDto own = identity->registerDto(*dependencies_.pair.device);
     if (request.queryParameter(QStringLiteral("announce")))
         registerAnnouncingCaller(request, *identity);
     co_return jsonRecordResponse(200, own.toJson());

@@ -18,27 +18,10 @@
 class DeviceRoutes {
 public:
     struct Dependencies {
-        // This computer's kind and model, in every answer that describes this device.
-        std::shared_ptr<const DeviceInfo> device;
-        // Whether this device may be found, and where introduced peers are recorded; it reaches this
-        // server through its probes.
-        Lazy<NearbyDevicesNotifier> registry;
+        // The pair route's, which the info, hello, notify and show routes draw on too.
+        PairRoute::Dependencies pair;
         // Probes and records a caller that announced itself on the info route.
         Lazy<AnnouncedDeviceRegistrar> announcedDevices;
-        // The favourites a hello moves, a pair request stores and a note must come from.
-        std::shared_ptr<FavoriteDevicesNotifier> favorites;
-        // The block-unpaired setting of the pair route.
-        std::shared_ptr<SettingsNotifier> settings;
-        // The id a pairing requester is stored under.
-        std::shared_ptr<PairingIdGenerator> pairingIds;
-        // The pairing request page; the user interface is made after the device network.
-        Lazy<DeviceNetworkUi> ui;
-        // Brought forward by a pair request and by the show request of a second start.
-        std::shared_ptr<AppWindowActions> window;
-        // The time-out of a pair request's wait.
-        std::shared_ptr<Clock> clock;
-        // The server that mounts these routes, held by a pair request while it waits.
-        Lazy<ServerService> server;
     };
 
     DeviceRoutes(const ServerContext& context, Dependencies dependencies);

@@ -1,6 +1,7 @@
 #include "network/registry/AnnouncedDeviceRegistrar.h"
 
 #include "core/state/Lazy.h"
+#include "core/state/ProviderContainer.h"
 #include "network/scan/AddressScanner.h"
 #include "network/scan/DiscoveryProviders.h"
 

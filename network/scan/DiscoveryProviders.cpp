@@ -2,8 +2,12 @@
 
 #include "core/async/ClockProvider.h"
 #include "core/netlog/NetworkLogNotifier.h"
+#include "core/netlog/NetworkLogProvider.h"
 #include "core/netstate/NetworkStateNotifier.h"
+#include "core/netstate/NetworkStateProvider.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/settings/SettingsProvider.h"
+#include "core/state/ProviderContainer.h"
 #include "network/discovery/DiscoveryLimits.h"
 #include "network/discovery/SessionPeerFingerprints.h"
 #include "network/favorites/FavoritesProvider.h"

@@ -1,6 +1,7 @@
 #include "network/tls/EndpointFingerprintCacheProvider.h"
 
 #include "core/async/ClockProvider.h"
+#include "core/state/ProviderContainer.h"
 #include "network/tls/EndpointFingerprintCache.h"
 
 const Provider<EndpointFingerprintCache> endpointFingerprintCacheProvider{

@@ -4,6 +4,7 @@
 #include "core/startup/StartupProviders.h"
 #include "core/state/Lazy.h"
 #include "core/state/ProviderCycleError.h"
+#include "core/state/ProviderNotInitialized.h"
 #include "core/state/StateNotifier.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "core/netstate/NetworkStateNotifier.h"
 #include "core/netstate/RtnetlinkEvent.h"
 #include "core/netstate/RtnetlinkWatcher.h"
+#include "core/netstate/SystemNetworkAddressSource.h"
 #include "network/tls/PinnedTestSupport.h"
 #include "support/FakeClock.h"
 

@@ -4,8 +4,10 @@
 #include "gallery/library/RecentAlbums.h"
 #include "gallery/library/RecentAlbumsProvider.h"
 
+#include "core/async/Clock.h"
 #include "core/async/ClockProvider.h"
 #include "core/settings/PersistenceProvider.h"
+#include "core/state/ProviderContainer.h"
 #include "support/FakeClock.h"
 #include "support/FakePreferenceStore.h"
 #include "support/FakeUiLanguage.h"

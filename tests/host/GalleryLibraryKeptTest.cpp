@@ -15,6 +15,7 @@
 #include "host/ImageFixtures.h"
 #include "host/LaunchAtLoginEntry.h"
 
+#include "core/state/ProviderContainer.h"
 #include "support/EventLoopWait.h"
 #include "support/WaitFor.h"
 

@@ -1,10 +1,16 @@
+#include "app/AppExit.h"
+#include "app/AppExitProvider.h"
+#include "app/WindowCloseHandler.h"
 #include "core/async/ClockProvider.h"
 #include "core/navigator/AppNavigator.h"
+#include "core/navigator/AppNavigatorProvider.h"
 #include "core/platform/PlatformServices.h"
 #include "core/settings/PersistenceProvider.h"
 #include "core/settings/PersistenceService.h"
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/settings/SettingsProvider.h"
+#include "core/state/ProviderContainer.h"
 #include "core/window/RootWindowState.h"
 #include "core/window/WindowProviders.h"
 #include "gallery/session/GallerySessionController.h"
@@ -14,9 +20,6 @@
 #include "support/FakePreferenceStore.h"
 #include "support/FakeTrayIcon.h"
 #include "support/FakeUiLanguage.h"
-#include "ui/root/AppExit.h"
-#include "ui/root/RootProviders.h"
-#include "ui/root/WindowCloseHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "network/clients/ApiClients.h"
 #include "core/netstate/NetworkStateNotifier.h"
 #include "core/platform/DeviceInfo.h"
+#include "core/state/ProviderContainer.h"
 #include "network/clients/ApiClientsProvider.h"
 #include "network/clients/ApiUrls.h"
 #include "network/clients/HttpStatusError.h"

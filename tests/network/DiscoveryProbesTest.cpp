@@ -1,4 +1,5 @@
 #include "core/netlog/NetworkLogNotifier.h"
+#include "core/netlog/NetworkLogProvider.h"
 #include "core/settings/SettingsNotifier.h"
 #include "network/discovery/DiscoveryHttpClient.h"
 #include "network/discovery/DiscoveryHttpClientProvider.h"

@@ -1,5 +1,7 @@
 #include "network/registry/NearbyDevicesNotifier.h"
 #include "core/netlog/NetworkLogNotifier.h"
+#include "core/netlog/NetworkLogProvider.h"
+#include "core/state/ProviderContainer.h"
 #include "network/fakes/QtPrinters.h"
 #include "network/registry/NearbyDevicesProvider.h"
 #include "support/FakeClock.h"

@@ -1,3 +1,4 @@
+#include "core/state/ProviderContainer.h"
 #include "fakes/FakeDnsSd.h"
 #include "network/clients/ApiClientsProvider.h"
 #include "network/discovery/DiscoveryHttpClientProvider.h"

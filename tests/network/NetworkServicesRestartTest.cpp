@@ -1,6 +1,7 @@
 #include "network/scan/NetworkServicesRestart.h"
 #include "core/async/Completion.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/state/ProviderContainer.h"
 #include "fakes/FakeDnsSd.h"
 #include "fakes/FakeMulticast.h"
 #include "fakes/QtPrinters.h"

@@ -2,6 +2,7 @@
 #include "core/async/EventBoundary.h"
 #include "core/netlog/NetworkLogNotifier.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/state/ProviderContainer.h"
 #include "fakes/FakeProbes.h"
 #include "fakes/QtPrinters.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"

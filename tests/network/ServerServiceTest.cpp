@@ -1,10 +1,14 @@
 #include "network/server/ServerService.h"
 #include "core/async/ClockProvider.h"
 #include "core/identity/SecurityProvider.h"
+#include "core/identity/StoredSecurityContext.h"
 #include "core/logging/LogHub.h"
 #include "core/settings/ComputerName.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/settings/SettingsProvider.h"
+#include "core/state/ProviderContainer.h"
 #include "core/window/AppWindowActions.h"
+#include "core/window/AppWindowActionsProvider.h"
 #include "fakes/FakeDnsSd.h"
 #include "network/favorites/FavoritesProvider.h"
 #include "network/fixtures/TlsTestClient.h"
@@ -93,16 +97,12 @@ protected:
     }
     std::unique_ptr<ServerService> makeService(ServerOptions made, Lazy<MdnsService> mdns) {
         ProviderContainer& c = *world.container;
-        DeviceRoutes::Dependencies routes{c.read(deviceInfoProvider),
-                                          Lazy<NearbyDevicesNotifier>::fromProvider(c, nearbyDevicesProvider),
-                                          Lazy<AnnouncedDeviceRegistrar>(),
-                                          c.read(favoritesProvider),
-                                          c.read(settingsProvider),
-                                          c.read(pairingIdGeneratorProvider),
-                                          Lazy<DeviceNetworkUi>::fromProvider(c, deviceNetworkUiProvider),
-                                          c.read(appWindowActionsProvider),
-                                          c.read(clockProvider),
-                                          Lazy<ServerService>()};
+        DeviceRoutes::Dependencies routes{
+            {c.read(deviceInfoProvider), Lazy<NearbyDevicesNotifier>::fromProvider(c, nearbyDevicesProvider),
+             c.read(favoritesProvider), c.read(settingsProvider), c.read(pairingIdGeneratorProvider),
+             Lazy<DeviceNetworkUi>::fromProvider(c, deviceNetworkUiProvider),
+             c.read(appWindowActionsProvider), c.read(clockProvider), Lazy<ServerService>()},
+            Lazy<AnnouncedDeviceRegistrar>()};
         return std::make_unique<ServerService>(ServerService::Dependencies{
             c.read(securityProvider), c.read(settingsProvider), c.read(clockProvider), std::move(mdns),
             Lazy<ServerSessions>::of(sessions), std::move(routes), std::move(made)});

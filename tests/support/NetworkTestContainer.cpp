@@ -1,9 +1,12 @@
 #include "support/NetworkTestContainer.h"
 
+#include "core/async/Clock.h"
 #include "core/async/ClockProvider.h"
 #include "core/platform/DeviceInfo.h"
 #include "core/settings/PersistenceProvider.h"
 #include "core/settings/PreferenceKeys.h"
+#include "core/startup/StartupProviders.h"
+#include "core/state/ProviderContainer.h"
 #include "support/FakeUiLanguage.h"
 #include "support/TestIdentity.h"
 

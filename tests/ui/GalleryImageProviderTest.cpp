@@ -2,9 +2,11 @@
 
 #include "core/async/Completion.h"
 #include "core/navigator/AppNavigator.h"
+#include "core/navigator/AppNavigatorProvider.h"
 #include "core/platform/DeviceType.h"
 #include "core/settings/PersistenceProvider.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/settings/SettingsProvider.h"
 #include "gallery/fixtures/FakeSessionSource.h"
 #include "gallery/fixtures/LibraryWorld.h"
 #include "gallery/fixtures/SessionWorld.h"

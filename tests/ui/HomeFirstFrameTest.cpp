@@ -1,8 +1,8 @@
 #include "ui/home/HomeFirstFrame.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
+#include "ui/home/HomeStartedNotifier.h"
 #include "ui/home/HomeTabNotifier.h"
-#include "ui/root/HomeStartedNotifier.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/settings/SettingsProvider.h"
 #include "support/WaitFor.h"
 #include "ui/SettingsTestWorld.h"
 #include "ui/settings/AccentColorPageController.h"

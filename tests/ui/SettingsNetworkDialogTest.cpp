@@ -1,6 +1,7 @@
 #include "core/async/Completion.h"
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/settings/SettingsProvider.h"
 #include "support/WaitFor.h"
 #include "ui/SettingsTestWorld.h"
 #include "ui/settings/NetworkSettingsDialogController.h"

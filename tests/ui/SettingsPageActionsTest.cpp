@@ -1,5 +1,6 @@
 #include "core/channel/MethodChannel.h"
 #include "core/navigator/AppNavigator.h"
+#include "core/navigator/AppNavigatorProvider.h"
 #include "core/settings/PreferenceKeys.h"
 #include "support/WaitFor.h"
 #include "ui/SettingsTestWorld.h"

@@ -1,6 +1,7 @@
 #include "core/async/Completion.h"
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/settings/SettingsProvider.h"
 #include "network/registry/NearbyDevicesNotifier.h"
 #include "network/registry/NearbyDevicesProvider.h"
 #include "network/server/ServerProvider.h"

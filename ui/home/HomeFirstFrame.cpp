@@ -2,8 +2,8 @@
 
 #include "core/async/EventBoundary.h"
 #include "core/logging/Logger.h"
+#include "ui/home/HomeStartedNotifier.h"
 #include "ui/home/HomeTabNotifier.h"
-#include "ui/root/HomeStartedNotifier.h"
 
 QCoro::Task<> HomeFirstFrame::run() const {
     const HomeFirstFrame steps = *this;

@@ -8,8 +8,8 @@
 #include "i18n/LocaleSettings.h"
 #include "network/server/ServerService.h"
 #include "ui/home/HomeScreens.h"
+#include "ui/home/HomeStartedNotifier.h"
 #include "ui/home/HomeTabNotifier.h"
-#include "ui/root/HomeStartedNotifier.h"
 
 #include <QTimer>
 

@@ -1,6 +1,7 @@
 #include "ui/kit/KitProviders.h"
 
 #include "core/async/ClockProvider.h"
+#include "core/state/ProviderContainer.h"
 #include "ui/kit/DialogHost.h"
 #include "ui/kit/PageNavigator.h"
 #include "ui/kit/SnackBars.h"
