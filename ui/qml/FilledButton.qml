@@ -11,9 +11,8 @@ Button {
     // Labels read as written, in every language; the style would set them in capitals.
     font.capitalization: Font.MixedCase
 
-    readonly property var scheme: AppTheme.scheme
-    property color fillColor: scheme.primary
-    property color labelColor: scheme.onPrimary
+    property color fillColor: AppTheme.scheme.primary
+    property color labelColor: AppTheme.scheme.onPrimary
 
     contentItem: Label {
         text: button.text
@@ -22,13 +21,13 @@ Button {
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        color: button.enabled ? button.labelColor : Kit.translucentSurfaceColor(AppTheme.scheme)
+        color: button.enabled ? button.labelColor : AppTheme.translucentSurfaceColor
     }
     background: Rectangle {
         implicitWidth: 64
         implicitHeight: 40
         radius: 20
-        color: button.enabled ? button.labelColor : Qt.alpha(button.scheme.onSurface, 0.12)
+        color: button.enabled ? button.labelColor : Qt.alpha(AppTheme.scheme.onSurface, 0.12)
 
         Rectangle {
             anchors.fill: parent

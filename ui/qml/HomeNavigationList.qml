@@ -9,9 +9,6 @@ Flickable {
     id: list
     readonly property var texts: controller.texts
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-
     property HomePageController controller: StartScreenState.home
     property bool drawer: false
 
@@ -34,18 +31,18 @@ Flickable {
             Layout.fillWidth: true
             Layout.leftMargin: 28
             Layout.rightMargin: 28
-            Layout.topMargin: 24
-            Layout.bottomMargin: 16
+            Layout.topMargin: AppTheme.spacing.extraLarge
+            Layout.bottomMargin: AppTheme.spacing.large
             // The product's name, the same in every language.
             text: "Vistrela"
             textFormat: Text.PlainText
-            font.pixelSize: 24
-            color: list.scheme.onSurface
+            font.pixelSize: AppTheme.typeScale.headlineSmall
+            color: AppTheme.scheme.onSurface
         }
 
         Item {
             visible: !list.drawer
-            implicitHeight: 12
+            implicitHeight: AppTheme.spacing.medium
         }
 
         // A delegate reaches the view by its id, which qmllint 6.4 cannot follow into the delegate.
@@ -87,7 +84,7 @@ Flickable {
             label: list.texts.error ?? ""
             iconName: "error"
             selected: false
-            foreground: list.scheme.error
+            foreground: AppTheme.scheme.error
             onClicked: list.controller.chooseNavigationEntry(list.errorEntryIndex, false)
         }
     }

@@ -20,52 +20,32 @@ Page {
         color: "black"
     }
 
-    header: ToolBar {
-        height: 56
-        Material.background: "transparent"
-        Material.elevation: 0
-
-        RowLayout {
-            anchors.fill: parent
-            spacing: 0
-
-            AppIcon {
-                Layout.leftMargin: 16
-                name: "slideshow"
-                color: "white"
+    header: PageHeader {
+        gradientBand: false
+        icon: "slideshow"
+        foreground: "white"
+        title: page.controller ? page.controller.deviceName : ""
+        trailing: ToolButton {
+            objectName: "localPlayerPlaceholderEnd"
+            implicitWidth: AppTheme.sizes.touchTarget
+            implicitHeight: AppTheme.sizes.touchTarget
+            enabled: page.controller !== null && !page.controller.ending
+            contentItem: AppIcon {
+                name: "close"
+                color: Qt.alpha("white", parent.enabled ? 1 : 0.38)
             }
-            Label {
-                Layout.fillWidth: true
-                Layout.leftMargin: 16
-                text: page.controller ? page.controller.deviceName : ""
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: 22
-                color: "white"
-            }
-            ToolButton {
-                objectName: "localPlayerPlaceholderEnd"
-                Layout.rightMargin: 4
-                implicitWidth: 48
-                implicitHeight: 48
-                enabled: page.controller !== null && !page.controller.ending
-                contentItem: AppIcon {
-                    name: "close"
-                    color: Qt.alpha("white", parent.enabled ? 1 : 0.38)
-                }
-                Accessible.name: KitTexts.close
-                ToolTip.text: KitTexts.close
-                ToolTip.visible: hovered
-                ToolTip.delay: 500
-                onClicked: page.controller.end()
-            }
+            Accessible.name: KitTexts.close
+            ToolTip.text: KitTexts.close
+            ToolTip.visible: hovered
+            ToolTip.delay: 500
+            onClicked: page.controller.end()
         }
     }
 
     ColumnLayout {
         anchors.centerIn: parent
         width: Math.min(page.width - 48, 360)
-        spacing: 16
+        spacing: AppTheme.spacing.large
 
         AppIcon {
             Layout.alignment: Qt.AlignHCenter
@@ -88,7 +68,7 @@ Page {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: 18
+            font.pixelSize: AppTheme.typeScale.bodyExtraLarge
             color: "white"
         }
     }

@@ -9,9 +9,6 @@ import Vistrela
 ComboBox {
     id: chooser
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-
     property WelcomePageController controller: StartScreenState.welcome
     readonly property var texts: controller.texts
     // The width the chooser may take.
@@ -46,7 +43,7 @@ ComboBox {
     }
 
     contentItem: RowLayout {
-        spacing: 8
+        spacing: AppTheme.spacing.small
 
         LocaleCodeBadge {
             readonly property var entry: chooser.currentIndex >= 0 ? chooser.controller.languages[chooser.currentIndex] : null
@@ -62,8 +59,8 @@ ComboBox {
             elide: Text.ElideRight
             maximumLineCount: 2
             wrapMode: Text.Wrap
-            font.pixelSize: 22
-            color: chooser.scheme.onSurface
+            font.pixelSize: AppTheme.typeScale.titleLarge
+            color: AppTheme.scheme.onSurface
         }
     }
 
@@ -80,7 +77,7 @@ ComboBox {
         Accessible.name: modelData.name
 
         contentItem: RowLayout {
-            spacing: 8
+            spacing: AppTheme.spacing.small
 
             LocaleCodeBadge {
                 code: row.modelData.code
@@ -97,8 +94,8 @@ ComboBox {
                 elide: Text.ElideRight
                 maximumLineCount: 2
                 wrapMode: Text.Wrap
-                font.pixelSize: 22
-                color: chooser.scheme.onSurface
+                font.pixelSize: AppTheme.typeScale.titleLarge
+                color: AppTheme.scheme.onSurface
             }
         }
     }
@@ -107,6 +104,6 @@ ComboBox {
     popup.width: Math.max(chooser.width, Math.min(chooser.available, 320))
     popup.background: Rectangle {
         radius: 4
-        color: chooser.scheme.surfaceContainerHigh
+        color: AppTheme.scheme.surfaceContainerHigh
     }
 }
