@@ -32,9 +32,11 @@ ToolBar {
         anchors.fill: parent
         spacing: 0
 
+        // Left out of the row when empty, where even an empty layout would take room.
         RowLayout {
             id: leadingRow
 
+            visible: children.length > 0
             spacing: 0
         }
 
@@ -48,7 +50,7 @@ ToolBar {
         Label {
             Layout.fillWidth: true
             // Closer to a button before it than to the page's edge.
-            Layout.leftMargin: leadingRow.children.length > 0 ? AppTheme.spacing.medium : AppTheme.spacing.large
+            Layout.leftMargin: leadingRow.visible ? AppTheme.spacing.medium : AppTheme.spacing.large
             text: header.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
@@ -59,6 +61,7 @@ ToolBar {
         RowLayout {
             id: trailingRow
 
+            visible: children.length > 0
             Layout.rightMargin: AppTheme.spacing.extraSmall
             spacing: 0
         }

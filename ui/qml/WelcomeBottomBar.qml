@@ -35,10 +35,8 @@ Item {
         }
     }
 
-    Button {
+    FilledButton {
         id: button
-
-        font.capitalization: Font.MixedCase
 
         objectName: "welcomeButton"
         anchors.left: parent.left
@@ -51,19 +49,10 @@ Item {
         topInset: 0
         bottomInset: 0
         enabled: !bar.controller.busy
-        Material.foreground: AppTheme.dark ? AppTheme.scheme.onPrimaryContainer : AppTheme.scheme.onPrimary
-
-        background: Rectangle {
-            radius: height / 2
-            color: button.enabled ? (AppTheme.dark ? AppTheme.scheme.primaryContainer : AppTheme.scheme.primary)
-                                  : Qt.tint(AppTheme.scheme.surface, Qt.alpha(AppTheme.scheme.onSurface, 0.12))
-
-            Rectangle {
-                anchors.fill: parent
-                radius: parent.radius
-                color: Qt.alpha(button.Material.foreground, button.pressed ? 0.12 : button.hovered ? 0.08 : 0)
-            }
-        }
+        radius: height / 2
+        fillColor: AppTheme.dark ? AppTheme.scheme.primaryContainer : AppTheme.scheme.primary
+        labelColor: AppTheme.dark ? AppTheme.scheme.onPrimaryContainer : AppTheme.scheme.onPrimary
+        disabledFillColor: Qt.tint(AppTheme.scheme.surface, Qt.alpha(AppTheme.scheme.onSurface, 0.12))
         Accessible.name: label.text
         onClicked: bar.controller.next()
 
@@ -94,7 +83,7 @@ Item {
             maximumLineCount: 2
             elide: Text.ElideRight
             font.pixelSize: AppTheme.typeScale.titleLarge
-            color: button.Material.foreground
+            color: button.labelColor
 
             onTextChanged: labelSwitch.restart()
 
