@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -149,6 +150,28 @@ TEST_F(RootAppTest, theRootViewShowsSnackBarsAndAsksQuestions) {
         processEventsUntil(
             [&] { return !window.rootObject()->findChild<QObject*>(QStringLiteral("confirmDialog")); });
     }
+}
+
+// The root view mirrors everything below it by the application's reading direction, and follows a change
+// of it while it shows: the page stack (a control) reads it as its own.
+TEST_F(RootAppTest, theRootViewMirrorsItsPagesByTheReadingDirection) {
+    RootApp root({container_.read(settingsProvider), std::nullopt, container_.read(appNavigatorProvider),
+                  container_.read(pageNavigatorProvider), container_.read(dialogHostProvider),
+                  container_.read(snackBarsProvider), nullptr, nullptr});
+    QmlThemeSingleton::setInstance(&root.theme());
+    QmlNavigatorSingleton::setInstance(&root.navigatorView());
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    QQuickView window;
+    window.setSource(QUrl(QStringLiteral("qrc:/Vistrela/RootView.qml")));
+    ASSERT_EQ(window.status(), QQuickView::Ready) << window.errors().value(0).toString().toStdString();
+    auto* pageStack = window.rootObject()->findChild<QQuickItem*>(QStringLiteral("pageStack"));
+    ASSERT_NE(pageStack, nullptr);
+    EXPECT_FALSE(pageStack->property("mirrored").toBool());
+
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    EXPECT_TRUE(pageStack->property("mirrored").toBool());
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_FALSE(pageStack->property("mirrored").toBool());
 }
 
 } // namespace

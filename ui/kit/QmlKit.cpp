@@ -4,7 +4,6 @@
 #include "i18n/ToolkitLocale.h"
 #include "ui/kit/AdaptiveLayout.h"
 #include "ui/kit/DateTimeText.h"
-#include "ui/kit/SchemeColors.h"
 #include "ui/kit/TextInputFilter.h"
 #include "ui/kit/TransitionTypeLabel.h"
 
@@ -29,46 +28,6 @@ QVariantMap QmlKit::padding(const QVariantMap& insets, double extra, double minS
             {QStringLiteral("top"), edges.top()},
             {QStringLiteral("right"), edges.right()},
             {QStringLiteral("bottom"), edges.bottom()}};
-}
-
-QColor QmlKit::accentFillColor(const ColorScheme& scheme) {
-    return SchemeColors::accentFillColor(scheme);
-}
-
-QColor QmlKit::onAccentFillColor(const ColorScheme& scheme) {
-    return SchemeColors::onAccentFillColor(scheme);
-}
-
-QColor QmlKit::primaryContainerColor(const ColorScheme& scheme) {
-    return SchemeColors::primaryContainerColor(scheme);
-}
-
-QColor QmlKit::onPrimaryContainerColor(const ColorScheme& scheme) {
-    return SchemeColors::onPrimaryContainerColor(scheme);
-}
-
-QColor QmlKit::onPrimaryColor(const ColorScheme& scheme) {
-    return SchemeColors::onPrimaryColor(scheme);
-}
-
-QColor QmlKit::onSurfaceVariantColor(const ColorScheme& scheme) {
-    return SchemeColors::onSurfaceVariantColor(scheme);
-}
-
-QColor QmlKit::outlineVariantColor(const ColorScheme& scheme) {
-    return SchemeColors::outlineVariantColor(scheme);
-}
-
-QColor QmlKit::surfaceTintColor(const ColorScheme& scheme) {
-    return SchemeColors::surfaceTintColor(scheme);
-}
-
-QColor QmlKit::cardSurfaceColor(const ColorScheme& scheme) {
-    return SchemeColors::cardSurfaceColor(scheme);
-}
-
-QColor QmlKit::translucentSurfaceColor(const ColorScheme& scheme) {
-    return SchemeColors::translucentSurfaceColor(scheme);
 }
 
 QString QmlKit::transitionTypeLabel(int type) {

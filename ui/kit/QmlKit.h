@@ -1,15 +1,13 @@
 #pragma once
 
 #include "ui/kit/ContentInsets.h"
-#include "ui/theme/ColorScheme.h"
 
-#include <QColor>
 #include <QDateTime>
 #include <QObject>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-// The shared layout, colour and text rules as QML's singleton Kit, so that views compute them the way
+// The shared layout and text rules as QML's singleton Kit, so that views compute them the way
 // the controllers and tests do.
 class QmlKit : public QObject {
     Q_OBJECT
@@ -26,17 +24,6 @@ public:
     // {left, top, right, bottom}; see ContentInsets::padding.
     Q_INVOKABLE static QVariantMap padding(const QVariantMap& insets, double extra = 0, double minSide = 0,
                                            double top = 0, double bottom = 0);
-
-    Q_INVOKABLE static QColor accentFillColor(const ColorScheme& scheme);
-    Q_INVOKABLE static QColor onAccentFillColor(const ColorScheme& scheme);
-    Q_INVOKABLE static QColor primaryContainerColor(const ColorScheme& scheme);
-    Q_INVOKABLE static QColor onPrimaryContainerColor(const ColorScheme& scheme);
-    Q_INVOKABLE static QColor onPrimaryColor(const ColorScheme& scheme);
-    Q_INVOKABLE static QColor onSurfaceVariantColor(const ColorScheme& scheme);
-    Q_INVOKABLE static QColor outlineVariantColor(const ColorScheme& scheme);
-    Q_INVOKABLE static QColor surfaceTintColor(const ColorScheme& scheme);
-    Q_INVOKABLE static QColor cardSurfaceColor(const ColorScheme& scheme);
-    Q_INVOKABLE static QColor translucentSurfaceColor(const ColorScheme& scheme);
 
     // The SlideshowTransitionType by its number.
     Q_INVOKABLE static QString transitionTypeLabel(int type);

@@ -8,7 +8,7 @@ Label {
 
     // A name of the icon table, "close".
     property string name
-    property real size: 24
+    property real size: AppTheme.sizes.icon
     // Drawn flipped: arrows that point along the reading direction.
     property bool mirrored: false
 

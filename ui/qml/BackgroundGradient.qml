@@ -6,10 +6,7 @@ import Vistrela
 Rectangle {
     id: background
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-
-    color: background.scheme.surface
+    color: AppTheme.scheme.surface
 
     PageGradient {
         anchors.fill: parent

@@ -5,16 +5,14 @@ import Vistrela
 Rectangle {
     id: box
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
     readonly property real shorterSide: Math.min(width, height)
 
-    color: scheme.surfaceContainer
+    color: AppTheme.scheme.surfaceContainer
 
     AppIcon {
         anchors.centerIn: parent
         name: "broken_image"
         size: box.shorterSide > 0 ? 0.8 * box.shorterSide : 40
-        color: box.scheme.outline
+        color: AppTheme.scheme.outline
     }
 }

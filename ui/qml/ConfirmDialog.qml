@@ -19,7 +19,7 @@ DialogFrame {
         text: dialog.message
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        color: Kit.onSurfaceVariantColor(AppTheme.scheme)
+        color: AppTheme.onSurfaceVariantColor
     }
 
     actions: [

@@ -10,13 +10,9 @@ import Vistrela
 Dialog {
     id: frame
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-    // Qt.application is Qt Quick's application object here, which has a layoutDirection; qmllint knows
-    // only the plainer one of QtQml.
-    // qmllint disable type
-    readonly property bool rightToLeft: Qt.application.layoutDirection === Qt.RightToLeft
-    // qmllint enable type
+    // Popups live in the window's overlay, outside the root view's mirroring: they read the reading
+    // direction where the root view does.
+    readonly property bool rightToLeft: Application.layoutDirection === Qt.RightToLeft
 
     // Given by the dialog host.
     property int dialogId: 0
@@ -37,10 +33,10 @@ Dialog {
     // Popups live in the window's overlay, outside the root view: they take its theme and reading
     // direction themselves.
     Material.theme: AppTheme.dark ? Material.Dark : Material.Light
-    Material.primary: frame.scheme.primary
-    Material.accent: frame.scheme.primary
-    Material.background: frame.scheme.surface
-    Material.foreground: frame.scheme.onSurface
+    Material.primary: AppTheme.scheme.primary
+    Material.accent: AppTheme.scheme.primary
+    Material.background: AppTheme.scheme.surface
+    Material.foreground: AppTheme.scheme.onSurface
     anchors.centerIn: parent
     modal: true
     Overlay.modal: Rectangle {
@@ -57,11 +53,11 @@ Dialog {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: frame.rightToLeft ? Text.AlignRight : Text.AlignLeft
-        topPadding: 24
-        leftPadding: 24
-        rightPadding: 24
-        font.pixelSize: 24
-        color: frame.scheme.onSurface
+        topPadding: AppTheme.spacing.extraLarge
+        leftPadding: AppTheme.spacing.extraLarge
+        rightPadding: AppTheme.spacing.extraLarge
+        font.pixelSize: AppTheme.typeScale.headlineSmall
+        color: AppTheme.scheme.onSurface
     }
 
     // The frame's one child, which the popup sizes itself to.
@@ -83,23 +79,23 @@ Dialog {
             x: Math.max(0, frame.contentInset)
             y: Math.max(0, frame.contentInset)
             width: Math.min(372, scroller.width - 2 * Math.max(0, frame.contentInset))
-            spacing: 12
+            spacing: AppTheme.spacing.medium
         }
     }
 
     footer: Item {
         LayoutMirroring.enabled: frame.rightToLeft
         LayoutMirroring.childrenInherit: true
-        implicitHeight: actionRow.implicitHeight + 16
-        implicitWidth: actionRow.implicitWidth + 32
+        implicitHeight: actionRow.implicitHeight + AppTheme.spacing.large
+        implicitWidth: actionRow.implicitWidth + 2 * AppTheme.spacing.large
 
         Row {
             id: actionRow
 
             anchors.right: parent.right
-            anchors.rightMargin: 16
+            anchors.rightMargin: AppTheme.spacing.large
             anchors.top: parent.top
-            spacing: 8
+            spacing: AppTheme.spacing.small
         }
     }
 }

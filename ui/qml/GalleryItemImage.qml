@@ -7,15 +7,12 @@ import Vistrela
 Item {
     id: image
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-
     // The item's key; nothing is asked for without one.
     property string itemKey
     property int fit: Image.PreserveAspectCrop
     // The drawn edge in logical pixels.
     property real edge: 256
-    property color backgroundColor: scheme.surfaceContainerHigh
+    property color backgroundColor: AppTheme.scheme.surfaceContainerHigh
     property bool showErrorIcon: true
     property bool fadeIn: true
     property bool shadow: false
@@ -41,7 +38,7 @@ Item {
         anchors.topMargin: 2
         anchors.bottomMargin: -2
         color: "black"
-        opacity: image.scheme.dark ? 0.87 : 0.26
+        opacity: AppTheme.scheme.dark ? 0.87 : 0.26
     }
 
     Rectangle {

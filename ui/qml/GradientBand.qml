@@ -7,14 +7,11 @@ import Vistrela
 Item {
     id: band
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-
     property real pageWidth: width
     property real pageHeight: height
     property real offsetX: 0
     property real offsetY: 0
-    property color color: band.scheme.surface
+    property color color: AppTheme.scheme.surface
 
     clip: true
     opacity: AppTheme.dark ? 0.93 : 0.95

@@ -8,16 +8,13 @@ import Vistrela
 Item {
     id: bar
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-
     property HomePageController controller: StartScreenState.home
 
     implicitHeight: 80
 
     RowLayout {
         anchors.fill: parent
-        spacing: 8
+        spacing: AppTheme.spacing.small
 
         // A delegate reaches the view by its id, which qmllint 6.4 cannot follow into the delegate.
         // qmllint disable unqualified
@@ -38,7 +35,7 @@ Item {
                 onClicked: bar.controller.selectHomeTab(navigationIndex)
 
                 contentItem: ColumnLayout {
-                    spacing: 4
+                    spacing: AppTheme.spacing.extraSmall
 
                     Item {
                         Layout.fillHeight: true
@@ -49,15 +46,15 @@ Item {
                         implicitWidth: 64
                         implicitHeight: 32
                         radius: 16
-                        color: destination.selected ? bar.scheme.secondaryContainer
-                                                    : destination.hovered ? Qt.alpha(bar.scheme.onSurface, 0.08)
+                        color: destination.selected ? AppTheme.scheme.secondaryContainer
+                                                    : destination.hovered ? Qt.alpha(AppTheme.scheme.onSurface, 0.08)
                                                                           : "transparent"
 
                         AppIcon {
                             anchors.centerIn: parent
                             name: destination.iconName
-                            color: destination.selected ? bar.scheme.onSecondaryContainer
-                                                        : bar.scheme.onSurfaceVariant
+                            color: destination.selected ? AppTheme.scheme.onSecondaryContainer
+                                                        : AppTheme.scheme.onSurfaceVariant
                         }
                     }
 
@@ -67,9 +64,9 @@ Item {
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
-                        font.pixelSize: 12
+                        font.pixelSize: AppTheme.typeScale.labelMedium
                         font.weight: destination.selected ? Font.Bold : Font.Medium
-                        color: destination.selected ? bar.scheme.onSurface : bar.scheme.onSurfaceVariant
+                        color: destination.selected ? AppTheme.scheme.onSurface : AppTheme.scheme.onSurfaceVariant
                     }
 
                     Item {

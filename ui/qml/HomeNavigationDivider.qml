@@ -7,8 +7,8 @@ Rectangle {
     Layout.fillWidth: true
     Layout.leftMargin: 28
     Layout.rightMargin: 28
-    Layout.topMargin: 8
-    Layout.bottomMargin: 8
+    Layout.topMargin: AppTheme.spacing.small
+    Layout.bottomMargin: AppTheme.spacing.small
     implicitHeight: 1
-    color: Kit.outlineVariantColor(AppTheme.scheme)
+    color: AppTheme.outlineVariantColor
 }

@@ -7,32 +7,29 @@ import Vistrela
 ItemDelegate {
     id: entry
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-
     property string label
     property string iconName
     property bool selected: false
     // The server warning's entry, in the error colour.
     property bool warning: false
-    property color foreground: warning ? entry.scheme.error
-                                       : selected ? entry.scheme.onSecondaryContainer : entry.scheme.onSurfaceVariant
+    property color foreground: warning ? AppTheme.scheme.error
+                                       : selected ? AppTheme.scheme.onSecondaryContainer : AppTheme.scheme.onSurfaceVariant
 
     implicitHeight: 56
-    leftInset: 12
-    rightInset: 12
+    leftInset: AppTheme.spacing.medium
+    rightInset: AppTheme.spacing.medium
     leftPadding: 28
     rightPadding: 28
     Accessible.name: label
 
     background: Rectangle {
         radius: height / 2
-        color: entry.selected ? entry.scheme.secondaryContainer
-                              : entry.hovered ? Qt.alpha(entry.scheme.onSurface, 0.08) : "transparent"
+        color: entry.selected ? AppTheme.scheme.secondaryContainer
+                              : entry.hovered ? Qt.alpha(AppTheme.scheme.onSurface, 0.08) : "transparent"
     }
 
     contentItem: RowLayout {
-        spacing: 12
+        spacing: AppTheme.spacing.medium
 
         AppIcon {
             name: entry.iconName
@@ -44,7 +41,7 @@ ItemDelegate {
             text: entry.label
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.typeScale.labelLarge
             font.weight: Font.Medium
             color: entry.foreground
         }

@@ -8,9 +8,6 @@ import Vistrela
 Flickable {
     id: list
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-
     property HomePageController controller: StartScreenState.home
     property bool drawer: false
 
@@ -29,18 +26,18 @@ Flickable {
             Layout.fillWidth: true
             Layout.leftMargin: 28
             Layout.rightMargin: 28
-            Layout.topMargin: 24
-            Layout.bottomMargin: 16
+            Layout.topMargin: AppTheme.spacing.extraLarge
+            Layout.bottomMargin: AppTheme.spacing.large
             // The product's name, the same in every language.
             text: "Vistrela"
             textFormat: Text.PlainText
-            font.pixelSize: 24
-            color: list.scheme.onSurface
+            font.pixelSize: AppTheme.typeScale.headlineSmall
+            color: AppTheme.scheme.onSurface
         }
 
         Item {
             visible: !list.drawer
-            implicitHeight: 12
+            implicitHeight: AppTheme.spacing.medium
         }
 
         // A delegate reaches the view by its id, which qmllint 6.4 cannot follow into the delegate.

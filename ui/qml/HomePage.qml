@@ -11,15 +11,9 @@ Page {
     id: home
     readonly property HomePageTexts texts: controller.texts
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-
     property HomePageController controller: StartScreenState.home
 
     readonly property bool compact: Kit.isCompact(width)
-    // qmllint disable type
-    readonly property bool rightToLeft: Qt.application.layoutDirection === Qt.RightToLeft
-    // qmllint enable type
     readonly property real sidePanelWidth: 220
 
     onCompactChanged: controller.compact = compact
@@ -35,67 +29,46 @@ Page {
         }
     }
 
-    header: ToolBar {
+    header: PageHeader {
         id: appBar
 
         visible: home.compact
-        height: home.compact ? 56 : 0
-        Material.elevation: 0
-        background: GradientBand {
-            pageWidth: home.width
-            pageHeight: home.height
+        height: home.compact ? AppTheme.sizes.appBarHeight : 0
+
+        leading: ToolButton {
+            objectName: "menuButton"
+            implicitWidth: AppTheme.sizes.touchTarget
+            implicitHeight: AppTheme.sizes.touchTarget
+            Layout.leftMargin: AppTheme.spacing.extraSmall
+            contentItem: AppIcon {
+                name: "menu"
+                color: AppTheme.scheme.onSurface
+            }
+            Accessible.name: home.texts.navigationBar
+            ToolTip.text: home.texts.navigationBar
+            ToolTip.visible: hovered
+            ToolTip.delay: 500
+            onClicked: drawer.open()
         }
-
-        RowLayout {
-            anchors.fill: parent
-            spacing: 0
-
-            ToolButton {
-                objectName: "menuButton"
-                implicitWidth: 48
-                implicitHeight: 48
-                Layout.leftMargin: 4
-                contentItem: AppIcon {
-                    name: "menu"
-                    color: home.scheme.onSurface
-                }
-                Accessible.name: home.texts.navigationBar
-                ToolTip.text: home.texts.navigationBar
-                ToolTip.visible: hovered
-                ToolTip.delay: 500
-                onClicked: drawer.open()
+        title: home.controller.currentTabLabel
+        trailing: ToolButton {
+            objectName: home.controller.serverDown ? "serverErrorButton" : "settingsButton"
+            implicitWidth: AppTheme.sizes.touchTarget
+            implicitHeight: AppTheme.sizes.touchTarget
+            contentItem: AppIcon {
+                name: home.controller.serverDown ? "error" : "settings"
+                color: home.controller.serverDown ? AppTheme.scheme.error : AppTheme.scheme.onSurface
             }
-
-            Label {
-                Layout.fillWidth: true
-                Layout.leftMargin: 12
-                text: home.controller.currentTabLabel
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: 22
-                color: home.scheme.onSurface
-            }
-
-            ToolButton {
-                objectName: home.controller.serverDown ? "serverErrorButton" : "settingsButton"
-                implicitWidth: 48
-                implicitHeight: 48
-                Layout.rightMargin: 4
-                contentItem: AppIcon {
-                    name: home.controller.serverDown ? "error" : "settings"
-                    color: home.controller.serverDown ? home.scheme.error : home.scheme.onSurface
-                }
-                readonly property string tip: home.controller.serverDown ? home.texts.error : home.texts.settings
-                Accessible.name: tip
-                ToolTip.text: tip
-                ToolTip.visible: hovered
-                ToolTip.delay: 500
-                onClicked: {
-                    if (home.controller.serverDown)
-                        home.controller.openServerErrorNotice();
-                    else
-                        home.controller.openSettingsPage();
-                }
+            readonly property string tip: home.controller.serverDown ? home.texts.error : home.texts.settings
+            Accessible.name: tip
+            ToolTip.text: tip
+            ToolTip.visible: hovered
+            ToolTip.delay: 500
+            onClicked: {
+                if (home.controller.serverDown)
+                    home.controller.openServerErrorNotice();
+                else
+                    home.controller.openSettingsPage();
             }
         }
     }
@@ -120,7 +93,7 @@ Page {
                 anchors.fill: parent
                 pageWidth: home.width
                 pageHeight: home.height
-                offsetX: home.rightToLeft ? Math.max(0, home.width - sidePanel.width) : 0
+                offsetX: home.mirrored ? Math.max(0, home.width - sidePanel.width) : 0
             }
 
             HomeNavigationList {
@@ -134,7 +107,7 @@ Page {
                 anchors.bottom: parent.bottom
                 anchors.right: parent.right
                 width: 1
-                color: Qt.alpha(Kit.outlineVariantColor(AppTheme.scheme), 0.5)
+                color: Qt.alpha(AppTheme.outlineVariantColor, 0.5)
             }
         }
 
@@ -168,12 +141,12 @@ Page {
         visible: home.controller.floatingAction.length > 0
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 16
+        anchors.margins: AppTheme.spacing.large
         width: 56
         height: 56
         radius: 16
         Material.elevation: 3
-        Material.background: home.scheme.primaryContainer
+        Material.background: AppTheme.scheme.primaryContainer
         contentItem: AppIcon {
             name: {
                 switch (home.controller.floatingAction) {
@@ -187,7 +160,7 @@ Page {
                     return "add";
                 }
             }
-            color: home.scheme.onPrimaryContainer
+            color: AppTheme.scheme.onPrimaryContainer
         }
         Accessible.name: home.controller.floatingTooltip
         ToolTip.text: home.controller.floatingTooltip
@@ -199,12 +172,12 @@ Page {
     Drawer {
         id: drawer
 
-        edge: home.rightToLeft ? Qt.RightEdge : Qt.LeftEdge
+        edge: home.mirrored ? Qt.RightEdge : Qt.LeftEdge
         width: Math.min(300, home.width - 56)
         height: home.height
         interactive: home.compact
         background: Rectangle {
-            color: home.scheme.surfaceContainer
+            color: AppTheme.scheme.surfaceContainer
         }
 
         HomeNavigationList {

@@ -7,29 +7,26 @@ import Vistrela
 Item {
     id: placeholder
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-
     property string title
     property string icon
 
     ColumnLayout {
         anchors.centerIn: parent
         width: Math.min(placeholder.width - 48, 360)
-        spacing: 16
+        spacing: AppTheme.spacing.large
 
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: 96
             implicitHeight: 96
             radius: 28
-            color: Kit.primaryContainerColor(AppTheme.scheme)
+            color: AppTheme.primaryContainerColor
 
             AppIcon {
                 anchors.centerIn: parent
                 name: placeholder.icon
                 size: 48
-                color: Kit.onPrimaryContainerColor(AppTheme.scheme)
+                color: AppTheme.onPrimaryContainerColor
             }
         }
 
@@ -39,9 +36,9 @@ Item {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 24
+            font.pixelSize: AppTheme.typeScale.headlineSmall
             font.weight: Font.Bold
-            color: placeholder.scheme.onSurface
+            color: AppTheme.scheme.onSurface
         }
     }
 }

@@ -6,9 +6,6 @@ import Vistrela
 Rectangle {
     id: badge
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-
     property string code
     property real codeSize: 12.8
     property real size: 32
@@ -16,7 +13,7 @@ Rectangle {
     implicitWidth: size
     implicitHeight: size
     radius: 10
-    color: badge.scheme.primary
+    color: AppTheme.scheme.primary
 
     Label {
         anchors.centerIn: parent
@@ -28,6 +25,6 @@ Rectangle {
         font.weight: Font.Bold
         lineHeight: 1.0
         maximumLineCount: 1
-        color: badge.scheme.onPrimary
+        color: AppTheme.scheme.onPrimary
     }
 }

@@ -22,10 +22,10 @@ TitledSheet {
         objectName: "noticeButton"
         Layout.fillWidth: true
         text: notice.buttonLabel
-        padding: 16
-        font.pixelSize: 16
-        fillColor: notice.emphasised ? notice.scheme.error : notice.scheme.primary
-        labelColor: notice.emphasised ? notice.scheme.onError : notice.scheme.onPrimary
+        padding: AppTheme.spacing.large
+        font.pixelSize: AppTheme.typeScale.bodyLarge
+        fillColor: notice.emphasised ? AppTheme.scheme.error : AppTheme.scheme.primary
+        labelColor: notice.emphasised ? AppTheme.scheme.onError : AppTheme.scheme.onPrimary
         onClicked: notice.answer(true)
     }
 }

@@ -6,19 +6,16 @@ import Vistrela
 ToolButton {
     id: button
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-
     // Called on a click; none disables the button.
     property var closeAction: null
 
     objectName: "pageCloseButton"
     enabled: typeof closeAction === "function"
-    implicitWidth: Math.max(48, implicitContentWidth + leftPadding + rightPadding)
-    implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
+    implicitWidth: Math.max(AppTheme.sizes.touchTarget, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(AppTheme.sizes.touchTarget, implicitContentHeight + topPadding + bottomPadding)
     contentItem: AppIcon {
         name: "close"
-        color: button.enabled ? button.scheme.onSurface : Kit.translucentSurfaceColor(button.scheme)
+        color: button.enabled ? AppTheme.scheme.onSurface : AppTheme.translucentSurfaceColor
     }
     Accessible.name: KitTexts.close
     ToolTip.text: KitTexts.close

@@ -7,13 +7,7 @@ import Vistrela
 Shape {
     id: gradient
 
-    readonly property var scheme: AppTheme.scheme
-    // Qt.application is Qt Quick's application object here, which has a layoutDirection; qmllint knows
-    // only the plainer one of QtQml.
-    // qmllint disable type
-    readonly property bool rightToLeft: Qt.application.layoutDirection === Qt.RightToLeft
-    // qmllint enable type
-    readonly property real angle: (rightToLeft ? 1 : -1) * 0.2617993877991494
+    readonly property real angle: (gradient.LayoutMirroring.enabled ? 1 : -1) * 0.2617993877991494
     readonly property real halfX: -Math.sin(angle) * height / 2
     readonly property real halfY: Math.cos(angle) * height / 2
 
@@ -31,15 +25,15 @@ Shape {
 
             GradientStop {
                 position: 0
-                color: Qt.alpha(gradient.scheme.primary, 0.1)
+                color: Qt.alpha(AppTheme.scheme.primary, 0.1)
             }
             GradientStop {
                 position: 0.32
-                color: Qt.alpha(gradient.scheme.surface, AppTheme.dark ? 0.06 : 0.04)
+                color: Qt.alpha(AppTheme.scheme.surface, AppTheme.dark ? 0.06 : 0.04)
             }
             GradientStop {
                 position: 1
-                color: Qt.alpha(gradient.scheme.secondary, AppTheme.dark ? 0.03 : 0.02)
+                color: Qt.alpha(AppTheme.scheme.secondary, AppTheme.dark ? 0.03 : 0.02)
             }
         }
 

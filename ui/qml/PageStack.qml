@@ -9,11 +9,7 @@ StackView {
 
     // Navigator.pages, which this stack follows.
     property PageNavigator pages
-    // Qt.application is Qt Quick's application object here, which has a layoutDirection; qmllint knows
-    // only the plainer one of QtQml.
-    // qmllint disable type
-    readonly property real slideSign: Qt.application.layoutDirection === Qt.RightToLeft ? -1 : 1
-    // qmllint enable type
+    readonly property real slideSign: mirrored ? -1 : 1
 
     Connections {
         target: stack.pages

@@ -11,30 +11,18 @@ Page {
     // Given by the navigator.
     property int pageId: 0
     required property PairingRequestPageController controller
-    readonly property var scheme: AppTheme.scheme
-    readonly property bool compact: height - 56 < 550
+    readonly property bool compact: height - AppTheme.sizes.appBarHeight < 550
 
     objectName: "pairingRequestPage"
     background: BackgroundGradient {}
 
-    header: ToolBar {
-        Material.background: "transparent"
-        Material.elevation: 0
-        height: 56
-
-        background: GradientBand {
-            pageWidth: page.width
-            pageHeight: page.height
-        }
-
-        ToolButton {
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
+    header: PageHeader {
+        leading: ToolButton {
             contentItem: AppIcon {
                 name: "arrow_back"
-                color: page.scheme.onSurface
+                color: AppTheme.scheme.onSurface
                 // The arrow points back in the reading direction.
-                mirrored: page.LayoutMirroring.enabled
+                mirrored: page.mirrored
             }
             onClicked: Navigator.pages.requestPop()
         }
@@ -44,17 +32,17 @@ Page {
         id: scroller
 
         anchors.fill: parent
-        contentHeight: Math.max(height, column.implicitHeight + 32)
+        contentHeight: Math.max(height, column.implicitHeight + 2 * AppTheme.spacing.large)
         boundsBehavior: Flickable.StopAtBounds
 
         ColumnLayout {
             id: column
 
-            width: Math.min(500, scroller.width - 32)
+            width: Math.min(500, scroller.width - 2 * AppTheme.spacing.large)
             x: (scroller.width - width) / 2
-            height: Math.max(implicitHeight, scroller.height - 32)
-            y: 16
-            spacing: page.compact ? 8 : 16
+            height: Math.max(implicitHeight, scroller.height - 2 * AppTheme.spacing.large)
+            y: AppTheme.spacing.large
+            spacing: page.compact ? AppTheme.spacing.small : AppTheme.spacing.large
 
             Label {
                 Layout.fillWidth: true
@@ -62,7 +50,7 @@ Page {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: page.compact ? 24 : 32
+                font.pixelSize: page.compact ? AppTheme.typeScale.headlineSmall : AppTheme.typeScale.headlineLarge
             }
             Item {
                 Layout.fillHeight: true
@@ -71,7 +59,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 name: "devices"
                 size: page.compact ? 80 : 140
-                color: page.scheme.primary
+                color: AppTheme.scheme.primary
             }
             Label {
                 objectName: "pairingRequestName"
@@ -80,7 +68,7 @@ Page {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: page.compact ? 20 : 24
+                font.pixelSize: page.compact ? 20 : AppTheme.typeScale.headlineSmall
                 font.weight: Font.Bold
             }
             Label {
@@ -89,7 +77,7 @@ Page {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
-                color: Kit.onSurfaceVariantColor(AppTheme.scheme)
+                color: AppTheme.onSurfaceVariantColor
             }
             Item {
                 Layout.fillHeight: true
@@ -101,7 +89,7 @@ Page {
                 Layout.minimumHeight: page.compact ? 70 : 100
                 enabled: !page.controller.answered
                 text: page.controller.approveText
-                font.pixelSize: 18
+                font.pixelSize: AppTheme.typeScale.bodyExtraLarge
                 fillColor: "#2E7D32"
                 labelColor: "white"
                 onClicked: page.controller.approve()
@@ -113,7 +101,7 @@ Page {
                 Layout.minimumHeight: page.compact ? 70 : 100
                 enabled: !page.controller.answered
                 text: page.controller.declineText
-                font.pixelSize: 18
+                font.pixelSize: AppTheme.typeScale.bodyExtraLarge
                 fillColor: "#C62828"
                 labelColor: "white"
                 onClicked: page.controller.decline()

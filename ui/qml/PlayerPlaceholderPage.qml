@@ -29,52 +29,32 @@ Page {
         color: "black"
     }
 
-    header: ToolBar {
-        height: 56
-        Material.background: "transparent"
-        Material.elevation: 0
-
-        RowLayout {
-            anchors.fill: parent
-            spacing: 0
-
-            AppIcon {
-                Layout.leftMargin: 16
-                name: "slideshow"
-                color: "white"
+    header: PageHeader {
+        gradientBand: false
+        icon: "slideshow"
+        foreground: "white"
+        title: page.titleText
+        trailing: ToolButton {
+            objectName: page.partsName + "End"
+            implicitWidth: AppTheme.sizes.touchTarget
+            implicitHeight: AppTheme.sizes.touchTarget
+            enabled: !page.ending
+            contentItem: AppIcon {
+                name: "close"
+                color: Qt.alpha("white", parent.enabled ? 1 : 0.38)
             }
-            Label {
-                Layout.fillWidth: true
-                Layout.leftMargin: 16
-                text: page.titleText
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: 22
-                color: "white"
-            }
-            ToolButton {
-                objectName: page.partsName + "End"
-                Layout.rightMargin: 4
-                implicitWidth: 48
-                implicitHeight: 48
-                enabled: !page.ending
-                contentItem: AppIcon {
-                    name: "close"
-                    color: Qt.alpha("white", parent.enabled ? 1 : 0.38)
-                }
-                Accessible.name: KitTexts.close
-                ToolTip.text: KitTexts.close
-                ToolTip.visible: hovered
-                ToolTip.delay: 500
-                onClicked: page.endRequested()
-            }
+            Accessible.name: KitTexts.close
+            ToolTip.text: KitTexts.close
+            ToolTip.visible: hovered
+            ToolTip.delay: 500
+            onClicked: page.endRequested()
         }
     }
 
     ColumnLayout {
         anchors.centerIn: parent
         width: Math.min(page.width - 48, 360)
-        spacing: 16
+        spacing: AppTheme.spacing.large
 
         AppIcon {
             Layout.alignment: Qt.AlignHCenter
@@ -98,7 +78,7 @@ Page {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: 18
+            font.pixelSize: AppTheme.typeScale.bodyExtraLarge
             color: "white"
         }
     }

@@ -7,9 +7,6 @@ import Vistrela
 SwitchDelegate {
     id: row
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-
     property string label
     property alias settings: setting.settings
     property alias key: setting.key
@@ -28,8 +25,8 @@ SwitchDelegate {
         text: row.label
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 16
-        color: row.scheme.onSurface
+        font.pixelSize: AppTheme.typeScale.bodyLarge
+        color: AppTheme.scheme.onSurface
         rightPadding: row.indicator.width + row.spacing
         verticalAlignment: Text.AlignVCenter
     }

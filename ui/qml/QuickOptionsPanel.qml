@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vistrela
@@ -7,9 +6,6 @@ import Vistrela
 // The show tab's quick options: three slideshow settings as switches, and "Close".
 TitledSheet {
     id: panel
-
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
 
     readonly property QuickOptionsController controller: StartScreenState.quickOptions
     readonly property HomePageTexts texts: StartScreenState.home.texts
@@ -19,8 +15,8 @@ TitledSheet {
     maxWidth: 440
     // The sheet lies in the window's overlay, outside the root's theme.
     Material.theme: AppTheme.dark ? Material.Dark : Material.Light
-    Material.accent: panel.scheme.primary
-    Material.foreground: panel.scheme.onSurface
+    Material.accent: AppTheme.scheme.primary
+    Material.foreground: AppTheme.scheme.onSurface
 
     QuickOptionSwitch {
         label: panel.texts.fullscreen
@@ -41,39 +37,16 @@ TitledSheet {
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: 1
-        color: Kit.outlineVariantColor(AppTheme.scheme)
+        color: AppTheme.outlineVariantColor
     }
 
-    Button {
+    FilledButton {
         id: closeButton
 
-        font.capitalization: Font.MixedCase
-
         Layout.fillWidth: true
-        implicitHeight: 48
+        implicitHeight: AppTheme.sizes.touchTarget
         text: KitTexts.close
         Accessible.name: text
         onClicked: panel.close()
-
-        background: Rectangle {
-            radius: height / 2
-            color: panel.scheme.primary
-
-            Rectangle {
-                anchors.fill: parent
-                radius: parent.radius
-                color: Qt.alpha(panel.scheme.onPrimary, closeButton.pressed ? 0.12 : closeButton.hovered ? 0.08 : 0)
-            }
-        }
-
-        contentItem: Label {
-            text: closeButton.text
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 14
-            font.weight: Font.Medium
-            color: panel.scheme.onPrimary
-        }
     }
 }

@@ -12,51 +12,23 @@ Page {
     // Given by the navigator.
     property int pageId: 0
     required property RemoteControlPlaceholderController controller
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
 
     objectName: "remoteControlPlaceholderPage"
     background: BackgroundGradient {}
 
-    header: ToolBar {
-        height: 56
-        Material.background: "transparent"
-        Material.elevation: 0
-        background: GradientBand {
-            pageWidth: page.width
-            pageHeight: page.height
-        }
-
-        RowLayout {
-            anchors.fill: parent
-            spacing: 0
-
-            AppIcon {
-                Layout.leftMargin: 16
-                name: "cast"
-                color: page.scheme.onSurface
-            }
-            Label {
-                Layout.fillWidth: true
-                Layout.leftMargin: 16
-                text: page.controller.displayName
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: 22
-                color: page.scheme.onSurface
-            }
-            PageCloseButton {
-                objectName: "remoteControlPlaceholderEnd"
-                Layout.rightMargin: 4
-                closeAction: page.controller.ending ? null : () => page.controller.end()
-            }
+    header: PageHeader {
+        icon: "cast"
+        title: page.controller.displayName
+        trailing: PageCloseButton {
+            objectName: "remoteControlPlaceholderEnd"
+            closeAction: page.controller.ending ? null : () => page.controller.end()
         }
     }
 
     ColumnLayout {
         anchors.centerIn: parent
-        width: Math.min(page.width - 32, 500)
-        spacing: 16
+        width: Math.min(page.width - 2 * AppTheme.spacing.large, 500)
+        spacing: AppTheme.spacing.large
 
         // The preparation spins with its share done in the middle, once there is something to count.
         Item {
@@ -74,7 +46,7 @@ Page {
                 anchors.centerIn: parent
                 text: page.controller.progressText
                 textFormat: Text.PlainText
-                color: page.scheme.onSurface
+                color: AppTheme.scheme.onSurface
             }
         }
         AppIcon {
@@ -82,7 +54,7 @@ Page {
             visible: page.controller.errorText !== ""
             name: "warning"
             size: 48
-            color: page.scheme.error
+            color: AppTheme.scheme.error
         }
         Label {
             objectName: "remoteControlPlaceholderStatus"
@@ -91,9 +63,8 @@ Page {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: 18
-            color: page.controller.controlAvailable ? page.scheme.primary
-                                                    : Kit.onSurfaceVariantColor(AppTheme.scheme)
+            font.pixelSize: AppTheme.typeScale.bodyExtraLarge
+            color: page.controller.controlAvailable ? AppTheme.scheme.primary : AppTheme.onSurfaceVariantColor
         }
     }
 }

@@ -8,29 +8,23 @@ import Vistrela
 AppShortcuts {
     id: shortcuts
 
-    readonly property var scheme: AppTheme.scheme
-    // Qt.application is Qt Quick's application object here, which has a layoutDirection; qmllint knows
-    // only the plainer one of QtQml.
-    // qmllint disable type
-    readonly property bool rightToLeft: Qt.application.layoutDirection === Qt.RightToLeft
-    // qmllint enable type
-
     focus: true
     navigator: Navigator.pages
-    LayoutMirroring.enabled: rightToLeft
+    // The language's reading direction: every view below mirrors by it (Controls' mirrored).
+    LayoutMirroring.enabled: Application.layoutDirection === Qt.RightToLeft
     LayoutMirroring.childrenInherit: true
 
     Material.theme: AppTheme.dark ? Material.Dark : Material.Light
-    Material.primary: scheme.primary
-    Material.accent: scheme.primary
-    Material.background: scheme.surface
-    Material.foreground: scheme.onSurface
+    Material.primary: AppTheme.scheme.primary
+    Material.accent: AppTheme.scheme.primary
+    Material.background: AppTheme.scheme.surface
+    Material.foreground: AppTheme.scheme.onSurface
 
     Rectangle {
         id: surface
 
         anchors.fill: parent
-        color: shortcuts.scheme.surface
+        color: AppTheme.scheme.surface
 
         Behavior on color {
             ColorAnimation {
@@ -57,8 +51,8 @@ AppShortcuts {
     SnackBarHost {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
-        width: Math.min(parent.width - 32, 560)
+        anchors.bottomMargin: AppTheme.spacing.extraLarge
+        width: Math.min(parent.width - 2 * AppTheme.spacing.large, 560)
         bars: Navigator.snackBars
     }
 }

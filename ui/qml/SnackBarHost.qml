@@ -13,17 +13,16 @@ Item {
 
     // The bar's state: Navigator.snackBars (untyped, so that qmllint reads its colours as colours).
     property var bars: null
-    readonly property var scheme: AppTheme.scheme
     readonly property string message: bars ? bars.message : ""
     readonly property color background: !bars ? "transparent" : bars.hasBackground ? bars.background
-                                                                 : bars.errorColors ? scheme.error
-                                                                 : scheme.inverseSurface
+                                                                 : bars.errorColors ? AppTheme.scheme.error
+                                                                 : AppTheme.scheme.inverseSurface
     readonly property color foreground: !bars ? "transparent" : bars.hasForeground ? bars.foreground
-                                                                 : bars.errorColors ? scheme.onError
-                                                                 : scheme.inverseOnSurface
+                                                                 : bars.errorColors ? AppTheme.scheme.onError
+                                                                 : AppTheme.scheme.inverseOnSurface
 
     visible: bars !== null && bars.visible
-    implicitHeight: Math.max(48, row.implicitHeight + 12)
+    implicitHeight: Math.max(AppTheme.sizes.touchTarget, row.implicitHeight + 12)
 
     Connections {
         target: host.bars
@@ -68,8 +67,9 @@ Item {
             id: row
 
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: host.bars && (host.bars.showCloseIcon || host.bars.actionLabel.length > 0) ? 4 : 16
+            anchors.leftMargin: AppTheme.spacing.large
+            anchors.rightMargin: host.bars && (host.bars.showCloseIcon || host.bars.actionLabel.length > 0)
+                                 ? AppTheme.spacing.extraSmall : AppTheme.spacing.large
             spacing: 0
 
             AppIcon {
@@ -82,8 +82,8 @@ Item {
             Label {
                 objectName: "snackBarMessage"
                 Layout.fillWidth: true
-                Layout.topMargin: 8
-                Layout.bottomMargin: 8
+                Layout.topMargin: AppTheme.spacing.small
+                Layout.bottomMargin: AppTheme.spacing.small
                 text: host.message
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -95,7 +95,7 @@ Item {
                 visible: text.length > 0
                 text: host.bars ? host.bars.actionLabel : ""
                 flat: true
-                Material.foreground: Kit.primaryContainerColor(host.scheme)
+                Material.foreground: AppTheme.primaryContainerColor
                 onClicked: host.bars.pressAction()
             }
             ToolButton {

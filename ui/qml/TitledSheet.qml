@@ -11,13 +11,9 @@ import Vistrela
 Popup {
     id: sheet
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-    // Qt.application is Qt Quick's application object here, which has a layoutDirection; qmllint knows
-    // only the plainer one of QtQml.
-    // qmllint disable type
-    readonly property bool rightToLeft: Qt.application.layoutDirection === Qt.RightToLeft
-    // qmllint enable type
+    // Popups live in the window's overlay, outside the root view's mirroring: they read the reading
+    // direction where the root view does.
+    readonly property bool rightToLeft: Application.layoutDirection === Qt.RightToLeft
 
     // Given by the dialog host.
     property int dialogId: 0
@@ -28,10 +24,10 @@ Popup {
     // The error-container colours, for warnings.
     property bool emphasised: false
     // The content's padding (the header's too, but for its bottom).
-    property real sheetLeftPadding: 16
-    property real sheetTopPadding: 16
-    property real sheetRightPadding: 16
-    property real sheetBottomPadding: 16
+    property real sheetLeftPadding: AppTheme.spacing.large
+    property real sheetTopPadding: AppTheme.spacing.large
+    property real sheetRightPadding: AppTheme.spacing.large
+    property real sheetBottomPadding: AppTheme.spacing.large
     readonly property bool hasHeader: title.length > 0 || subtitle.length > 0
     default property alias content: contentColumn.data
 
@@ -46,10 +42,10 @@ Popup {
     // Popups live in the window's overlay, outside the root view: they take its theme and reading
     // direction themselves.
     Material.theme: AppTheme.dark ? Material.Dark : Material.Light
-    Material.primary: sheet.scheme.primary
-    Material.accent: sheet.scheme.primary
-    Material.background: sheet.scheme.surface
-    Material.foreground: sheet.scheme.onSurface
+    Material.primary: AppTheme.scheme.primary
+    Material.accent: AppTheme.scheme.primary
+    Material.background: AppTheme.scheme.surface
+    Material.foreground: AppTheme.scheme.onSurface
     modal: true
     Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.5)
@@ -82,7 +78,7 @@ Popup {
         Rectangle {
             anchors.fill: parent
             radius: 24
-            color: sheet.emphasised ? sheet.scheme.errorContainer : sheet.scheme.surfaceContainer
+            color: sheet.emphasised ? AppTheme.scheme.errorContainer : AppTheme.scheme.surfaceContainer
         }
         // Square bottom corners.
         Rectangle {
@@ -90,7 +86,7 @@ Popup {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: Math.min(24, parent.height / 2)
-            color: sheet.emphasised ? sheet.scheme.errorContainer : sheet.scheme.surfaceContainer
+            color: sheet.emphasised ? AppTheme.scheme.errorContainer : AppTheme.scheme.surfaceContainer
         }
     }
 
@@ -141,9 +137,9 @@ Popup {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: 24
+                    font.pixelSize: AppTheme.typeScale.headlineSmall
                     font.weight: Font.Bold
-                    color: sheet.emphasised ? sheet.scheme.onErrorContainer : sheet.scheme.onSurface
+                    color: sheet.emphasised ? AppTheme.scheme.onErrorContainer : AppTheme.scheme.onSurface
                 }
                 Label {
                     objectName: "sheetSubtitle"
@@ -151,14 +147,14 @@ Popup {
                     Layout.fillWidth: true
                     Layout.leftMargin: 10
                     Layout.rightMargin: 10
-                    Layout.topMargin: 16
+                    Layout.topMargin: AppTheme.spacing.large
                     Layout.bottomMargin: 20
                     text: sheet.subtitle
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: 16
-                    color: sheet.emphasised ? sheet.scheme.onErrorContainer : sheet.scheme.onSurface
+                    font.pixelSize: AppTheme.typeScale.bodyLarge
+                    color: sheet.emphasised ? AppTheme.scheme.onErrorContainer : AppTheme.scheme.onSurface
                 }
             }
 
@@ -170,7 +166,7 @@ Popup {
                 Layout.rightMargin: sheet.sheetRightPadding
                 Layout.topMargin: sheet.hasHeader ? 0 : sheet.sheetTopPadding
                 Layout.bottomMargin: sheet.sheetBottomPadding
-                spacing: 8
+                spacing: AppTheme.spacing.small
             }
         }
     }

@@ -7,16 +7,13 @@ import Vistrela
 Item {
     id: bar
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-
     property WelcomePageController controller: StartScreenState.welcome
     property real columnLeft: 0
     property real columnRight: 0
     property real buttonHeight: 56
-    property real bottomGap: 16
+    property real bottomGap: AppTheme.spacing.large
 
-    implicitHeight: 8 + buttonHeight + bottomGap
+    implicitHeight: AppTheme.spacing.small + buttonHeight + bottomGap
 
     // The surface in the lower half, fading to nothing at the top; it lets the pointer through.
     Rectangle {
@@ -24,48 +21,37 @@ Item {
         gradient: Gradient {
             GradientStop {
                 position: 0
-                color: Qt.alpha(bar.scheme.surface, 0)
+                color: Qt.alpha(AppTheme.scheme.surface, 0)
             }
             GradientStop {
                 position: 0.5
-                color: Qt.alpha(bar.scheme.surface, (AppTheme.dark ? 234 : 243) / 255)
+                color: Qt.alpha(AppTheme.scheme.surface, (AppTheme.dark ? 234 : 243) / 255)
             }
             GradientStop {
                 position: 1
-                color: Qt.alpha(bar.scheme.surface, (AppTheme.dark ? 234 : 243) / 255)
+                color: Qt.alpha(AppTheme.scheme.surface, (AppTheme.dark ? 234 : 243) / 255)
             }
         }
     }
 
-    Button {
+    FilledButton {
         id: button
-
-        font.capitalization: Font.MixedCase
 
         objectName: "welcomeButton"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.leftMargin: bar.columnLeft + 16
-        anchors.rightMargin: bar.columnRight + 16
-        anchors.topMargin: 8
+        anchors.leftMargin: bar.columnLeft + AppTheme.spacing.large
+        anchors.rightMargin: bar.columnRight + AppTheme.spacing.large
+        anchors.topMargin: AppTheme.spacing.small
         height: bar.buttonHeight
         topInset: 0
         bottomInset: 0
         enabled: !bar.controller.busy
-        Material.foreground: AppTheme.dark ? bar.scheme.onPrimaryContainer : bar.scheme.onPrimary
-
-        background: Rectangle {
-            radius: height / 2
-            color: button.enabled ? (AppTheme.dark ? bar.scheme.primaryContainer : bar.scheme.primary)
-                                  : Qt.tint(bar.scheme.surface, Qt.alpha(bar.scheme.onSurface, 0.12))
-
-            Rectangle {
-                anchors.fill: parent
-                radius: parent.radius
-                color: Qt.alpha(button.Material.foreground, button.pressed ? 0.12 : button.hovered ? 0.08 : 0)
-            }
-        }
+        radius: height / 2
+        fillColor: AppTheme.dark ? AppTheme.scheme.primaryContainer : AppTheme.scheme.primary
+        labelColor: AppTheme.dark ? AppTheme.scheme.onPrimaryContainer : AppTheme.scheme.onPrimary
+        disabledFillColor: Qt.tint(AppTheme.scheme.surface, Qt.alpha(AppTheme.scheme.onSurface, 0.12))
         Accessible.name: label.text
         onClicked: bar.controller.next()
 
@@ -76,17 +62,17 @@ Item {
             anchors.centerIn: parent
             visible: bar.controller.busy
             running: visible
-            width: 24
-            height: 24
-            Material.accent: bar.scheme.onSurface
+            width: AppTheme.sizes.icon
+            height: AppTheme.sizes.icon
+            Material.accent: AppTheme.scheme.onSurface
         }
 
         Label {
             id: label
 
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            anchors.leftMargin: AppTheme.spacing.large
+            anchors.rightMargin: AppTheme.spacing.large
             visible: !bar.controller.busy
             text: bar.controller.lastPage ? bar.controller.getStartedText : bar.controller.nextText
             textFormat: Text.PlainText
@@ -95,8 +81,8 @@ Item {
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
-            font.pixelSize: 22
-            color: button.Material.foreground
+            font.pixelSize: AppTheme.typeScale.titleLarge
+            color: button.labelColor
 
             onTextChanged: labelSwitch.restart()
 

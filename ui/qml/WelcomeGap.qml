@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Layouts
+import Vistrela
 
 // One of the even gaps between the welcome page's parts.
 Item {
     Layout.fillHeight: true
-    Layout.minimumHeight: 8
-    implicitHeight: 8
+    Layout.minimumHeight: AppTheme.spacing.small
+    implicitHeight: AppTheme.spacing.small
 }

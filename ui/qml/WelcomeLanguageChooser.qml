@@ -9,9 +9,6 @@ import Vistrela
 ComboBox {
     id: chooser
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-
     property WelcomePageController controller: StartScreenState.welcome
     // The width the chooser may take.
     property real available: 300
@@ -45,7 +42,7 @@ ComboBox {
     }
 
     contentItem: RowLayout {
-        spacing: 8
+        spacing: AppTheme.spacing.small
 
         LocaleCodeBadge {
             readonly property var entry: chooser.currentIndex >= 0 ? chooser.controller.languages[chooser.currentIndex] : null
@@ -61,8 +58,8 @@ ComboBox {
             elide: Text.ElideRight
             maximumLineCount: 2
             wrapMode: Text.Wrap
-            font.pixelSize: 22
-            color: chooser.scheme.onSurface
+            font.pixelSize: AppTheme.typeScale.titleLarge
+            color: AppTheme.scheme.onSurface
         }
     }
 
@@ -79,7 +76,7 @@ ComboBox {
         Accessible.name: modelData.name
 
         contentItem: RowLayout {
-            spacing: 8
+            spacing: AppTheme.spacing.small
 
             LocaleCodeBadge {
                 code: row.modelData.code
@@ -96,8 +93,8 @@ ComboBox {
                 elide: Text.ElideRight
                 maximumLineCount: 2
                 wrapMode: Text.Wrap
-                font.pixelSize: 22
-                color: chooser.scheme.onSurface
+                font.pixelSize: AppTheme.typeScale.titleLarge
+                color: AppTheme.scheme.onSurface
             }
         }
     }
@@ -106,6 +103,6 @@ ComboBox {
     popup.width: Math.max(chooser.width, Math.min(chooser.available, 320))
     popup.background: Rectangle {
         radius: 4
-        color: chooser.scheme.surfaceContainerHigh
+        color: AppTheme.scheme.surfaceContainerHigh
     }
 }

@@ -9,16 +9,13 @@ import Vistrela
 Page {
     id: welcome
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-
     property WelcomePageController controller: StartScreenState.welcome
 
     readonly property var insets: Kit.contentInsets(width)
     readonly property real columnWidth: insets.width
     readonly property real cardWidth: columnWidth * 0.88
-    readonly property real buttonHeight: Math.max(48, Math.ceil(buttonMetrics.height) + 32)
-    readonly property real bottomGap: 16
+    readonly property real buttonHeight: Math.max(AppTheme.sizes.touchTarget, Math.ceil(buttonMetrics.height) + 32)
+    readonly property real bottomGap: AppTheme.spacing.large
 
     background: BackgroundGradient {}
     focus: true
@@ -27,7 +24,7 @@ Page {
     FontMetrics {
         id: buttonMetrics
 
-        font.pixelSize: 22
+        font.pixelSize: AppTheme.typeScale.titleLarge
     }
 
     Connections {
@@ -85,7 +82,7 @@ Page {
             // The app bar: the language chooser at the start, the close button at the end.
             Item {
                 Layout.fillWidth: true
-                implicitHeight: 56
+                implicitHeight: AppTheme.sizes.appBarHeight
 
                 GradientBand {
                     anchors.fill: parent
@@ -95,14 +92,14 @@ Page {
 
                 WelcomeLanguageChooser {
                     anchors.left: parent.left
-                    anchors.leftMargin: 8
+                    anchors.leftMargin: AppTheme.spacing.small
                     anchors.verticalCenter: parent.verticalCenter
                     available: welcome.width - 64
                 }
 
                 PageCloseButton {
                     anchors.right: parent.right
-                    anchors.rightMargin: 4
+                    anchors.rightMargin: AppTheme.spacing.extraSmall
                     anchors.verticalCenter: parent.verticalCenter
                     closeAction: welcome.controller.busy ? null : () => welcome.controller.finish()
                 }
@@ -111,7 +108,7 @@ Page {
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.bottomMargin: welcome.buttonHeight + welcome.bottomGap + 8
+                Layout.bottomMargin: welcome.buttonHeight + welcome.bottomGap + AppTheme.spacing.small
                 // Spaced evenly: the gaps share what the window leaves.
                 spacing: 0
 
@@ -120,30 +117,30 @@ Page {
                 Label {
                     objectName: "welcomeHeadline"
                     Layout.fillWidth: true
-                    Layout.leftMargin: welcome.insets.left + 24
-                    Layout.rightMargin: welcome.insets.right + 24
+                    Layout.leftMargin: welcome.insets.left + AppTheme.spacing.extraLarge
+                    Layout.rightMargin: welcome.insets.right + AppTheme.spacing.extraLarge
                     text: welcome.controller.headlineText
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    font.pixelSize: 36
+                    font.pixelSize: AppTheme.typeScale.displaySmall
                     font.weight: Font.Bold
-                    color: welcome.scheme.onSurface
+                    color: AppTheme.scheme.onSurface
                 }
 
                 WelcomeGap {}
 
                 Label {
                     Layout.fillWidth: true
-                    Layout.leftMargin: welcome.insets.left + 24
-                    Layout.rightMargin: welcome.insets.right + 24
+                    Layout.leftMargin: welcome.insets.left + AppTheme.spacing.extraLarge
+                    Layout.rightMargin: welcome.insets.right + AppTheme.spacing.extraLarge
                     text: welcome.controller.subtitleText
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    font.pixelSize: 16
+                    font.pixelSize: AppTheme.typeScale.bodyLarge
                     lineHeight: 1.45
-                    color: Kit.onSurfaceVariantColor(AppTheme.scheme)
+                    color: AppTheme.onSurfaceVariantColor
                 }
 
                 WelcomeGap {}
@@ -186,8 +183,8 @@ Page {
                                 width: dotSlot.current ? 24 : 8
                                 height: 8
                                 radius: 4
-                                color: dotSlot.current ? welcome.scheme.primary
-                                                       : Qt.alpha(Kit.onSurfaceVariantColor(AppTheme.scheme), 0.28)
+                                color: dotSlot.current ? AppTheme.scheme.primary
+                                                       : Qt.alpha(AppTheme.onSurfaceVariantColor, 0.28)
 
                                 Behavior on width {
                                     NumberAnimation {

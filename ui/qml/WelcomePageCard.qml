@@ -7,9 +7,6 @@ import Vistrela
 Item {
     id: card
 
-    // Untyped, so that qmllint reads its colours as colours.
-    readonly property var scheme: AppTheme.scheme
-
     property string icon
     property string title
     property string text
@@ -51,9 +48,9 @@ Item {
         anchors.rightMargin: 6
         anchors.bottomMargin: 36
         radius: 28
-        color: Kit.cardSurfaceColor(AppTheme.scheme)
+        color: AppTheme.cardSurfaceColor
         border.width: 1
-        border.color: Qt.alpha(card.scheme.primary, 0.25)
+        border.color: Qt.alpha(AppTheme.scheme.primary, 0.25)
 
         ColumnLayout {
             anchors.fill: parent
@@ -67,13 +64,13 @@ Item {
                 implicitWidth: 56
                 implicitHeight: 56
                 radius: 20
-                color: Kit.primaryContainerColor(AppTheme.scheme)
+                color: AppTheme.primaryContainerColor
 
                 AppIcon {
                     anchors.centerIn: parent
                     name: card.icon
                     size: 28
-                    color: Kit.onPrimaryContainerColor(AppTheme.scheme)
+                    color: AppTheme.onPrimaryContainerColor
                 }
             }
 
@@ -89,9 +86,9 @@ Item {
                 text: card.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 24
+                font.pixelSize: AppTheme.typeScale.headlineSmall
                 font.weight: Font.Bold
-                color: card.scheme.onSurface
+                color: AppTheme.scheme.onSurface
             }
 
             Label {
@@ -102,9 +99,9 @@ Item {
                 text: card.text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 16
+                font.pixelSize: AppTheme.typeScale.bodyLarge
                 lineHeight: 1.45
-                color: Kit.onSurfaceVariantColor(AppTheme.scheme)
+                color: AppTheme.onSurfaceVariantColor
             }
         }
     }

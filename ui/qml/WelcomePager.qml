@@ -20,9 +20,6 @@ Item {
         return Math.ceil(tallest);
     }
     readonly property var cardIcons: ["tune", "lock", "history"]
-    // qmllint disable type
-    readonly property bool rightToLeft: Qt.application.layoutDirection === Qt.RightToLeft
-    // qmllint enable type
 
     function animateTo(target) {
         slide.to = target;
@@ -58,7 +55,7 @@ Item {
 
         // In a right-to-left layout the row is mirrored: the first card is at its right end.
         x: (pager.width - pager.cardWidth) / 2
-           - (pager.rightToLeft ? cards.count - 1 - pager.position : pager.position) * pager.cardWidth
+           - (pager.LayoutMirroring.enabled ? cards.count - 1 - pager.position : pager.position) * pager.cardWidth
         height: pager.height
 
         // A delegate reaches the view by its id, which qmllint 6.4 cannot follow into the delegate.
@@ -85,7 +82,7 @@ Item {
         id: swipe
 
         property real startPosition: 0
-        readonly property real sign: pager.rightToLeft ? -1 : 1
+        readonly property real sign: pager.LayoutMirroring.enabled ? -1 : 1
 
         target: null
         yAxis.enabled: false

@@ -1,5 +1,6 @@
 #include "ui/root/AppTheme.h"
 
+#include "ui/kit/SchemeColors.h"
 #include "ui/theme/ThemeChoice.h"
 
 AppTheme::AppTheme(SettingsNotifier& settings, std::optional<SystemColors> systemColors,
@@ -28,4 +29,44 @@ void AppTheme::update() {
     }
     dark_ = dark;
     emit changed();
+}
+
+QColor AppTheme::accentFillColor() const {
+    return SchemeColors::accentFillColor(scheme());
+}
+
+QColor AppTheme::onAccentFillColor() const {
+    return SchemeColors::onAccentFillColor(scheme());
+}
+
+QColor AppTheme::primaryContainerColor() const {
+    return SchemeColors::primaryContainerColor(scheme());
+}
+
+QColor AppTheme::onPrimaryContainerColor() const {
+    return SchemeColors::onPrimaryContainerColor(scheme());
+}
+
+QColor AppTheme::onPrimaryColor() const {
+    return SchemeColors::onPrimaryColor(scheme());
+}
+
+QColor AppTheme::onSurfaceVariantColor() const {
+    return SchemeColors::onSurfaceVariantColor(scheme());
+}
+
+QColor AppTheme::outlineVariantColor() const {
+    return SchemeColors::outlineVariantColor(scheme());
+}
+
+QColor AppTheme::surfaceTintColor() const {
+    return SchemeColors::surfaceTintColor(scheme());
+}
+
+QColor AppTheme::cardSurfaceColor() const {
+    return SchemeColors::cardSurfaceColor(scheme());
+}
+
+QColor AppTheme::translucentSurfaceColor() const {
+    return SchemeColors::translucentSurfaceColor(scheme());
 }
