@@ -103,20 +103,21 @@ QCoro::Task<> SessionEnder::releaseSessionResources() {
     if (const std::shared_ptr<HttpCancellation> cancellation =
             std::exchange(*dependencies_.cancellation, nullptr))
         cancellation->cancel(QStringLiteral("Gallery session ended"));
-    const Lifetime::Guard ender = lifetime_.guard();
-    try {
-        QCoro::Task<> turningOff = dependencies_.wakeLock->turnOff();
-        co_await std::move(turningOff);
-    } catch (...) {
-        logger_.warning(QStringLiteral("Could not turn the wake lock off"), describeCurrentException());
-    }
-    if (!ender.alive())
-        co_return;
+    // All of the ended session goes before the wake lock's wait: a show accepted while the desktop
+    // answers is a new one, whose fetches, pictures and item list must stay.
     dependencies_.fetcher->cancelAll(QStringLiteral("Gallery session ended"));
     dependencies_.memory->clear();
     dependencies_.presentation->raiseOrderGeneration();
     dependencies_.incoming->forgetManifest();
     dependencies_.remoteCommands->forget();
+    const Lifetime::Guard ender = lifetime_.guard();
+    try {
+        QCoro::Task<> turningOff = dependencies_.wakeLock->turnOff();
+        co_await std::move(turningOff);
+    } catch (...) {
+        if (ender.alive())
+            logger_.warning(QStringLiteral("Could not turn the wake lock off"), describeCurrentException());
+    }
 }
 
 QCoro::Task<bool> SessionEnder::endOutgoingSessionOnExit() {

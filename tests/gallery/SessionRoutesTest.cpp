@@ -395,6 +395,38 @@ TEST_F(SessionRoutes, aFailingWakeLockStillLetsTheReleaseEmptyEverything) {
     Q_UNUSED(session);
 }
 
+// The desktop may take its time to let the screen sleep again; a show accepted meanwhile is a new one,
+// and what the display fetched for it stays.
+TEST_F(SessionRoutes, aShowAcceptedWhileTheLastOnesWakeLockGoesOffKeepsItsPictures) {
+    const OutgoingGallerySession first = world_.startOutgoing(threeItems());
+    world_.startIncoming(first);
+    GallerySessionController& display = world_.display.controller();
+    world_.display.wakeLock->pendingOff = std::make_shared<Completion>();
+    bool ended = false;
+    const auto ending = [&]() -> QCoro::Task<> {
+        co_await display.endIncomingSession(
+            GallerySessionController::EndIncoming{.notifySource = false, .rescan = false});
+        ended = true;
+    };
+    ending();
+    ASSERT_TRUE(processEventsUntil([&] { return world_.display.wakeLock->offCalls == 1; }));
+
+    test::waitFor(world_.source.controller().endOutgoingSession(
+        GallerySessionController::EndOutgoing{.notifyDisplay = false, .rescan = false}));
+    const OutgoingGallerySession second = world_.startOutgoing(threeItems());
+    IncomingGallerySession incoming = world_.startIncoming(second);
+    incoming.items = {SessionItemRef{second.assets[0].first}};
+    display.publishState(display.state().withIncoming(incoming));
+    ASSERT_TRUE(
+        test::waitFor(display.fetchSessionAsset(second.assets[0].first, GalleryAssetVariant::Display)));
+    ASSERT_EQ(display.assetBytesCache().entryCount(), 1);
+
+    world_.display.wakeLock->pendingOff->complete();
+    ASSERT_TRUE(processEventsUntil([&] { return ended; }));
+    EXPECT_EQ(display.state().incoming, incoming);
+    EXPECT_EQ(display.assetBytesCache().entryCount(), 1);
+}
+
 } // namespace
 
 namespace {

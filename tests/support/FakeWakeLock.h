@@ -25,6 +25,10 @@ public:
     }
     QCoro::Task<> turnOff() override {
         ++offCalls;
+        if (pendingOff) {
+            const std::shared_ptr<Completion> waiting = pendingOff;
+            co_await waiting->wait();
+        }
         if (failing)
             throw std::runtime_error("org.freedesktop.ScreenSaver is not provided");
         held = false;
@@ -32,8 +36,9 @@ public:
     }
 
     bool failing = false;
-    // When set, turning on waits until it completes, as over a slow session bus.
+    // When set, turning on (or off) waits until it completes, as over a slow session bus.
     std::shared_ptr<Completion> pending;
+    std::shared_ptr<Completion> pendingOff;
     // Runs inside turnOn, as whatever else happens while the desktop answers.
     std::function<void()> whileTurningOn;
     bool held = false;
