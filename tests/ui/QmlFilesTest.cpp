@@ -11,7 +11,7 @@
 #include "support/EventLoopWait.h"
 #include "support/FakePreferenceStore.h"
 #include "support/FakeUiLanguage.h"
-#include "support/QmlMessages.h"
+#include "support/QtWarningCapture.h"
 #include "support/TestIdentity.h"
 #include "ui/home/HomeProviders.h"
 #include "ui/home/NavigatorHomeScreens.h"
@@ -111,7 +111,7 @@ TEST_F(QmlFilesTest, everyViewOfTheProgramLoadsWithoutAWarning) {
     const QStringList views = moduleViews();
     ASSERT_TRUE(views.contains(QStringLiteral(":/Vistrela/RootView.qml"))) << views.join(' ').toStdString();
 
-    QmlMessages messages;
+    QtWarningCapture messages;
     QQuickWindow window;
     window.resize(800, 600);
     QQmlEngine engine;

@@ -11,7 +11,7 @@
 #include "support/EventLoopWait.h"
 #include "support/FakePreferenceStore.h"
 #include "support/FakeUiLanguage.h"
-#include "support/QmlMessages.h"
+#include "support/QtWarningCapture.h"
 #include "support/WaitFor.h"
 #include "ui/kit/KitProviders.h"
 #include "ui/kit/PageNavigator.h"
@@ -177,7 +177,7 @@ TEST_F(SessionPagesTest, aClosedPageKeepsItsTextsWhileItSlidesOutAndItsControlle
         controllerOf<RemotePlayerPlaceholderController>(shown("remotePlayerPlaceholderPage"));
     ASSERT_NE(controller, nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return !stackBusy(); }));
-    QmlMessages messages;
+    QtWarningCapture messages;
 
     displayPages_.returnToFirstPage();
     EXPECT_TRUE(pushed.isReady());
@@ -210,7 +210,7 @@ TEST_F(SessionPagesTest, aPageSlidingOutWhenTheViewGoesTakesItsControllerAlong) 
         controllerOf<LocalPlayerPlaceholderController>(shown("localPlayerPlaceholderPage"));
     ASSERT_NE(controller, nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return !stackBusy(); }));
-    QmlMessages messages;
+    QtWarningCapture messages;
 
     sourcePages_.returnToFirstPage();
     ASSERT_TRUE(stackBusy());
