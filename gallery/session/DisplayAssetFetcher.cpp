@@ -1,5 +1,6 @@
 #include "gallery/session/DisplayAssetFetcher.h"
 
+#include "core/text/WholeTextForm.h"
 #include "gallery/rendition/AssetBytesCache.h"
 #include "gallery/session/ByteSizeText.h"
 #include "gallery/session/DisplayEdge.h"
@@ -9,7 +10,6 @@
 #include "network/clients/ApiUrls.h"
 #include "network/tls/HttpCancellation.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 #include <QUrlQuery>
@@ -19,8 +19,8 @@ namespace {
 
 // The ids the source hands out; anything else from the manifest never goes into a request path.
 bool isFetchableAssetId(const QString& assetId) {
-    static const QRegularExpression form(QStringLiteral("^[a-f0-9]{32}$"));
-    return form.match(assetId).hasMatch();
+    static const WholeTextForm form(QStringLiteral("[a-f0-9]{32}"));
+    return form.matches(assetId);
 }
 
 // The media type without its parameters, in any letter case.

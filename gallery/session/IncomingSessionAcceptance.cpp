@@ -26,6 +26,33 @@
 
 #include <QCoreApplication>
 #include <QUrlQuery>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <qcoro/qcorofuture.h>
+#include <utility>
+
+namespace {
+
+// Parses a page of the item list on the thread pool, so that even a page at the size limit does not
+// hold up the event loop; a body that is not JSON fails as it would have here.
+QCoro::Task<Json> parsePageOffThread(QByteArray body) {
+    using Parsed = std::pair<Json, std::exception_ptr>;
+    QFuture<Parsed> parsing = QtConcurrent::run([body = std::move(body)]() -> Parsed {
+        if (body.isEmpty())
+            return {Json(), nullptr};
+        try {
+            return {parseJson(body), nullptr};
+        } catch (...) {
+            return {Json(), std::current_exception()};
+        }
+    });
+    Parsed parsed = co_await parsing;
+    if (parsed.second)
+        std::rethrow_exception(parsed.second);
+    co_return std::move(parsed.first);
+}
+
+} // namespace
 
 IncomingSessionAcceptance::IncomingSessionAcceptance(Dependencies dependencies)
     : dependencies_(std::move(dependencies)) {}
@@ -204,9 +231,14 @@ QCoro::Task<> IncomingSessionAcceptance::pageManifest(IncomingGallerySession ses
             query.addQueryItem(QStringLiteral("limit"), QString::number(ManifestRefs::pageSize));
             const HttpRequest request =
                 sourceSessionRequest(*dependencies_.fingerprints, session, QStringLiteral("/items"), query,
-                                     *dependencies_.cancellation);
-            QCoro::Task<Json> asking = dependencies_.clients.get()->sessionClient->sendForJson(request);
-            const Json reply = co_await std::move(asking);
+                                     *dependencies_.cancellation)
+                    .withMaxBodyBytes(ManifestRefs::maxPageBytes);
+            QCoro::Task<HttpResponse> asking = dependencies_.clients.get()->sessionClient->send(request);
+            const HttpResponse answer = co_await std::move(asking);
+            if (!acceptance.alive() || !state().incomingIs(session.sessionId))
+                co_return;
+            QCoro::Task<Json> reading = parsePageOffThread(answer.body);
+            const Json reply = co_await std::move(reading);
             if (!acceptance.alive() || !state().incomingIs(session.sessionId))
                 co_return;
             const int added = refs.appendPage(reply);

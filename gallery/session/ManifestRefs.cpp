@@ -1,6 +1,6 @@
 #include "gallery/session/ManifestRefs.h"
 
-#include <QRegularExpression>
+#include "core/text/WholeTextForm.h"
 
 ManifestRefs::ManifestRefs(QList<SessionItemRef> loaded, int itemCount)
     : refs_(std::move(loaded))
@@ -10,7 +10,7 @@ ManifestRefs::ManifestRefs(QList<SessionItemRef> loaded, int itemCount)
 }
 
 int ManifestRefs::appendPage(const Json& reply) {
-    static const QRegularExpression idForm(QStringLiteral("^[a-f0-9]{32}$"));
+    static const WholeTextForm idForm(QStringLiteral("[a-f0-9]{32}"));
     if (!reply.is_object())
         throw JsonFormatError("Expected an object for a page of items");
     const auto items = reply.find("items");
@@ -18,6 +18,8 @@ int ManifestRefs::appendPage(const Json& reply) {
         return 0;
     if (!items->is_array())
         throw JsonFormatError("Expected an array for \"items\"");
+    if (items->size() > static_cast<std::size_t>(pageSize))
+        throw JsonFormatError("More items than the page asked for");
     // The page is read whole before any of it counts, so that a malformed page adds nothing; refs past
     // the item count are not looked at.
     const qsizetype room = itemCount_ - refs_.size();
@@ -27,7 +29,7 @@ int ManifestRefs::appendPage(const Json& reply) {
         if (page.size() >= room)
             break;
         const SessionItemRef ref = SessionItemRef::fromJson(element);
-        if (!idForm.match(ref.id).hasMatch())
+        if (!idForm.matches(ref.id))
             throw JsonFormatError("Malformed item id");
         if (ids_.contains(ref.id) || pageIds.contains(ref.id))
             throw JsonFormatError("Item id listed twice");

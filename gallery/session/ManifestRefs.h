@@ -14,6 +14,9 @@ class ManifestRefs {
 public:
     // The items of each page asked for.
     static constexpr int pageSize = 200;
+    // The most a page's body may take: a page of `pageSize` refs fits many times over, and a source
+    // that sends more is cut off before the rest reaches memory.
+    static constexpr qint64 maxPageBytes = 1024 * 1024;
 
     ManifestRefs(QList<SessionItemRef> loaded, int itemCount);
 
@@ -25,7 +28,7 @@ public:
     // Appends the refs of a page of the items route, those past the item count left out, and gives how
     // many it appended (0 for an empty page). Throws JsonFormatError, appending nothing, for a reply
     // that is not an object, "items" that is not an array, an element without an "id" of 32 lower-case
-    // hexadecimal digits, or an id already loaded.
+    // hexadecimal digits, an id already loaded, or more refs than the `pageSize` asked for.
     int appendPage(const Json& reply);
 
 private:

@@ -1,15 +1,16 @@
 #include "gallery/session/SessionRequest.h"
 
 #include "core/json/SaturatingNumber.h"
+#include "core/text/WholeTextForm.h"
 #include "gallery/session/GallerySessionError.h"
+#include "network/records/PeerAlias.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
 
-const QRegularExpression& requestHexIdForm() {
-    static const QRegularExpression form(QStringLiteral("^[a-fA-F0-9]{32}$"));
+const WholeTextForm& requestHexIdForm() {
+    static const WholeTextForm form(QStringLiteral("[a-fA-F0-9]{32}"));
     return form;
 }
 
@@ -36,9 +37,9 @@ int requestIntegral(const Json& body, const char* key, int lowest, int highest) 
     return static_cast<int>(value);
 }
 
-QString requestMatching(const Json& body, const char* key, const QRegularExpression& form) {
+QString requestMatching(const Json& body, const char* key, const WholeTextForm& form) {
     const std::optional<QString> text = requestString(body, key);
-    if (!text || !form.match(*text).hasMatch())
+    if (!text || !form.matches(*text))
         throw JsonFormatError(std::string("Malformed \"") + key + "\"");
     return *text;
 }
@@ -69,7 +70,7 @@ std::optional<QString> SessionRequest::pairIdOf(const Json& body) {
 }
 
 SessionRequest SessionRequest::fromJsonHeader(const Json& body) {
-    static const QRegularExpression tokenForm(QStringLiteral("^[A-Za-z0-9_-]{40,64}$"));
+    static const WholeTextForm tokenForm(QStringLiteral("[A-Za-z0-9_-]{40,64}"));
     if (!body.is_object())
         throw JsonFormatError("Expected an object for the session request");
     SessionRequest request;
@@ -78,9 +79,11 @@ SessionRequest SessionRequest::fromJsonHeader(const Json& body) {
     request.token = requestMatching(body, "token", tokenForm);
     request.sourcePort = requestIntegral(body, "sourcePort", 1, 65535);
     const std::optional<QString> alias = requestString(body, "sourceAlias");
-    if (!alias || alias->size() > maxAliasLength || alias->trimmed().isEmpty())
+    if (!alias || alias->size() > maxAliasLength)
         throw JsonFormatError("Malformed \"sourceAlias\"");
-    request.sourceAlias = *alias;
+    request.sourceAlias = singleLinePeerAlias(*alias);
+    if (request.sourceAlias.trimmed().isEmpty())
+        throw JsonFormatError("Malformed \"sourceAlias\"");
     request.itemCount = requestIntegral(body, "itemCount", 1, maxItemCount);
     request.sourceFingerprint = requestString(body, "sourceFingerprint").value_or(QString());
     request.sourceDeviceType = requestString(body, "sourceDeviceType").value_or(QString());
@@ -113,7 +116,7 @@ QList<SessionItemRef> SessionRequest::initialItemsOf(const Json& body, int itemC
         if (!element.is_object())
             throw GallerySessionError::initialItemsInvalid();
         const std::optional<QString> id = requestString(element, "id");
-        if (!id || !requestHexIdForm().match(*id).hasMatch())
+        if (!id || !requestHexIdForm().matches(*id))
             throw GallerySessionError::initialItemsInvalid();
         items.append(SessionItemRef{*id});
     }

@@ -3,6 +3,7 @@
 #include "core/json/Json.h"
 #include "gallery/session/InitialPresentation.h"
 #include "gallery/session/SessionItemRef.h"
+#include "network/records/PeerAlias.h"
 
 #include <QList>
 #include <QString>
@@ -14,7 +15,7 @@
 struct SessionRequest {
     static constexpr int maxInitialItems = 32;
     static constexpr int maxItemCount = 10'000;
-    static constexpr int maxAliasLength = 100;
+    static constexpr int maxAliasLength = maxPeerAliasLength;
 
     QString sessionId;
     QString pairId;
@@ -41,9 +42,10 @@ struct SessionRequest {
     static std::optional<QString> pairIdOf(const Json& body);
     // The session and its source: "sessionId" of 32 hexadecimal digits, "token" of 40 to 64 URL-safe
     // characters, "sourcePort" an integral number 1..65535, "sourceAlias" of at most 100 characters and
-    // not blank, "itemCount" an integral number 1..10,000; throws JsonFormatError for any other value.
-    // "sourceFingerprint" and "sourceDeviceType" are "" unless strings, "supportsShuffle" holds only when
-    // literally true. The initial presentation and items are left for the steps below.
+    // not blank once kept to one line (singleLinePeerAlias), "itemCount" an integral number 1..10,000; throws
+    // JsonFormatError for any other value. "sourceFingerprint" and "sourceDeviceType" are "" unless strings,
+    // "supportsShuffle" holds only when literally true. The initial presentation and items are left for the
+    // steps below.
     static SessionRequest fromJsonHeader(const Json& body);
     // "initialPresentation": none when absent or null; throws GallerySessionError
     // "initial-presentation-invalid" for anything that does not read as one.

@@ -1,5 +1,6 @@
 #include "gallery/session/SessionRoutes.h"
 
+#include "core/text/WholeTextForm.h"
 #include "gallery/session/DisplayEdge.h"
 #include "gallery/session/GallerySessionController.h"
 #include "gallery/session/GallerySessionError.h"
@@ -10,7 +11,6 @@
 #include "network/server/JsonResponse.h"
 #include "network/server/ReadBodyLimited.h"
 
-#include <QRegularExpression>
 #include <functional>
 #include <variant>
 
@@ -176,11 +176,11 @@ QCoro::Task<ServerResponse> SessionRoutes::items(std::shared_ptr<GallerySessionC
 
 QCoro::Task<ServerResponse> SessionRoutes::asset(std::shared_ptr<GallerySessionController> controller,
                                                  ServerRequest request) {
-    static const QRegularExpression opaqueIdForm(QStringLiteral("^[a-fA-F0-9]{32}$"));
+    static const WholeTextForm opaqueIdForm(QStringLiteral("[a-fA-F0-9]{32}"));
     if (!outgoingGuard(*controller, request))
         co_return invalidSessionToken();
     const QString opaqueId = request.pathParameters.value(QStringLiteral("opaqueId"));
-    if (!opaqueIdForm.match(opaqueId).hasMatch())
+    if (!opaqueIdForm.matches(opaqueId))
         co_return jsonResponse(400, QStringLiteral("Invalid asset ID"));
     const std::optional<GalleryAssetVariant> variant =
         parseAssetVariant(request.queryParameter(QStringLiteral("variant")));

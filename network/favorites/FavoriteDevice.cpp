@@ -1,6 +1,7 @@
 #include "network/favorites/FavoriteDevice.h"
 
 #include "network/records/JsonFields.h"
+#include "network/records/PeerAlias.h"
 #include "network/records/RecordHash.h"
 #include "network/records/RecordText.h"
 
@@ -67,7 +68,8 @@ FavoriteDevice FavoriteDevice::fromJson(const Json& json) {
     favorite.fingerprint = jsonfields::requireString(object, "fingerprint");
     favorite.ip = jsonfields::requireString(object, "ip");
     favorite.port = jsonfields::saturatedInt(jsonfields::requireInteger(object, "port"));
-    favorite.alias = jsonfields::requireString(object, "alias");
+    // The stored alias came from the peer too: it is kept to one line as it is read, the favourite kept.
+    favorite.alias = singleLinePeerAlias(jsonfields::requireString(object, "alias"));
     const Json* type = jsonfields::optionalValue(object, "deviceType");
     if (!type)
         throw JsonFormatError("missing \"deviceType\"");

@@ -1,6 +1,7 @@
 #include "network/records/RegisterDto.h"
 
 #include "network/records/JsonFields.h"
+#include "network/records/PeerAlias.h"
 #include "network/records/RecordHash.h"
 #include "network/records/RecordText.h"
 
@@ -18,7 +19,7 @@ Json RegisterDto::toJson() const {
 RegisterDto RegisterDto::fromJson(const Json& json) {
     const Json& object = jsonfields::requireObject(json, "RegisterDto");
     RegisterDto dto;
-    dto.alias = jsonfields::requireString(object, "alias");
+    dto.alias = singleLinePeerAlias(jsonfields::requireString(object, "alias"));
     dto.deviceModel = jsonfields::optionalString(object, "deviceModel");
     if (const Json* type = jsonfields::optionalValue(object, "deviceType"))
         dto.deviceType = type->is_string()

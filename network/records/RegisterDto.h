@@ -20,7 +20,8 @@ struct RegisterDto {
 
     // All six keys in the order alias, deviceModel, deviceType, fingerprint, port, version; absent as null.
     Json toJson() const;
-    // "alias", "fingerprint" and "version" must be strings; any other kind text reads as unknown.
+    // "alias", "fingerprint" and "version" must be strings; any other kind text reads as unknown. The
+    // alias is kept as one line of at most 100 characters (singleLinePeerAlias).
     // Throws JsonFormatError when the record cannot be read.
     static RegisterDto fromJson(const Json& json);
 

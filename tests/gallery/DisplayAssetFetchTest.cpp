@@ -198,7 +198,11 @@ TEST_F(DisplayFetches, anAssetIdOtherThanThirtyTwoLowerCaseHexDigitsIsNeverAsked
                               QString(32, QLatin1Char('A')),
                               QStringLiteral("../items?offset=0&limit=500&x=aaaaaaaaaaaaaaaaa"),
                               QStringLiteral("%2e%2e%2fhealth") + QString(17, QLatin1Char('a')),
-                              QString(31, QLatin1Char('a')) + QLatin1Char('/')};
+                              QString(31, QLatin1Char('a')) + QLatin1Char('/'),
+                              QString(32, QLatin1Char('a')) + QLatin1Char('\n'),
+                              QString(32, QLatin1Char('a')) + QStringLiteral("\r\n"),
+                              QString(32, QLatin1Char('a')) + QLatin1Char(' '),
+                              QString(32, QLatin1Char('a')) + QChar(u'\0')};
     for (const QString& id : badIds) {
         EXPECT_EQ(fetch(id, GalleryAssetVariant::Display), std::nullopt) << id.toStdString();
         EXPECT_EQ(fetch(id, GalleryAssetVariant::Thumbnail), std::nullopt) << id.toStdString();

@@ -204,6 +204,8 @@ TEST_F(SessionAcceptance, aRequestThatFailsTheChecksIsRefusedInTheirOrder) {
         {"alias101", [](Json& b) { b["sourceAlias"] = std::string(101, 'a'); }, 400, "Request body malformed",
          nullptr},
         {"aliasBlank", [](Json& b) { b["sourceAlias"] = " \t "; }, 400, "Request body malformed", nullptr},
+        {"aliasOnlyControlCharacters", [](Json& b) { b["sourceAlias"] = "\x01\x1b\x7f"; }, 400,
+         "Request body malformed", nullptr},
         {"itemCount10001", [](Json& b) { b["itemCount"] = 10001; }, 400, "Request body malformed", nullptr},
         {"itemCount2.5", [](Json& b) { b["itemCount"] = 2.5; }, 400, "Request body malformed", nullptr},
         {"itemCount0", [](Json& b) { b["itemCount"] = 0; }, 400, "Request body malformed", nullptr},
@@ -273,6 +275,52 @@ TEST_F(SessionAcceptance, aRequestThatFailsTheChecksIsRefusedInTheirOrder) {
     EXPECT_EQ(display().state(), before);
     EXPECT_EQ(world_.display.wakeLock->onCalls, 0);
     EXPECT_TRUE(world_.display.pages->pushed.isEmpty());
+}
+
+// A pattern's end also matches before a final line feed: an id or token must be its form and nothing
+// more, or the display would send the line feed back in its authorization header and request paths.
+TEST_F(SessionAcceptance, anIdOrTokenWithAnythingAfterItsFormIsRefused) {
+    const OutgoingGallerySession session = sourceSession(40);
+    const std::string trailings[] = {"\n", "\r\n", " ", std::string(1, '\0')};
+    struct Field {
+        const char* name;
+        std::function<void(Json&, const std::string&)> append;
+        const char* message;
+    };
+    const Field fields[] = {
+        {"sessionId",
+         [](Json& b, const std::string& t) { b["sessionId"] = b["sessionId"].get<std::string>() + t; },
+         "Request body malformed"},
+        {"token", [](Json& b, const std::string& t) { b["token"] = b["token"].get<std::string>() + t; },
+         "Request body malformed"},
+        {"initialItemId",
+         [](Json& b, const std::string& t) {
+             b["initialItems"][0]["id"] = b["initialItems"][0]["id"].get<std::string>() + t;
+         },
+         "initial-items-invalid"},
+    };
+    const GallerySessionState before = display().state();
+    for (const Field& field : fields) {
+        for (const std::string& trailing : trailings) {
+            Json body = requestFor(session);
+            field.append(body, trailing);
+            const HttpResponse response = post(body);
+            EXPECT_EQ(response.status, 400) << field.name << " " << testing::PrintToString(trailing);
+            EXPECT_EQ(SessionWorld::messageOf(response), QLatin1String(field.message))
+                << field.name << " " << testing::PrintToString(trailing);
+            EXPECT_EQ(display().state(), before) << field.name;
+        }
+    }
+}
+
+// A source's alias is kept as one line: its control characters become a space where it is stored.
+TEST_F(SessionAcceptance, theSourcesAliasIsKeptOnOneLine) {
+    Json body = requestFor(sourceSession(3));
+    body["sourceAlias"] = "Al\tpha\x1b[2J\u2028Beta";
+    ASSERT_EQ(post(body).status, 200);
+    ASSERT_TRUE(display().state().incoming);
+    EXPECT_EQ(display().state().incoming->source.alias, QStringLiteral("Al pha [2J Beta"));
+    ASSERT_TRUE(processEventsUntil([&] { return manifestSettled(); }));
 }
 
 TEST_F(SessionAcceptance, theLimitsAcceptTheirHighestValuesAndFingerprintsInAnyCase) {

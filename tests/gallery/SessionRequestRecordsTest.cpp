@@ -182,6 +182,21 @@ TEST(ManifestRefsPages, keepWellFormedNewIdsUpToTheItemCount) {
         {"upperCaseId", page({QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA")}), std::nullopt},
         {"pathInId", page({QStringLiteral("../../../../../../../../assets/x")}), std::nullopt},
         {"shortId", page({QString(31, QLatin1Char('a'))}), std::nullopt},
+        {"lineFeedAfterTheId", page({hexId('3') + QStringLiteral("\n")}), std::nullopt},
+        {"lineBreakAfterTheId", page({hexId('3') + QStringLiteral("\r\n")}), std::nullopt},
+        {"spaceAfterTheId", page({hexId('3') + QStringLiteral(" ")}), std::nullopt},
+        {"nulAfterTheId", page({hexId('3') + QChar(u'\0')}), std::nullopt},
+        {"moreThanAPage",
+         [&] {
+             QList<QString> ids;
+             for (int index = 0; index <= ManifestRefs::pageSize; ++index)
+                 ids.append(QStringLiteral("%1").arg(index + 16, 32, 16, QLatin1Char('0')));
+             Json items = Json::array();
+             for (const QString& id : ids)
+                 items.push_back(Json{{"id", toJsonString(id)}});
+             return Json{{"items", items}};
+         }(),
+         std::nullopt},
         {"idAlreadyLoaded", page({hexId('3'), hexId('1')}), std::nullopt},
         {"idTwiceInThePage", page({hexId('3'), hexId('3')}), std::nullopt},
         {"itemsNotAnArray", Json{{"items", "x"}}, std::nullopt},

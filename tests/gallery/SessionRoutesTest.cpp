@@ -194,6 +194,15 @@ TEST_F(SessionRoutes, anAssetRequestThatCannotBeServedSaysWhy) {
          404, "Asset unavailable"},
         {"undecodable", QStringLiteral("/assets/") + broken + QStringLiteral("?variant=display&edge=1280"),
          404, "Asset unavailable"},
+        {"lineFeedAfterTheId", QStringLiteral("/assets/") + good + QStringLiteral("%0A?variant=thumbnail"),
+         400, "Invalid asset ID"},
+        {"lineBreakAfterTheId",
+         QStringLiteral("/assets/") + good + QStringLiteral("%0D%0A?variant=thumbnail"), 400,
+         "Invalid asset ID"},
+        {"spaceAfterTheId", QStringLiteral("/assets/") + good + QStringLiteral("%20?variant=thumbnail"), 400,
+         "Invalid asset ID"},
+        {"nulAfterTheId", QStringLiteral("/assets/") + good + QStringLiteral("%00?variant=thumbnail"), 400,
+         "Invalid asset ID"},
     };
     for (const Ask& ask : asks) {
         const HttpResponse response =

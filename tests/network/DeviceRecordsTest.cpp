@@ -206,3 +206,43 @@ TEST(FavoriteDevice, failsWithoutARequiredKeyOrWithAWrongType) {
 }
 
 } // namespace
+
+// What a peer names itself is kept as one line of at most 100 characters wherever it is read: from its
+// answers and announcements and from the favourites stored before.
+TEST(PeerAlias, aPeersAliasIsReadAsOneLineOfAtMostAHundredCharacters) {
+    const QString hundred(100, QLatin1Char('a'));
+    struct Case {
+        const char* name;
+        QString sent;
+        QString kept;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("Zoë's desk 東京"), QStringLiteral("Zoë's desk 東京")},
+        {"lineBreaks", QStringLiteral("Al\r\n\npha"), QStringLiteral("Al pha")},
+        {"trailingLineFeed", QStringLiteral("Desk\n"), QStringLiteral("Desk ")},
+        {"tab", QStringLiteral("A\tB"), QStringLiteral("A B")},
+        {"nul", QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B"), QStringLiteral("A B")},
+        {"terminalEscape", QStringLiteral("A\x1b[2JB"), QStringLiteral("A [2JB")},
+        {"delete", QStringLiteral("A\x7f"), QStringLiteral("A ")},
+        {"nextLine", QStringLiteral("A") + QChar(0x85) + QStringLiteral("B"), QStringLiteral("A B")},
+        {"lineSeparator", QStringLiteral("A") + QChar(0x2028) + QStringLiteral("B"), QStringLiteral("A B")},
+        {"paragraphSeparator", QStringLiteral("A") + QChar(0x2029) + QStringLiteral("B"),
+         QStringLiteral("A B")},
+        {"hundred", hundred, hundred},
+        {"hundredAndOne", hundred + QLatin1Char('b'), hundred},
+        {"cutBeforeASurrogatePair", hundred.left(99) + QStringLiteral("😀"), hundred.left(99)},
+        {"breaksCountedOnceEach", QStringLiteral("\n\n\n") + hundred, QLatin1Char(' ') + hundred.left(99)},
+    };
+    for (const Case& c : cases) {
+        const Json record{{"alias", toJsonString(c.sent)}, {"fingerprint", "f"}, {"version", "v2"}};
+        EXPECT_EQ(RegisterDto::fromJson(record).alias, c.kept) << c.name;
+        const Json favorite{{"id", "i"},
+                            {"fingerprint", "f"},
+                            {"ip", "10.0.0.3"},
+                            {"port", 41287},
+                            {"alias", toJsonString(c.sent)},
+                            {"deviceType", "mac"}};
+        EXPECT_EQ(FavoriteDevice::fromJson(favorite).alias, c.kept) << c.name;
+        EXPECT_EQ(PairDto::fromJson(Json{{"info", record}, {"pairId", "p"}}).info.alias, c.kept) << c.name;
+    }
+}

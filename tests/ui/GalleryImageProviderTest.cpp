@@ -409,6 +409,12 @@ TEST_F(SessionPictures, onlyTheCurrentSessionsAssetsAreAskedFor) {
         {"an asset the session does not hold", sessionUrl(session_.sessionId, "display", newOpaqueId())},
         {"an id of another form", sessionUrl(session_.sessionId, "display", assetId_.toUpper())},
         {"a path for an id", sessionUrl(session_.sessionId, "display", QStringLiteral("..%2F..%2Fkey.pem"))},
+        {"a line feed after the id",
+         sessionUrl(session_.sessionId, "display", assetId_ + QStringLiteral("\n"))},
+        {"a line break after the id",
+         sessionUrl(session_.sessionId, "display", assetId_ + QStringLiteral("\r\n"))},
+        {"a space after the id", sessionUrl(session_.sessionId, "display", assetId_ + QStringLiteral(" "))},
+        {"a NUL after the id", sessionUrl(session_.sessionId, "display", assetId_ + QChar(u'\0'))},
         {"no such variant", sessionUrl(session_.sessionId, "original", assetId_)},
     };
     for (const Case& asked : cases) {

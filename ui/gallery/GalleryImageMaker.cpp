@@ -1,6 +1,7 @@
 #include "ui/gallery/GalleryImageMaker.h"
 
 #include "core/async/EventBoundary.h"
+#include "core/text/WholeTextForm.h"
 #include "gallery/library/GalleryLibraryNotifier.h"
 #include "gallery/media/GalleryItemBytes.h"
 #include "gallery/media/GalleryRenditions.h"
@@ -11,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <qcoro/qcorofuture.h>
@@ -20,8 +20,8 @@ namespace {
 
 // The form of the ids a source hands out; nothing else is looked up.
 bool isSessionAssetId(const QString& assetId) {
-    static const QRegularExpression form(QStringLiteral("^[a-f0-9]{32}$"));
-    return form.match(assetId).hasMatch();
+    static const WholeTextForm form(QStringLiteral("[a-f0-9]{32}"));
+    return form.matches(assetId);
 }
 
 // Decodes on the thread pool, unless the make was given up before its turn came.
