@@ -1,9 +1,14 @@
 // Runs one server on loopback against honest and hostile peers at once and reports what the honest ones
 // see and what the server's process holds:
-// - for 60 s, 64 kept-alive clients (wrk) fetch the info route while a second process drops 200
+// - for 60 s, 8 kept-alive clients (wrk, from 127.0.0.1; it opens them all at once, and one host may have
+//   only eight connections in their handshake) fetch the info route while a second process drops 200
 //   connections a second before their TLS handshake and keeps 20 slowloris connections sending their
-//   request heads one byte a second; reported: every honest request answered, their p99 latency, and the
-//   process's memory at the start, at its peak and after the run;
+//   request heads one byte a second (from 127.0.0.4), a third holds 256 kept-alive TLS connections that
+//   send a request every 40 s and 70 connections that never send a byte, re-opened as the server drops
+//   them (from 127.0.0.2), and a fourth probes the info route as the program's own probes do, on a fresh
+//   connection each time with their 2 s time-out (from 127.0.0.3); reported: every honest request
+//   answered, their p99 latency, the probes' latency and failures, and the process's memory at the
+//   start, during the run, at its peak and after it;
 // - a burst of 1,000 connections dropped at once, then the time until a new TLS request is answered;
 // - 200 peers that pipeline requests for 512 KiB answers, read none of them and leave: the process's
 //   memory at its peak and after they have gone.
@@ -37,7 +42,15 @@
 
 namespace {
 
-constexpr int honestClients = 64;
+// One host may have eight connections in their handshake at once, and wrk opens all of its own together.
+constexpr int honestClients = 8;
+constexpr int keptAliveAttackers = 256;
+constexpr int attackRequestSeconds = 40;
+constexpr int silentAttackers = 70;
+// A silent connection is opened again this long after the server dropped it: about seven a second.
+constexpr int silentReopenMs = 10'000;
+constexpr int probeIntervalMs = 250;
+constexpr int probeTimeoutMs = 2000;
 constexpr int loadSeconds = 60;
 constexpr int dropsPerSecond = 200;
 constexpr int slowlorisConnections = 20;
@@ -48,16 +61,29 @@ constexpr qsizetype largeAnswerBytes = 512 * 1024;
 
 const QByteArray infoPath = "/vorelt/remote/info";
 
+const QHostAddress honestHost(QStringLiteral("127.0.0.1"));
+const QHostAddress attackingHost(QStringLiteral("127.0.0.2"));
+const QHostAddress probingHost(QStringLiteral("127.0.0.3"));
+const QHostAddress hostileHost(QStringLiteral("127.0.0.4"));
+
 // ---- the hostile peers, in the child process --------------------------------------------------------
 
 QByteArray getRequest(const QByteArray& path) {
     return "GET " + path + " HTTP/1.1\r\nhost: 127.0.0.1\r\n\r\n";
 }
 
-QSslSocket* tlsSocket(QObject* parent) {
+QSslSocket* tlsSocket(QObject* parent, const QHostAddress& from = hostileHost) {
     auto* socket = new QSslSocket(parent);
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+    socket->bind(from);
     return socket;
+}
+
+bool isWholeAnswer(const QByteArray& received) {
+    const qsizetype headEnd = received.indexOf("\r\n\r\n");
+    const QRegularExpressionMatch length =
+        QRegularExpression(QStringLiteral("content-length: (\\d+)")).match(QString::fromLatin1(received));
+    return headEnd >= 0 && length.hasMatch() && received.size() >= headEnd + 4 + length.captured(1).toInt();
 }
 
 // Connections that leave before their handshake, at a steady rate: each tick opens those that are due.
@@ -80,6 +106,7 @@ private:
     void dropOne() {
         ++opened_;
         auto* socket = new QTcpSocket(this);
+        socket->bind(hostileHost);
         connect(socket, &QTcpSocket::connected, socket, [this, socket] {
             ++dropped_;
             socket->abort();
@@ -150,6 +177,129 @@ private:
     int answered408_ = 0;
 };
 
+// One host's attack: kept-alive TLS connections that each send a request every 40 s, and plain
+// connections that never send a byte, each opened again some time after the server drops it.
+class AddressAttack : public QObject {
+public:
+    AddressAttack(quint16 port, QObject* parent)
+        : QObject(parent)
+        , port_(port) {
+        for (int index = 0; index < keptAliveAttackers; ++index)
+            openKeptAlive(index);
+        for (int index = 0; index < silentAttackers; ++index)
+            openSilent();
+    }
+    void stop() {
+        stopped_ = true;
+        for (QAbstractSocket* socket : findChildren<QAbstractSocket*>())
+            socket->abort();
+    }
+    int keptAliveAnswers() const { return keptAliveAnswers_; }
+    int keptAliveRefused() const { return keptAliveRefused_; }
+    int silentDropped() const { return silentDropped_; }
+
+private:
+    void openKeptAlive(int index) {
+        QSslSocket* socket = tlsSocket(this, attackingHost);
+        auto* tick = new QTimer(socket);
+        connect(tick, &QTimer::timeout, socket, [socket] { socket->write(getRequest(infoPath)); });
+        connect(socket, &QSslSocket::encrypted, socket, [socket, tick, index] {
+            socket->write(getRequest(infoPath));
+            // Spread over the interval, about six requests a second from all of them.
+            tick->start(attackRequestSeconds * 1000 + index % 100);
+        });
+        connect(socket, &QSslSocket::readyRead, socket, [this, socket] {
+            if (socket->readAll().startsWith("HTTP/1.1 200"))
+                ++keptAliveAnswers_;
+        });
+        connect(socket, &QSslSocket::disconnected, this, [this, socket] {
+            if (!stopped_)
+                ++keptAliveRefused_;
+            socket->deleteLater();
+        });
+        socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port_);
+    }
+    void openSilent() {
+        if (stopped_)
+            return;
+        auto* socket = new QTcpSocket(this);
+        socket->bind(attackingHost);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            socket->deleteLater();
+            if (stopped_)
+                return;
+            ++silentDropped_;
+            QTimer::singleShot(silentReopenMs, this, &AddressAttack::openSilent);
+        });
+        socket->connectToHost(QHostAddress::LocalHost, port_);
+    }
+
+    quint16 port_;
+    bool stopped_ = false;
+    int keptAliveAnswers_ = 0;
+    int keptAliveRefused_ = 0;
+    int silentDropped_ = 0;
+};
+
+int runAddressAttack(quint16 port) {
+    QObject root;
+    auto* attack = new AddressAttack(port, &root);
+    QEventLoop loop;
+    QTimer::singleShot(loadSeconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    attack->stop();
+    std::printf("attackAnswers=%d\nattackRefused=%d\nsilentDropped=%d\n", attack->keptAliveAnswers(),
+                attack->keptAliveRefused(), attack->silentDropped());
+    return 0;
+}
+
+// Probes the info route as the program's probes do: a fresh connection, given up after 2 s.
+int runProbes(quint16 port) {
+    std::vector<double> latencies;
+    int failed = 0;
+    QElapsedTimer running;
+    running.start();
+    while (running.elapsed() < loadSeconds * 1000) {
+        QElapsedTimer probe;
+        probe.start();
+        std::unique_ptr<QSslSocket> socket(tlsSocket(nullptr, probingHost));
+        QByteArray received;
+        QEventLoop loop;
+        QObject::connect(socket.get(), &QSslSocket::encrypted, [&] { socket->write(getRequest(infoPath)); });
+        QObject::connect(socket.get(), &QSslSocket::readyRead, [&] {
+            received += socket->readAll();
+            if (isWholeAnswer(received))
+                loop.quit();
+        });
+        QObject::connect(socket.get(), &QSslSocket::disconnected, &loop, &QEventLoop::quit);
+        QTimer::singleShot(probeTimeoutMs, &loop, &QEventLoop::quit);
+        socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        loop.exec();
+        if (received.startsWith("HTTP/1.1 200") && isWholeAnswer(received))
+            latencies.push_back(static_cast<double>(probe.nsecsElapsed()) / 1e6);
+        else
+            ++failed;
+        socket->abort();
+        const qint64 rest = probeIntervalMs - probe.elapsed();
+        if (rest > 0) {
+            QEventLoop pause;
+            QTimer::singleShot(static_cast<int>(rest), &pause, &QEventLoop::quit);
+            pause.exec();
+        }
+    }
+    std::sort(latencies.begin(), latencies.end());
+    const auto at = [&](double share) {
+        return latencies.empty()
+                   ? -1.0
+                   : latencies[std::min(latencies.size() - 1,
+                                        static_cast<size_t>(share * static_cast<double>(latencies.size())))];
+    };
+    std::printf("probes=%zu\nprobesFailed=%d\nprobeP50=%.2f\nprobeP99=%.2f\nprobeMax=%.2f\n",
+                latencies.size() + static_cast<size_t>(failed), failed, at(0.5), at(0.99),
+                latencies.empty() ? -1.0 : latencies.back());
+    return 0;
+}
+
 int runHostilePeers(quint16 port) {
     QObject root;
     auto* dropper = new Dropper(port, &root);
@@ -176,6 +326,7 @@ int runBurst(quint16 port) {
     std::vector<std::unique_ptr<QTcpSocket>> burst;
     for (int index = 0; index < burstConnections; ++index) {
         burst.push_back(std::make_unique<QTcpSocket>());
+        burst.back()->bind(hostileHost);
         burst.back()->connectToHost(QHostAddress::LocalHost, port);
     }
     QElapsedTimer waited;
@@ -186,16 +337,13 @@ int runBurst(quint16 port) {
 
     QElapsedTimer sinceDrop;
     sinceDrop.start();
-    QSslSocket* socket = tlsSocket(nullptr);
+    QSslSocket* socket = tlsSocket(nullptr, honestHost);
     QByteArray received;
     QEventLoop loop;
     QObject::connect(socket, &QSslSocket::encrypted, [&] { socket->write(getRequest(infoPath)); });
     QObject::connect(socket, &QSslSocket::readyRead, [&] {
         received += socket->readAll();
-        const qsizetype headEnd = received.indexOf("\r\n\r\n");
-        const QRegularExpressionMatch length =
-            QRegularExpression(QStringLiteral("content-length: (\\d+)")).match(QString::fromLatin1(received));
-        if (headEnd >= 0 && length.hasMatch() && received.size() >= headEnd + 4 + length.captured(1).toInt())
+        if (isWholeAnswer(received))
             loop.quit();
     });
     QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
@@ -214,7 +362,9 @@ int runUnreadPeers(quint16 port) {
         requests += getRequest("/large");
     std::vector<QSslSocket*> peers;
     for (int index = 0; index < unreadPeers; ++index) {
-        QSslSocket* socket = tlsSocket(nullptr);
+        // Each from an address of its own, as many hosts: one host holds only a share of the server.
+        QSslSocket* socket =
+            tlsSocket(nullptr, QHostAddress(QStringLiteral("127.0.1.%1").arg(index % 250 + 1)));
         QObject::connect(socket, &QSslSocket::encrypted, [socket, requests] {
             socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
             socket->setReadBufferSize(16 * 1024);
@@ -336,7 +486,10 @@ struct LoadResult {
     double requests = 0;
     bool allAnswered = false;
     QMap<QString, double> hostile;
+    QMap<QString, double> attack;
+    QMap<QString, double> probes;
     Memory start;
+    Memory during;
     double peakMb = 0;
     Memory after;
 };
@@ -362,15 +515,24 @@ void BM_HonestClientsAmongHostilePeers(benchmark::State& state) {
         resetPeakMemory();
         QProcess wrk;
         QProcess hostile;
+        QProcess attack;
+        QProcess probes;
         QEventLoop loop;
-        int running = 2;
+        int running = 4;
         const auto oneDone = [&] {
             if (--running == 0)
                 loop.quit();
         };
         QObject::connect(&wrk, &QProcess::finished, oneDone);
         QObject::connect(&hostile, &QProcess::finished, oneDone);
+        QObject::connect(&attack, &QProcess::finished, oneDone);
+        QObject::connect(&probes, &QProcess::finished, oneDone);
+        QTimer::singleShot(loadSeconds * 500, [] { loadResult.during = memoryNow(); });
         startPeers(hostile, "--hostile-peers");
+        startPeers(attack, "--address-attack");
+        // The attack holds its connections before the honest peers come.
+        serveFor(2000);
+        startPeers(probes, "--probes");
         wrk.start(QStringLiteral("wrk"),
                   {QStringLiteral("-t4"), QStringLiteral("-c%1").arg(honestClients),
                    QStringLiteral("-d%1s").arg(loadSeconds), QStringLiteral("--latency"),
@@ -396,10 +558,13 @@ void BM_HonestClientsAmongHostilePeers(benchmark::State& state) {
         if (!loadResult.allAnswered)
             std::fprintf(stderr, "%s\n", qPrintable(output));
         loadResult.hostile = keyValues(hostile.readAllStandardOutput());
+        loadResult.attack = keyValues(attack.readAllStandardOutput());
+        loadResult.probes = keyValues(probes.readAllStandardOutput());
         state.SetIterationTime(loadSeconds);
     }
     state.counters["p99_ms"] = loadResult.p99Ms;
     state.counters["requests"] = loadResult.requests;
+    state.counters["probe_p99_ms"] = loadResult.probes.value(QStringLiteral("probeP99"), -1);
     state.counters["peak_mb"] = loadResult.peakMb;
     state.counters["after_minus_start_mb"] = loadResult.after.residentMb - loadResult.start.residentMb;
 }
@@ -456,6 +621,10 @@ int main(int argc, char** argv) {
         const auto port = static_cast<quint16>(QByteArray(argv[2]).toUInt());
         if (mode == "--hostile-peers")
             return runHostilePeers(port);
+        if (mode == "--address-attack")
+            return runAddressAttack(port);
+        if (mode == "--probes")
+            return runProbes(port);
         if (mode == "--burst")
             return runBurst(port);
         if (mode == "--unread-peers")
@@ -469,8 +638,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const LoadResult& load = loadResult;
-    std::printf("\n%d kept-alive clients on the info route for %d s, among %d dropped connections a second "
-                "and %d slowloris connections:\n",
+    std::printf("\n%d kept-alive clients on the info route for %d s, among %d dropped connections a second, "
+                "%d slowloris connections and one host's attack:\n",
                 honestClients, loadSeconds, dropsPerSecond, slowlorisConnections);
     std::printf("  honest requests: %.0f, every one answered: %s; latency p50 %.2f ms, p99 %.2f ms "
                 "(goal: p99 <= 50 ms)\n",
@@ -479,9 +648,22 @@ int main(int argc, char** argv) {
                 load.hostile.value(QStringLiteral("dropped")),
                 load.hostile.value(QStringLiteral("slowClosed")),
                 load.hostile.value(QStringLiteral("slow408")));
-    std::printf("  memory: %.1f MB at the start, peak %.1f MB, %.1f MB after the run (%+.1f MB; goal: within "
-                "20 MB)\n",
-                load.start.residentMb, load.peakMb, load.after.residentMb,
+    std::printf("  one host (127.0.0.2) with %d kept-alive connections (a request each every %d s) and %d "
+                "silent ones: %.0f of its requests answered, %.0f of its kept-alive connections closed, %.0f "
+                "silent ones dropped\n",
+                keptAliveAttackers, attackRequestSeconds, silentAttackers,
+                load.attack.value(QStringLiteral("attackAnswers")),
+                load.attack.value(QStringLiteral("attackRefused")),
+                load.attack.value(QStringLiteral("silentDropped")));
+    std::printf("  probes from another host (127.0.0.3), a fresh connection each: %.0f, %.0f failed (2 s "
+                "time-out); p50 %.2f ms, p99 %.2f ms, max %.2f ms (goal: within the 2 s time-out)\n",
+                load.probes.value(QStringLiteral("probes")),
+                load.probes.value(QStringLiteral("probesFailed")),
+                load.probes.value(QStringLiteral("probeP50")), load.probes.value(QStringLiteral("probeP99")),
+                load.probes.value(QStringLiteral("probeMax")));
+    std::printf("  memory: %.1f MB at the start, %.1f MB during the run, peak %.1f MB, %.1f MB after the run "
+                "(%+.1f MB; goal: within 20 MB)\n",
+                load.start.residentMb, load.during.residentMb, load.peakMb, load.after.residentMb,
                 load.after.residentMb - load.start.residentMb);
     std::printf("After %d connections dropped at once, a new TLS request was answered in %.0f ms (goal: "
                 "within 1 s)\n",

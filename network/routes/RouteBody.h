@@ -22,10 +22,16 @@ template <class Dto> std::variant<Dto, ServerResponse> decodeRouteBody(const QSt
 
 // The record a device route reads from its request body, or the answer that refuses the body: 413
 // "Request body too large" beyond 65,536 bytes, 400 "Request body malformed" when it is no JSON object
-// or not the record. A body that is not UTF-8 throws (the server answers 500).
+// or not UTF-8, not a JSON object or not the record (a body cut short answers nobody).
 template <class Dto> QCoro::Task<std::variant<Dto, ServerResponse>> readRouteBody(ServerRequest request) {
     using Result = std::variant<Dto, ServerResponse>;
-    const std::optional<QString> text = co_await readBodyLimited(request);
+    std::optional<QString> text;
+    try {
+        QCoro::Task<std::optional<QString>> reading = readBodyLimited(request);
+        text = co_await std::move(reading);
+    } catch (const RequestBodyError&) {
+        co_return Result(jsonResponse(400, QStringLiteral("Request body malformed")));
+    }
     if (!text)
         co_return Result(jsonResponse(413, QStringLiteral("Request body too large")));
     co_return decodeRouteBody<Dto>(*text);

@@ -114,6 +114,10 @@ void HttpConnection::abort() {
     socket_->abort();
 }
 
+bool HttpConnection::isIdle() const {
+    return phase_ == Phase::Idle && pendingOffset_ >= pending_.size() && queuedAnswerBytes() == 0;
+}
+
 bool HttpConnection::isExchangeOpen(std::uint64_t exchange) const {
     return exchange == exchange_ && !answered_ && phase_ != Phase::Closing && phase_ != Phase::Closed &&
            phase_ != Phase::Draining;
@@ -189,7 +193,12 @@ int HttpConnection::onHeadersComplete(http_parser* parser) {
     // http-parser reads a request line without a version as HTTP/0.9 and takes any other digits.
     const bool speaksHttp1 = parser->http_major == 1 && (parser->http_minor == 0 || parser->http_minor == 1);
     if (!speaksHttp1) {
-        self->versionRefusal_ = parser->http_major == 0 && parser->http_minor == 9 ? 400 : 505;
+        self->headRefusal_ = parser->http_major == 0 && parser->http_minor == 9 ? 400 : 505;
+        http_parser_pause(parser, 1);
+        return 0;
+    }
+    if (!self->speaksTransferCodings()) {
+        self->headRefusal_ = 501;
         http_parser_pause(parser, 1);
         return 0;
     }
@@ -206,6 +215,18 @@ int HttpConnection::onHeadersComplete(http_parser* parser) {
         http_parser_pause(parser, 1);
     }
     return 0;
+}
+
+bool HttpConnection::speaksTransferCodings() const {
+    // Chunked is the only coding this server reads; a body in any other would be taken for plain bytes.
+    for (const auto& [name, value] : headers_) {
+        if (name != "transfer-encoding")
+            continue;
+        for (const QByteArray& coding : value.split(','))
+            if (coding.trimmed().toLower() != "chunked")
+                return false;
+    }
+    return true;
 }
 
 int HttpConnection::onBody(http_parser* parser, const char* data, size_t length) {
@@ -278,9 +299,8 @@ void HttpConnection::feed() {
             answerMalformed(error);
             break;
         }
-        if (versionRefusal_ != 0) {
-            refuse(versionRefusal_, versionRefusal_ == 505 ? QStringLiteral("HTTP Version Not Supported")
-                                                           : QStringLiteral("Bad Request"));
+        if (headRefusal_ != 0) {
+            refuse(headRefusal_, QString::fromLatin1(reasonPhrase(headRefusal_)));
             break;
         }
         if (phase_ == Phase::Draining) {

@@ -20,7 +20,8 @@
 // while one is being answered wait in the socket, and so do those that arrive while the peer leaves
 // too many answers unread. Closes itself after "connection: close", after a 413 or any answer given
 // before its request's body was read to the end (the unread bytes would otherwise be taken for the next
-// request), on a malformed request or an HTTP version other than 1.0 and 1.1, when a request's head or
+// request), on a malformed request, an HTTP version other than 1.0 and 1.1 or a transfer coding other
+// than chunked (501), when a request's head or
 // body takes longer than its deadline (408), and when the peer stays silent for the idle time-out.
 class HttpConnection : public QObject {
     Q_OBJECT
@@ -32,6 +33,10 @@ public:
     void start();
     // Drops the connection at once; pending answers go nowhere.
     void abort();
+
+    const QString& remoteAddress() const { return remoteAddress_; }
+    // Between requests with every answer written: closing it costs its peer nothing but a reconnect.
+    bool isIdle() const;
 
     bool isExchangeOpen(std::uint64_t exchange) const;
     void respond(std::uint64_t exchange, const ServerResponse& response);
@@ -62,6 +67,7 @@ private:
     static const http_parser_settings& parserSettings();
 
     bool countHeaderBytes(size_t length);
+    bool speaksTransferCodings() const;
     void feed();
     void scheduleFeed();
     void dispatch();
@@ -127,8 +133,9 @@ private:
     std::int64_t drainedBytes_ = 0;
     bool keepAlive_ = false;
     bool http10_ = false;
-    // Set when the head names a version this server does not speak: the status of the refusal.
-    int versionRefusal_ = 0;
+    // Set when the head names a version or a transfer coding this server does not speak: the status of
+    // the refusal.
+    int headRefusal_ = 0;
 
     std::uint64_t exchange_ = 0;
     bool answered_ = true;

@@ -4,8 +4,10 @@
 #include "network/server/HttpServerError.h"
 #include "network/server/ServingHeap.h"
 #include "network/server/TlsListener.h"
+#include "network/tls/PeerCipherSuites.h"
 
 #include <QSslConfiguration>
+#include <algorithm>
 
 namespace {
 
@@ -22,7 +24,8 @@ HttpServer::HttpServer(std::shared_ptr<const HttpRouter> router, std::shared_ptr
     , router_(std::move(router))
     , clock_(std::move(clock))
     , limits_(limits)
-    , listener_(new TlsListener(this))
+    , refusals_(*clock_)
+    , listener_(new TlsListener({.clock = clock_.get(), .refusals = &refusals_}, limits_, this))
     , heapReturnTimer_(clock_->createTimer(this)) {
     listener_->setMaxPendingConnections(limits_.maxPendingHandshakes);
     listener_->setHandshakeTimeout(static_cast<int>(limits_.handshakeTimeout.count()));
@@ -39,6 +42,7 @@ void HttpServer::listen(const QHostAddress& address, quint16 port, const TlsIden
     configuration.setLocalCertificate(identity.certificate);
     configuration.setPrivateKey(identity.privateKey);
     configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    configuration.setCiphers(peerCipherSuites());
     // Ask for the client's certificate without requiring a trusted one: peers are self-signed and are
     // told apart by the fingerprint the routes receive. No authority names are sent with the request.
     configuration.setPeerVerifyMode(QSslSocket::QueryPeer);
@@ -67,12 +71,12 @@ qint64 HttpServer::queuedAnswerBytes() const {
 
 void HttpServer::close() {
     listener_->close();
-    const QSet<HttpConnection*> open = std::exchange(connections_, {});
+    const std::vector<HttpConnection*> open = std::exchange(connections_, {});
     for (HttpConnection* connection : open) {
         connection->abort();
         connection->deleteLater();
     }
-    if (!open.isEmpty())
+    if (!open.empty())
         emit connectionCountChanged();
 }
 
@@ -81,15 +85,20 @@ void HttpServer::acceptPending() {
         auto* socket = qobject_cast<QSslSocket*>(listener_->nextPendingConnection());
         if (!socket)
             continue;
-        if (!listener_->isListening() || connectionCount() >= limits_.maxConnections) {
+        if (!listener_->isListening()) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
         auto* connection = new HttpConnection(socket, router_, *clock_, limits_, this);
-        connections_.insert(connection);
+        if (!admit(*connection)) {
+            connection->abort();
+            connection->deleteLater();
+            continue;
+        }
+        connections_.push_back(connection);
         connect(connection, &HttpConnection::finished, this, [this, connection] {
-            if (connections_.remove(connection))
+            if (std::erase(connections_, connection) > 0)
                 emit connectionCountChanged();
             if (connection->heldLargeBuffers() && !heapReturnTimer_->isActive())
                 heapReturnTimer_->start(heapReturnDelay);
@@ -98,4 +107,31 @@ void HttpServer::acceptPending() {
         emit connectionCountChanged();
         connection->start();
     }
+}
+
+bool HttpServer::admit(const HttpConnection& connection) {
+    const QString& address = connection.remoteAddress();
+    const auto sameAddress =
+        std::count_if(connections_.begin(), connections_.end(),
+                      [&](HttpConnection* other) { return other->remoteAddress() == address; });
+    if (sameAddress >= limits_.maxConnectionsPerAddress) {
+        refusals_.refused(address, QStringLiteral("too many connections"));
+        return false;
+    }
+    if (connectionCount() < limits_.maxConnections)
+        return true;
+    // A newcomer is more likely to be a peer that wants something now than one kept alive for later.
+    const auto oldestIdle = std::find_if(connections_.begin(), connections_.end(),
+                                         [](HttpConnection* other) { return other->isIdle(); });
+    if (oldestIdle == connections_.end()) {
+        refusals_.refused(address,
+                          QStringLiteral("the server is busy with as many connections as it serves"));
+        return false;
+    }
+    HttpConnection* evicted = *oldestIdle;
+    connections_.erase(oldestIdle);
+    evicted->abort();
+    evicted->deleteLater();
+    emit connectionCountChanged();
+    return true;
 }

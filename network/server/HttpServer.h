@@ -5,10 +5,12 @@
 #include "network/server/HttpServerLimits.h"
 #include "network/tls/TlsIdentity.h"
 
+#include "network/server/AddressRefusalLog.h"
 #include <QHostAddress>
 #include <QObject>
-#include <QSet>
+
 #include <memory>
+#include <vector>
 
 class HttpConnection;
 class TlsListener;
@@ -53,11 +55,15 @@ signals:
 
 private:
     void acceptPending();
+    // Whether the connection may be served; makes room for it when the server is full.
+    bool admit(const HttpConnection& connection);
 
     std::shared_ptr<const HttpRouter> router_;
     std::shared_ptr<Clock> clock_;
     HttpServerLimits limits_;
+    AddressRefusalLog refusals_;
     TlsListener* listener_;
-    QSet<HttpConnection*> connections_;
+    // In the order they were accepted.
+    std::vector<HttpConnection*> connections_;
     std::unique_ptr<ClockTimer> heapReturnTimer_;
 };

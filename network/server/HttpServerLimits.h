@@ -7,11 +7,19 @@
 struct HttpServerLimits {
     // Request line plus every header field and value.
     std::int64_t maxHeaderBytes = 32 * 1024;
-    // Connections served at once; one more is closed as soon as its handshake is done.
+    // Connections served at once. One more takes the place of the oldest idle connection, or is closed
+    // as soon as its handshake is done when every connection is busy.
     int maxConnections = 256;
     // Connections still in their TLS handshake, beyond which the listener stops accepting for a while.
     int maxPendingHandshakes = 64;
+    // What one remote address may hold, well under the bounds above, so that one host cannot shut out
+    // every other peer: one more connection from it is closed at once.
+    int maxConnectionsPerAddress = 32;
+    int maxHandshakesPerAddress = 8;
     std::chrono::milliseconds handshakeTimeout{10'000};
+    // A connection that has sent nothing yet gives up its handshake place after this: every peer of ours
+    // sends its hello at once, and an honest probe gives up after two seconds itself.
+    std::chrono::milliseconds firstByteTimeout{2'000};
     // How long a connection may stay silent while the server waits for (the rest of) a request. Longer
     // than the clients' own idle time-out, so that they drop a kept-alive connection first.
     std::chrono::milliseconds idleTimeout{60'000};

@@ -1,9 +1,18 @@
 #pragma once
 
-#include <QSslServer>
+#include "core/async/Clock.h"
+#include "network/server/AddressRefusalLog.h"
+#include "network/server/HttpServerLimits.h"
 
-// The listening socket of the server: a QSslServer that takes up accepting again whenever a connection
-// still in its handshake goes.
+#include <QHash>
+#include <QSslServer>
+#include <QString>
+
+class QSslSocket;
+
+// The listening socket of the server: a QSslServer that bounds the handshakes of each remote address,
+// drops a connection that sends nothing, and takes up accepting again whenever a connection still in its
+// handshake goes.
 //
 // Qt 6.4's QSslServer counts the connections in their handshake against the pending-connection limit and
 // stops accepting when they reach it. It starts again when a handshake times out, but not when the peer
@@ -15,13 +24,26 @@
 class TlsListener : public QSslServer {
     Q_OBJECT
 public:
-    using QSslServer::QSslServer;
+    struct Dependencies {
+        Clock* clock;
+        AddressRefusalLog* refusals;
+    };
+
+    TlsListener(Dependencies dependencies, HttpServerLimits limits, QObject* parent = nullptr);
 
 protected:
+    void incomingConnection(qintptr descriptor) override;
     void childEvent(QChildEvent* event) override;
 
 private:
     void resumeIfListening();
+    void drop(QSslSocket* socket);
 
+    Dependencies dependencies_;
+    HttpServerLimits limits_;
     bool resumeQueued_ = false;
+    // The socket QSslServer created last: it is made a child of the listener as it is constructed.
+    QObject* newestChild_ = nullptr;
+    // The remote address of every connection in its handshake.
+    QHash<QObject*, QString> handshakes_;
 };

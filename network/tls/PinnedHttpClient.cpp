@@ -1,6 +1,7 @@
 #include "network/tls/PinnedHttpClient.h"
 
 #include "network/tls/EndpointConnectionLimiter.h"
+#include "network/tls/PeerCipherSuites.h"
 #include "network/tls/PinnedExchange.h"
 
 #include <QNetworkAccessManager>
@@ -27,6 +28,7 @@ QSslConfiguration pinnedTlsConfiguration(const TlsIdentity& identity) {
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     tls.setLocalCertificate(identity.certificate);
     tls.setPrivateKey(identity.privateKey);
+    tls.setCiphers(peerCipherSuites());
     // Every connection does a full handshake, so every one reaches the certificate decision.
     tls.setSslOption(QSsl::SslOptionDisableSessionTickets, true);
     tls.setSslOption(QSsl::SslOptionDisableSessionSharing, true);

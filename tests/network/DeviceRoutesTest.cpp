@@ -209,9 +209,13 @@ TEST_F(DeviceRoutesTest, HelloRecordsTheCallerAndRefreshesItsFavourite) {
         << "the certificate is compared without regard to letter case";
 }
 
-TEST_F(DeviceRoutesTest, ABodyThatIsNotUtf8IsAnInternalError) {
-    const RouteAnswer answer = post("/vorelt/remote/hello", QByteArray("{\"alias\":\"\xff\"}"));
-    EXPECT_EQ(answer.status, 500);
+TEST_F(DeviceRoutesTest, ABodyThatIsNotUtf8IsMalformed) {
+    for (const char* route : {"/vorelt/remote/hello", "/vorelt/remote/pair", "/vorelt/remote/notify"}) {
+        SCOPED_TRACE(route);
+        const RouteAnswer answer = post(route, QByteArray("{\"alias\":\"\xff\"}"));
+        EXPECT_EQ(answer.status, 400);
+        EXPECT_EQ(answer.message(), QStringLiteral("Request body malformed"));
+    }
 }
 
 // ---- pair (the conditions before the wait) -------------------------------------------------------

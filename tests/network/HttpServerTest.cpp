@@ -317,7 +317,11 @@ TEST_F(HttpServerTest, aConnectionThatNeverShakesHandsIsDropped) {
 }
 
 TEST_F(HttpServerTest, aHundredConcurrentConnectionsAreAllAnswered) {
-    const quint16 port = start();
+    // All from one address, which may otherwise hold only a share of them.
+    HttpServerLimits limits;
+    limits.maxConnectionsPerAddress = 100;
+    limits.maxHandshakesPerAddress = limits.maxPendingHandshakes;
+    const quint16 port = start(limits);
     std::vector<std::unique_ptr<TlsTestClient>> clients;
     for (int index = 0; index < 100; ++index) {
         clients.push_back(std::make_unique<TlsTestClient>());
@@ -339,7 +343,11 @@ TEST_F(HttpServerTest, aHundredConcurrentConnectionsAreAllAnswered) {
     EXPECT_EQ(server->connectionCount(), 100);
 }
 
-TEST_F(HttpServerTest, connectionsBeyondTheLimitAreClosed) {
+TEST_F(HttpServerTest, connectionsBeyondTheLimitAreClosedWhileEveryOneIsBusy) {
+    auto gate = std::make_shared<Completion>();
+    router->get(QStringLiteral("/wait"), [gate](ServerRequest request) {
+        return answerAfter(gate, QStringLiteral("late"), std::move(request));
+    });
     HttpServerLimits limits;
     limits.maxConnections = 2;
     const quint16 port = start(limits);
@@ -347,10 +355,14 @@ TEST_F(HttpServerTest, connectionsBeyondTheLimitAreClosed) {
     ASSERT_TRUE(first.connectTo(port));
     ASSERT_TRUE(second.connectTo(port));
     ASSERT_TRUE(waitForConnections(2));
+    first.send(TlsTestClient::get("/wait"));
+    second.send(TlsTestClient::get("/wait"));
+    QTest::qWait(100);
     third.connectTo(port);
     EXPECT_TRUE(third.waitForDisconnected());
-    first.send(TlsTestClient::get("/items/1"));
+    gate->complete();
     EXPECT_TRUE(first.readResponse());
+    EXPECT_TRUE(second.readResponse());
 }
 
 TEST_F(HttpServerTest, anOversizedHeadIsRefusedWith431) {
@@ -420,7 +432,10 @@ TEST_F(HttpServerTest, aTakenPortFailsWithTheSystemsReasonAndCloseDropsEveryConn
 // Peers that connect and leave before their TLS handshake, many at once, must not stop the listener from
 // accepting: the slots they held at the pending-handshake limit come free as they go.
 TEST_F(HttpServerTest, aBurstOfConnectionsDroppedBeforeTheirHandshakeLeavesTheServerAccepting) {
-    const quint16 port = start();
+    // From one address, which may otherwise hold only a few handshakes: the server's own limit is reached.
+    HttpServerLimits limits;
+    limits.maxHandshakesPerAddress = 1000;
+    const quint16 port = start(limits);
     std::vector<std::unique_ptr<QTcpSocket>> burst;
     for (int index = 0; index < 1000; ++index) {
         burst.push_back(std::make_unique<QTcpSocket>());
@@ -433,7 +448,7 @@ TEST_F(HttpServerTest, aBurstOfConnectionsDroppedBeforeTheirHandshakeLeavesTheSe
     };
     // Until more than the pending-handshake limit got through and no more do: the listener has reached
     // its limit and paused, and the listen queue is full (refused handshakes come again after a second).
-    const int limit = HttpServerLimits{}.maxPendingHandshakes;
+    const int limit = limits.maxPendingHandshakes;
     qsizetype through = -1;
     for (int round = 0, steady = 0; round < 200 && (steady < 4 || through <= limit); ++round) {
         QTest::qWait(50);
