@@ -3,10 +3,12 @@
 #include "core/channel/ChannelError.h"
 
 HostChannelClient::HostChannelClient(MethodChannel& channel)
-    : channel_(channel) {}
+    : channel_(channel.caller()) {}
 
 QCoro::Task<QVariant> HostChannelClient::call(const QString& method, const QVariantMap& arguments) {
-    const ChannelReply reply = co_await channel_.invoke(method, arguments);
+    // The calling end is copied: this client may go while the host answers.
+    const MethodChannel::Caller channel = channel_;
+    const ChannelReply reply = co_await channel.invoke(method, arguments);
     switch (reply.kind) {
     case ChannelReply::Kind::Success:
         co_return reply.value;

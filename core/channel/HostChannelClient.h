@@ -9,7 +9,8 @@
 #include <qcoro/qcorotask.h>
 
 // App's side of the host channel: one operation per method. An error or "not implemented" reply throws
-// ChannelError; a missing reply value reads as the method's empty answer (false, empty list, ...).
+// ChannelError; a missing reply value reads as the method's empty answer (false, empty list, ...). It
+// holds the channel's calling end, so a client that outlives the channel gets "not implemented".
 class HostChannelClient {
 public:
     explicit HostChannelClient(MethodChannel& channel = MethodChannel::named(MethodChannel::hostChannelName));
@@ -25,5 +26,5 @@ public:
 private:
     QCoro::Task<QVariant> call(const QString& method, const QVariantMap& arguments = {});
 
-    MethodChannel& channel_;
+    MethodChannel::Caller channel_;
 };

@@ -21,6 +21,11 @@ struct PendingCall {
 MethodChannel::MethodChannel(QString name)
     : name_(std::move(name)) {}
 
+MethodChannel::~MethodChannel() {
+    // Also lets go of whatever the handler holds of the host, before the host itself goes.
+    *handler_ = {};
+}
+
 MethodChannel& MethodChannel::named(const QString& name) {
     static std::map<QString, std::unique_ptr<MethodChannel>> channels;
     std::unique_ptr<MethodChannel>& channel = channels[name];
@@ -30,10 +35,14 @@ MethodChannel& MethodChannel::named(const QString& name) {
 }
 
 void MethodChannel::setHandler(Handler handler) {
-    handler_ = std::move(handler);
+    *handler_ = std::move(handler);
 }
 
 QCoro::Task<ChannelReply> MethodChannel::invoke(const QString& method, const QVariantMap& arguments) {
+    return caller().invoke(method, arguments);
+}
+
+QCoro::Task<ChannelReply> MethodChannel::Caller::invoke(QString method, QVariantMap arguments) const {
     auto call = std::make_shared<PendingCall>();
     // Thread-safe: a handler may answer from a worker thread; the reply is handed over on the loop.
     auto answeredFlag = std::make_shared<std::atomic_bool>(false);
@@ -49,7 +58,8 @@ QCoro::Task<ChannelReply> MethodChannel::invoke(const QString& method, const QVa
             },
             Qt::QueuedConnection);
     };
-    const Handler handler = handler_;
+    // A copy: the handler may set another one, or the channel may go, while it runs.
+    const Handler handler = *handler_;
     if (!handler) {
         respond(ChannelReply::notImplemented());
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/Lifetime.h"
 #include "core/logging/Logger.h"
 #include "gallery/library/GalleryItem.h"
 #include "gallery/media/BookmarkAccess.h"
@@ -30,7 +31,8 @@ public:
 
     // Runs `action` on the item's file while the host gives access to it: none when the bookmark does
     // not resolve or no file is there. Every access the host starts is stopped once, also when the
-    // action fails, whose failure is passed on; a failing resolve fails the call.
+    // action fails, whose failure is passed on; a failing resolve fails the call. An access that goes
+    // while the host answers runs no action (what it would act with went with it) and gives none.
     template <class T>
     QCoro::Task<std::optional<T>> withFileAccess(GalleryItem item,
                                                  std::function<QCoro::Task<T>(QString path)> action);
@@ -53,6 +55,7 @@ private:
                                        BookmarkAccess::Resolved resolved);
 
     Dependencies dependencies_;
+    Lifetime lifetime_;
 };
 
 template <class T>
@@ -60,10 +63,11 @@ QCoro::Task<std::optional<T>>
 GalleryItemAccess::withFileAccess(GalleryItem item, std::function<QCoro::Task<T>(QString path)> action) {
     // Copied first: the caller may let go of this access while the host answers.
     const Dependencies dependencies = dependencies_;
+    const Lifetime::Guard alive = lifetime_.guard();
     if (!item.bookmarkData) {
         QCoro::Task<std::optional<QString>> finding = itemFileWith(dependencies, item);
         const std::optional<QString> file = co_await std::move(finding);
-        if (!file)
+        if (!file || !alive.alive())
             co_return std::nullopt;
         QCoro::Task<T> running = action(*file);
         T result = co_await std::move(running);
@@ -76,7 +80,7 @@ GalleryItemAccess::withFileAccess(GalleryItem item, std::function<QCoro::Task<T>
         co_return std::nullopt;
     std::optional<T> result;
     std::exception_ptr failure;
-    if (fileExists(resolved->path)) {
+    if (alive.alive() && fileExists(resolved->path)) {
         try {
             QCoro::Task<T> running = action(resolved->path);
             result.emplace(co_await std::move(running));
@@ -84,6 +88,7 @@ GalleryItemAccess::withFileAccess(GalleryItem item, std::function<QCoro::Task<T>
             failure = std::current_exception();
         }
     }
+    // Through the bookmarks copied above, which hold the host's channel: stopped even after this went.
     QCoro::Task<> stopping = stopIfStarted(dependencies.bookmarks, *resolved);
     co_await std::move(stopping);
     if (failure)

@@ -93,10 +93,14 @@ QCoro::Task<std::optional<QByteArray>> GalleryRenditions::createRendition(int ma
 
 QCoro::Task<std::optional<QByteArray>>
 GalleryRenditions::renderFile(QString path, GalleryAssetVariant variant, int edge, int quality) {
+    const Lifetime::Guard alive = lifetime_.guard();
     QCoro::Task<std::optional<QByteArray>> native = createRendition(edge, path, quality);
     const std::optional<QByteArray> made = co_await std::move(native);
     if (made)
         co_return made;
+    // The fallback's bound is gone with these makers: nobody is left to ask for the rendition.
+    if (!alive.alive())
+        co_return std::nullopt;
     const FallbackParameters parameters = fallbackParameters(variant, FallbackOptions{edge, edge, quality});
     // The file is read inside the bound, so waiting requests hold no source bytes.
     QCoro::Task<std::optional<QByteArray>> fallback =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/AdmissionGate.h"
+#include "core/async/Lifetime.h"
 #include "core/channel/HostChannelClient.h"
 #include "gallery/media/GalleryAssetVariant.h"
 
@@ -47,7 +48,8 @@ public:
 
     // The rendition of the file at `path`: the host's, else the fallback encoder's with the edge and
     // quality as both options (clamped there by the variant); none when neither makes one, when the
-    // file is unreadable or larger than sourceFileLimit, or when the fallback's queue is full.
+    // file is unreadable or larger than sourceFileLimit, or when the fallback's queue is full; none too
+    // when these makers went while the host answered.
     QCoro::Task<std::optional<QByteArray>> renderFile(QString path, GalleryAssetVariant variant, int edge,
                                                       int quality);
 
@@ -71,4 +73,5 @@ private:
 
     std::shared_ptr<HostChannelClient> host_;
     AdmissionGate fallbackGate_;
+    Lifetime lifetime_;
 };

@@ -33,15 +33,16 @@ void tell(const SessionRenditions::SourceCallback& onSource, const char* source)
 }
 
 QCoro::Task<Made> makeFileRendition(GalleryItemAccess* access, GalleryRenditions* renditions,
-                                    GalleryItem item, GalleryAssetVariant variant, int edge, int quality) {
+                                    Lifetime::Guard owner, GalleryItem item, GalleryAssetVariant variant,
+                                    int edge, int quality) {
     const std::function<QCoro::Task<std::optional<QByteArray>>(QString)> render = [renditions, variant, edge,
                                                                                    quality](QString path) {
         return renditions->renderFile(std::move(path), variant, edge, quality);
     };
     QCoro::Task<std::optional<std::optional<QByteArray>>> opening = access->withFileAccess(item, render);
     std::optional<std::optional<QByteArray>> made = co_await std::move(opening);
-    // A bookmark that gives no file still leaves the item's own path to try.
-    if (!made && item.bookmarkData) {
+    // A bookmark that gives no file still leaves the item's own path to try, while the access is there.
+    if (!made && item.bookmarkData && owner.alive()) {
         GalleryItem atPath = item;
         atPath.bookmarkData.reset();
         QCoro::Task<std::optional<std::optional<QByteArray>>> reopening =
@@ -161,7 +162,8 @@ QCoro::Task<std::optional<QByteArray>> SessionRenditions::renditionLoad(GalleryI
     QCoro::Task<Made> making =
         item.kind == GalleryItemKind::MobileLibraryAsset
             ? makeAssetRendition(dependencies.access, dependencies.photoLibrary, item, edge, quality)
-            : makeFileRendition(dependencies.access, dependencies.renditions, item, variant, edge, quality);
+            : makeFileRendition(dependencies.access, dependencies.renditions, guard, item, variant, edge,
+                                quality);
     Made made = co_await std::move(making);
     if (made.unavailable) {
         tell(onSource, "unavailable");
