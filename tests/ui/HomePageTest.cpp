@@ -41,6 +41,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -483,11 +484,16 @@ TEST_F(HomePage, escapeClosesSettingsOpenedFromTheGearOrFromTheDrawer) {
         QTest::mouseClick(&window, Qt::LeftButton, {},
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     };
-    const auto entryLabelled = [&](const QString& label) -> QQuickItem* {
-        for (QQuickItem* entry : window.contentItem()->findChildren<QQuickItem*>()) {
-            if (entry->inherits("QQuickItemDelegate") && entry->property("label") == QVariant(label) &&
-                entry->isVisible() && entry->window())
-                return entry;
+    // The drawer's entries are in the window's overlay, under the drawer's own item.
+    const std::function<QQuickItem*(QQuickItem*, const QString&)> entryLabelled =
+        [&](QQuickItem* under, const QString& label) -> QQuickItem* {
+        if (!under)
+            return nullptr;
+        if (under->inherits("QQuickItemDelegate") && under->property("label") == QVariant(label))
+            return under;
+        for (QQuickItem* child : under->childItems()) {
+            if (QQuickItem* found = entryLabelled(child, label))
+                return found;
         }
         return nullptr;
     };
@@ -505,7 +511,8 @@ TEST_F(HomePage, escapeClosesSettingsOpenedFromTheGearOrFromTheDrawer) {
     auto* drawer = window.rootObject()->findChild<QObject*>(u"drawer"_s);
     ASSERT_NE(drawer, nullptr);
     processEventsUntil([&] { return drawer->property("position").toReal() == 1.0; });
-    QQuickItem* settingsEntry = entryLabelled(u"Settings"_s);
+    QQuickItem* settingsEntry =
+        entryLabelled(drawer->property("contentItem").value<QQuickItem*>(), u"Settings"_s);
     ASSERT_NE(settingsEntry, nullptr);
     click(settingsEntry);
     ASSERT_EQ(settle(2), 2);
