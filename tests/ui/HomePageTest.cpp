@@ -9,6 +9,7 @@
 #include "network/server/ServerProvider.h"
 #include "network/server/ServerService.h"
 #include "support/EventLoopWait.h"
+#include "support/LogCapture.h"
 #include "support/QtWarningCapture.h"
 #include "support/WaitFor.h"
 #include "ui/SettingsTestWorld.h"
@@ -19,10 +20,13 @@
 #include "ui/home/HomeStartedNotifier.h"
 #include "ui/home/HomeTabNotifier.h"
 #include "ui/home/HomeTabsModel.h"
+#include "ui/home/NavigatorHomeScreens.h"
 #include "ui/home/QmlStartScreenSingleton.h"
 #include "ui/home/QuickOptionsController.h"
 #include "ui/home/StartScreenController.h"
 #include "ui/kit/KitProviders.h"
+#include "ui/kit/PageNavigator.h"
+#include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/RootApp.h"
 #include "ui/settings/SettingBinding.h"
@@ -32,9 +36,12 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -246,18 +253,31 @@ TEST_F(HomePage, restartingFromTheNoticeStartsTheServerThenReportsThenScans) {
     EXPECT_EQ(scans, QStringList{u"plain"_s});
 }
 
-TEST_F(HomePage, aRestartThatFailsShowsItsErrorAndTheWarningStays) {
+// The snack bar says it in the user's language; the server's own reason, in English, is for the log.
+TEST_F(HomePage, aRestartThatFailsShowsTheWarningInTheLanguageAndLogsTheReason) {
+    struct BackToEnglish {
+        ~BackToEnglish() { test::waitFor(localeSettings().selectLocale(AppLocale::En)); }
+    } backToEnglish;
+    test::waitFor(localeSettings().selectLocale(AppLocale::De));
     QTcpServer occupant;
     ASSERT_TRUE(occupant.listen(QHostAddress::LocalHost, 0));
     test::waitFor(world.container->get(settingsProvider).setPort(occupant.serverPort()));
     HomePageController page(dependencies());
     markStarted();
     screens.answer = true;
+    LogCapture logs;
 
     test::waitFor(page.showServerErrorNotice());
 
-    ASSERT_EQ(world.navigator.errors.size(), 1);
-    EXPECT_FALSE(world.navigator.errors.front().isEmpty());
+    EXPECT_EQ(world.navigator.errors, QStringList{u"Serverfehler"_s});
+    const auto failure =
+        std::find_if(logs.records().begin(), logs.records().end(), [](const LogRecord& record) {
+            return record.message == u"Restarting the server failed"_s;
+        });
+    ASSERT_NE(failure, logs.records().end());
+    EXPECT_EQ(failure->level, LogLevel::Warning);
+    EXPECT_TRUE(failure->error.value_or(QString()).contains(QString::number(occupant.serverPort())))
+        << failure->error.value_or(QString()).toStdString();
     EXPECT_TRUE(world.navigator.infos.isEmpty());
     EXPECT_TRUE(page.serverDown());
     EXPECT_TRUE(scans.isEmpty());
@@ -424,6 +444,81 @@ TEST_F(HomePage, theOpenPageTakesANewLanguagesTextsInTheItemsItHas) {
     ASSERT_EQ(labelChanges.count(), 4);
     for (const QList<QVariant>& change : labelChanges)
         EXPECT_EQ(change.at(2).value<QList<int>>(), QList<int>{HomeTabsModel::LabelRole});
+}
+
+// The compact home page in the real root view, driven by the mouse and keys as a user would: Settings
+// opened from the gear and from the drawer both close on Escape, the drawer's closing leaving the focus
+// with the page it pushed.
+TEST_F(HomePage, escapeClosesSettingsOpenedFromTheGearOrFromTheDrawer) {
+    RootApp root({world.container->read(settingsProvider), std::nullopt,
+                  world.container->read(appNavigatorProvider), world.container->read(pageNavigatorProvider),
+                  world.container->read(dialogHostProvider), world.container->read(snackBarsProvider),
+                  nullptr, nullptr});
+    StartScreenController startScreen({
+        .persistence = world.container->read(persistenceProvider),
+        .home = dependencies(),
+        .screens = std::make_shared<NavigatorHomeScreens>(NavigatorHomeScreens::Dependencies{
+            world.container->read(pageNavigatorProvider), world.container->read(dialogHostProvider)}),
+        .rebuildTray = [] {},
+    });
+    test::waitFor(startScreen.completeWelcome());
+    QmlThemeSingleton::setInstance(&root.theme());
+    QmlNavigatorSingleton::setInstance(&root.navigatorView());
+    QmlStartScreenSingleton::setInstance(&startScreen);
+    QQuickView window;
+    window.setResizeMode(QQuickView::SizeRootObjectToView);
+    window.resize(600, 800);
+    window.setSource(QUrl(u"qrc:/Vistrela/RootView.qml"_s));
+    ASSERT_EQ(window.status(), QQuickView::Ready) << window.errors().value(0).toString().toStdString();
+    window.show();
+    window.requestActivate();
+    processEventsUntil([&] { return window.isExposed(); });
+    auto* stack = window.rootObject()->findChild<QQuickItem*>(u"pageStack"_s);
+    ASSERT_NE(stack, nullptr);
+    const auto settle = [&](int depth) {
+        processEventsUntil(
+            [&] { return stack->property("depth").toInt() == depth && !stack->property("busy").toBool(); });
+        return stack->property("depth").toInt();
+    };
+    const auto click = [&](QQuickItem* item) {
+        QTest::mouseClick(&window, Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    // The drawer's entries are in the window's overlay, under the drawer's own item.
+    const std::function<QQuickItem*(QQuickItem*, const QString&)> entryLabelled =
+        [&](QQuickItem* under, const QString& label) -> QQuickItem* {
+        if (!under)
+            return nullptr;
+        if (under->inherits("QQuickItemDelegate") && under->property("label") == QVariant(label))
+            return under;
+        for (QQuickItem* child : under->childItems()) {
+            if (QQuickItem* found = entryLabelled(child, label))
+                return found;
+        }
+        return nullptr;
+    };
+
+    auto* gear = window.rootObject()->findChild<QQuickItem*>(u"settingsButton"_s);
+    ASSERT_NE(gear, nullptr);
+    click(gear);
+    ASSERT_EQ(settle(2), 2);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(settle(1), 1);
+
+    auto* menu = window.rootObject()->findChild<QQuickItem*>(u"menuButton"_s);
+    ASSERT_NE(menu, nullptr);
+    click(menu);
+    auto* drawer = window.rootObject()->findChild<QObject*>(u"drawer"_s);
+    ASSERT_NE(drawer, nullptr);
+    processEventsUntil([&] { return drawer->property("position").toReal() == 1.0; });
+    QQuickItem* settingsEntry =
+        entryLabelled(drawer->property("contentItem").value<QQuickItem*>(), u"Settings"_s);
+    ASSERT_NE(settingsEntry, nullptr);
+    click(settingsEntry);
+    ASSERT_EQ(settle(2), 2);
+    processEventsUntil([&] { return !drawer->property("visible").toBool(); });
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(settle(1), 1);
 }
 
 } // namespace

@@ -184,6 +184,9 @@ QCoro::Task<> HomePageController::restartServerOn(Dependencies dependencies, Lif
     } catch (...) {
         failure = describeCurrentException();
     }
+    // The server's own reason (an address in use, in English) goes to the log; the user reads the
+    // warning in their language.
+    showTabLogger().warning(QStringLiteral("Restarting the server failed"), failure);
     if (alive.alive())
-        dependencies.navigator->showErrorSnackBar(failure);
+        dependencies.navigator->showErrorSnackBar(currentTexts().server().error());
 }

@@ -10,6 +10,13 @@ FocusScope {
     // The page stack; none while there is only the start screen.
     property PageNavigator navigator: null
 
+    // A popup that closes (the drawer, as the page it opened slides in) hands the focus to the window
+    // itself, where no key reaches these bindings: it comes back to the view, and so to the topmost page.
+    Window.onActiveFocusItemChanged: {
+        if (Window.activeFocusItem === Window.contentItem)
+            shortcuts.forceActiveFocus();
+    }
+
     Keys.onPressed: event => {
         if (event.key !== Qt.Key_Select)
             return;

@@ -40,6 +40,8 @@ ItemDelegate {
             Layout.fillWidth: true
             text: entry.label
             textFormat: Text.PlainText
+            // Next to the icon, at the start side of the reading direction.
+            horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
             font.pixelSize: AppTheme.typeScale.labelLarge
             font.weight: Font.Medium

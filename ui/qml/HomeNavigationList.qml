@@ -30,6 +30,8 @@ Flickable {
             Layout.bottomMargin: AppTheme.spacing.large
             // The product's name, the same in every language.
             text: "Vistrela"
+            // At the start side of the reading direction, although the name is in Latin script.
+            horizontalAlignment: Text.AlignLeft
             textFormat: Text.PlainText
             font.pixelSize: AppTheme.typeScale.headlineSmall
             color: AppTheme.scheme.onSurface

@@ -172,6 +172,7 @@ Page {
     Drawer {
         id: drawer
 
+        objectName: "drawer"
         edge: home.mirrored ? Qt.RightEdge : Qt.LeftEdge
         width: Math.min(300, home.width - 56)
         height: home.height
@@ -182,6 +183,9 @@ Page {
 
         HomeNavigationList {
             anchors.fill: parent
+            // The drawer lives in the window's overlay, outside the root view's mirroring.
+            LayoutMirroring.enabled: home.mirrored
+            LayoutMirroring.childrenInherit: true
             drawer: true
         }
     }

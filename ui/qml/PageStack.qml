@@ -29,6 +29,8 @@ StackView {
             // item's own method, since the stack also lets go of its pages while it is being destroyed.
             item.StackView.removed.connect(item.destroy);
             stack.push(item);
+            // The keys go to the page on top, whichever way it was opened.
+            item.forceActiveFocus();
         }
 
         function onPopRequested(depth) {

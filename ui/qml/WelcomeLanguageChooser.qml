@@ -72,6 +72,9 @@ ComboBox {
         required property int index
 
         width: ListView.view ? ListView.view.width : implicitWidth
+        // The list lives in the window's overlay, outside the root view's mirroring.
+        LayoutMirroring.enabled: chooser.mirrored
+        LayoutMirroring.childrenInherit: true
         highlighted: chooser.highlightedIndex === index
         Accessible.name: modelData.name
 
@@ -101,6 +104,10 @@ ComboBox {
     // qmllint enable unqualified
 
     popup.width: Math.max(chooser.width, Math.min(chooser.available, 320))
+    // Opens from the chooser's start edge towards the window's inside, and stays inside the window.
+    popup.x: chooser.mirrored ? chooser.width - popup.width : 0
+    popup.leftMargin: AppTheme.spacing.small
+    popup.rightMargin: AppTheme.spacing.small
     popup.background: Rectangle {
         radius: 4
         color: AppTheme.scheme.surfaceContainerHigh
