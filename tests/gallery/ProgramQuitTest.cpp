@@ -106,15 +106,16 @@ TEST(ProgramQuit, quittingTheProgramDuringAShowEndsItOnTheSource) {
     program.terminate();
     EXPECT_TRUE(processEventsUntil([&] { return !controller.state().outgoing; }, 60'000))
         << program.output().toStdString();
-    EXPECT_TRUE(
-        world.source.networkLog().contains(QStringLiteral("[Gallery] STOP outgoing device=\"Charlie\"")));
+    EXPECT_TRUE(world.source.networkLog().contains(
+        QStringLiteral("[Gallery] STOP outgoing device=\"Charlie\" reason=display")));
     ASSERT_TRUE(program.waitForExit()) << program.output().toStdString();
     EXPECT_TRUE(program.exitedNormally()) << program.output().toStdString();
     // The program's own log: it took the show and ended it.
     EXPECT_TRUE(
         program.output().contains(QStringLiteral("[Gallery] START incoming device=\"Alpha\" items=2")))
         << program.output().toStdString();
-    EXPECT_TRUE(program.output().contains(QStringLiteral("[Gallery] STOP incoming device=\"Alpha\"")))
+    EXPECT_TRUE(
+        program.output().contains(QStringLiteral("[Gallery] STOP incoming device=\"Alpha\" reason=quit")))
         << program.output().toStdString();
     EXPECT_EQ(program.exitCode(), 0) << program.output().toStdString();
     // The remote control a user would now close, so that the start it belongs to can finish.
@@ -179,11 +180,12 @@ TEST(ProgramQuit, quittingDuringTheFirstScanEndsAnAcceptedShowOnTheSource) {
     program.terminate();
     EXPECT_TRUE(processEventsUntil([&] { return !controller.state().outgoing; }, 60'000))
         << program.output().toStdString();
-    EXPECT_TRUE(
-        world.source.networkLog().contains(QStringLiteral("[Gallery] STOP outgoing device=\"Charlie\"")));
+    EXPECT_TRUE(world.source.networkLog().contains(
+        QStringLiteral("[Gallery] STOP outgoing device=\"Charlie\" reason=display")));
     ASSERT_TRUE(program.waitForExit()) << program.output().toStdString();
     EXPECT_TRUE(program.exitedNormally()) << program.output().toStdString();
-    EXPECT_TRUE(program.output().contains(QStringLiteral("[Gallery] STOP incoming device=\"Alpha\"")))
+    EXPECT_TRUE(
+        program.output().contains(QStringLiteral("[Gallery] STOP incoming device=\"Alpha\" reason=quit")))
         << program.output().toStdString();
     EXPECT_EQ(program.exitCode(), 0) << program.output().toStdString();
     held.release();
