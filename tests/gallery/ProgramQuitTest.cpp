@@ -82,8 +82,8 @@ TEST(ProgramQuit, quittingTheProgramDuringAShowEndsItOnTheSource) {
         },
         60'000))
         << program.output().toStdString();
-    // The program takes a quit request with its clean-up once its first scan is over; the scan asks its
-    // favourite, this source, last.
+    // The show starts once the program's first scan has reached its favourite, this source, as after any
+    // ordinary start; the next test quits while that scan still waits.
     ASSERT_TRUE(processEventsUntil(
         [&] { return program.output().contains(QStringLiteral("[NearbyDevices] Requesting 127.0.0.1")); },
         60'000))
