@@ -185,8 +185,8 @@ void CompositionRoot::onFirstFrame() {
     runGuarded(runFirstFrameServices(), initLogger(), QStringLiteral("Starting the services failed"));
 }
 
-// The home page's first frame: its tab, the services, then the sleep handler (after the first scan, so
-// that sleep, wake and quit wait for it) and the started mark, also when a service failed to start.
+// The home page's first frame: its tab, the services (which register the sleep handler first) and the
+// started mark, also when a service failed to start.
 QCoro::Task<> CompositionRoot::runFirstFrameServices() {
     const Lifetime::Guard alive = lifetime_.guard();
     const HomeFirstFrame firstFrame{
@@ -205,6 +205,8 @@ QCoro::Task<> CompositionRoot::runFirstFrameServices() {
 }
 
 QCoro::Task<> CompositionRoot::startAppServices(Lifetime::Guard alive) {
+    // Before the server accepts a show: a quit during the first scan still ends it with its peer.
+    registerSleepHandler();
     refreshNetworkState();
     co_await startServerFromSettings();
     if (!alive.alive())
@@ -362,6 +364,9 @@ void CompositionRoot::scheduleAutostart() {
 }
 
 void CompositionRoot::registerSleepHandler() {
+    // The first frame asks again after the services, for when they failed before registering it.
+    if (sleepEvents_)
+        return;
     sleepEvents_ = std::make_unique<DesktopSleepEvents>(DesktopSleepEvents::Dependencies{
         .channel = &DesktopEventChannel::instance(),
         .multicast = container_->read(multicastProvider),

@@ -97,6 +97,7 @@ QCoro::Task<std::optional<GalleryLibrarySnapshot>> GalleryLibraryFile::load() {
     QFile file(*path_);
     if (!file.open(QIODevice::ReadOnly)) {
         unreadableReason_ = file.errorString();
+        warnUnreadable();
         co_return std::nullopt;
     }
     const QByteArray text = file.readAll();
@@ -115,9 +116,18 @@ QCoro::Task<std::optional<GalleryLibrarySnapshot>> GalleryLibraryFile::load() {
     const Decoded decoded = co_await decoding;
     if (decoded.error) {
         unreadableReason_ = decoded.error;
+        warnUnreadable();
         co_return std::nullopt;
     }
     co_return decoded.snapshot;
+}
+
+// Said when it is found: the user may never change the library in this run, and so never see the save
+// that keeps the file aside.
+void GalleryLibraryFile::warnUnreadable() const {
+    logger_.warning(QStringLiteral("Could not read the gallery library ") + *path_ +
+                        QStringLiteral("; this run starts with an empty one"),
+                    unreadableReason_);
 }
 
 QCoro::Task<> GalleryLibraryFile::write(GalleryLibrarySnapshot snapshot) {

@@ -32,6 +32,7 @@ private:
     bool writesEnabled() const { return writesEnabled_ && !closed_; }
     void writeText(const QByteArray& text);
     void keepUnreadableFile();
+    void warnUnreadable() const;
     void restoreBackupIfMissing() const;
     QString sibling(const char* suffix) const;
 

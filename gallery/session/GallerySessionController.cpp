@@ -70,11 +70,15 @@ GallerySessionController::GallerySessionController(Dependencies dependencies, QO
           .cancellation = &sessionCancelToken_,
           .applyReceiverState = [this](const Json& report) { applyReceiverState(report); },
           .resumeManifest = [this] { return incoming_.resumeManifest(); },
-          .giveUpOutgoing = [this] { return ender_.endOutgoingSession(EndOutgoing{.notifyDisplay = false}); },
+          .giveUpOutgoing =
+              [this] {
+                  return ender_.endOutgoingSession(
+                      EndOutgoing{.notifyDisplay = false, .reason = SessionStopReason::GaveUp});
+              },
           .giveUpIncoming =
               [this] {
-                  return ender_.endIncomingSession(
-                      EndIncoming{.notifySource = false, .returnToFirstPage = true});
+                  return ender_.endIncomingSession(EndIncoming{
+                      .notifySource = false, .returnToFirstPage = true, .reason = SessionStopReason::GaveUp});
               },
       })
     , presentation_(SessionPresentation::Dependencies{
@@ -305,12 +309,15 @@ GallerySessionEnds::Sessions GallerySessionController::sessions() const {
     return running;
 }
 
+// Only the program's quit ends the roles without the quick scan that follows an end.
 QCoro::Task<> GallerySessionController::endOutgoingSession(bool rescan) {
-    return ender_.endOutgoingSession(EndOutgoing{.rescan = rescan});
+    return ender_.endOutgoingSession(EndOutgoing{
+        .rescan = rescan, .reason = rescan ? SessionStopReason::Source : SessionStopReason::Quit});
 }
 
 QCoro::Task<> GallerySessionController::endIncomingSession(bool rescan) {
-    return ender_.endIncomingSession(EndIncoming{.rescan = rescan});
+    return ender_.endIncomingSession(EndIncoming{
+        .rescan = rescan, .reason = rescan ? SessionStopReason::Display : SessionStopReason::Quit});
 }
 
 bool GallerySessionController::isValidCommand(const Json& command) {

@@ -26,6 +26,10 @@ QString quotedPeerAlias(const Device& device) {
     return QLatin1Char('"') + singleLineLogText(device.alias) + QLatin1Char('"');
 }
 
+QString reasonField(SessionStopReason reason) {
+    return QStringLiteral(" reason=") + sessionStopReasonText(reason);
+}
+
 HttpRequest endRequest(EndpointFingerprintCache& fingerprints, const Device& peer, const QString& sessionId,
                        const QString& token) {
     return HttpRequest::create(
@@ -45,8 +49,9 @@ QCoro::Task<> SessionEnder::endIncomingSession(EndIncoming how) {
     if (!state().incoming)
         co_return;
     const IncomingGallerySession ended = *state().incoming;
-    dependencies_.log->traceStop(ended.sessionId,
-                                 QStringLiteral("incoming device=") + quotedPeerAlias(ended.source));
+    dependencies_.log->traceStop(ended.sessionId, QStringLiteral("incoming device=") +
+                                                      quotedPeerAlias(ended.source) +
+                                                      reasonField(how.reason));
     dependencies_.publish(state().withIncoming(std::nullopt));
     if (how.returnToFirstPage && dependencies_.pages)
         dependencies_.pages->returnToFirstPage();
@@ -67,8 +72,9 @@ QCoro::Task<> SessionEnder::endOutgoingSession(EndOutgoing how) {
     if (!state().outgoing)
         co_return;
     const OutgoingGallerySession ended = *state().outgoing;
-    dependencies_.log->traceStop(ended.sessionId,
-                                 QStringLiteral("outgoing device=") + quotedPeerAlias(ended.device));
+    dependencies_.log->traceStop(ended.sessionId, QStringLiteral("outgoing device=") +
+                                                      quotedPeerAlias(ended.device) +
+                                                      reasonField(how.reason));
     dependencies_.publish(state().withOutgoing(std::nullopt));
     const Lifetime::Guard ender = lifetime_.guard();
     QCoro::Task<> releasing = releaseSessionResources();

@@ -5,6 +5,7 @@
 #include "core/state/Lazy.h"
 #include "core/state/StateNotifier.h"
 #include "gallery/session/GallerySessionState.h"
+#include "gallery/session/SessionStopReason.h"
 
 #include <QString>
 #include <functional>
@@ -58,14 +59,18 @@ public:
         AssetBytesCache* memory = nullptr;
     };
 
+    // The reason defaults to this side's own end: the display's for an incoming show, the source's for an
+    // outgoing one.
     struct EndIncoming {
         bool notifySource = true;
         bool returnToFirstPage = false;
         bool rescan = true;
+        SessionStopReason reason = SessionStopReason::Display;
     };
     struct EndOutgoing {
         bool notifyDisplay = true;
         bool rescan = true;
+        SessionStopReason reason = SessionStopReason::Source;
     };
 
     explicit SessionEnder(Dependencies dependencies);

@@ -144,12 +144,12 @@ QCoro::Task<ServerResponse> SessionRoutes::endSession(std::shared_ptr<GallerySes
     const std::optional<QString> token = bearerTokenOf(request);
     // The peer that is told of an end never tells back.
     if (controller->isIncomingRequest(sessionId, token)) {
-        QCoro::Task<> ending = controller->endIncomingSession(
-            GallerySessionController::EndIncoming{.notifySource = false, .returnToFirstPage = true});
+        QCoro::Task<> ending = controller->endIncomingSession(GallerySessionController::EndIncoming{
+            .notifySource = false, .returnToFirstPage = true, .reason = SessionStopReason::Source});
         co_await std::move(ending);
     } else if (controller->isOutgoingRequest(sessionId, token)) {
-        QCoro::Task<> ending =
-            controller->endOutgoingSession(GallerySessionController::EndOutgoing{.notifyDisplay = false});
+        QCoro::Task<> ending = controller->endOutgoingSession(GallerySessionController::EndOutgoing{
+            .notifyDisplay = false, .reason = SessionStopReason::Display});
         co_await std::move(ending);
     } else {
         co_return invalidSessionToken();

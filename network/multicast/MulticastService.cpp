@@ -131,12 +131,17 @@ QCoro::Task<> MulticastService::sendCopies(AnnounceOptions options) {
         addLog(options.exit ? QStringLiteral("[UDP] Exit announcement to %1 via %2").arg(target, via)
                             : QStringLiteral("[UDP] Announcement to %1; TCP endpoint %2 via %3")
                                   .arg(target, QString::number(currentTcpPort()), via));
+        announcementFailure_.reset();
     } catch (...) {
         if (!alive.alive())
             co_return;
+        // Offline, every announcement fails the same way: the failure is told when it starts or changes.
         const QString error = describeCurrentException();
-        logger_.warning(QStringLiteral("Failed to send multicast announcement"), error);
-        addLog(QStringLiteral("[UDP] Announcement failed: ") + error);
+        if (announcementFailure_ != error) {
+            logger_.warning(QStringLiteral("Failed to send multicast announcement"), error);
+            addLog(QStringLiteral("[UDP] Announcement failed: ") + error);
+        }
+        announcementFailure_ = error;
     }
     if (socket)
         socket->close();

@@ -117,6 +117,8 @@ private:
     std::optional<QList<MulticastInterface>> interfaceCache_;
     std::optional<std::chrono::milliseconds> interfaceCacheAt_;
     std::optional<std::chrono::milliseconds> lastAnnouncementAt_;
+    // The error of the last announcement, while announcements keep failing.
+    std::optional<QString> announcementFailure_;
     SerialChain operationChain_;
     Lifetime lifetime_;
 };

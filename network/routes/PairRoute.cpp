@@ -1,6 +1,7 @@
 #include "network/routes/PairRoute.h"
 
 #include "core/async/EventBoundary.h"
+#include "core/logging/PeerTextForLog.h"
 #include "core/platform/DeviceInfo.h"
 #include "core/platform/Platform.h"
 #include "core/settings/SettingsNotifier.h"
@@ -72,6 +73,16 @@ private:
     QMetaObject::Connection stateWatch_;
 };
 
+const Logger& pairingLogger() {
+    static const Logger logger(QStringLiteral("Pairing"));
+    return logger;
+}
+
+// The requester as the log names it: its alias, which it chose, on one line, and where it asked from.
+QString requesterForLog(const FavoriteDevice& candidate) {
+    return QLatin1Char('"') + peerTextForLog(candidate.alias) + QStringLiteral("\" at ") + candidate.ip;
+}
+
 } // namespace
 
 PairRoute::PairRoute(const ServerContext& context, Dependencies dependencies)
@@ -127,6 +138,7 @@ QCoro::Task<ServerResponse> PairRoute::answer(RouteIdentity identity, ServerRequ
 
     const FavoriteDevice candidate =
         candidateFor(pairRequest, remoteAddressOf(request), identity.port, in.pairingIds->next(), existing);
+    pairingLogger().info(QStringLiteral("Pairing request from ") + requesterForLog(candidate));
     auto channel = std::make_shared<PairResponseChannel>();
     context.update(
         [&requester, &channel](const std::optional<ServerState>& state) -> std::optional<ServerState> {
@@ -165,7 +177,16 @@ QCoro::Task<ServerResponse> PairRoute::answer(RouteIdentity identity, ServerRequ
         return state->withoutPendingPairing();
     });
 
-    if (!accepted.value_or(false))
+    if (!accepted) {
+        pairingLogger().info(QStringLiteral("Pairing request from ") + requesterForLog(candidate) +
+                             QStringLiteral(" went unanswered"));
         co_return jsonResponse(403, QStringLiteral("Pairing request declined"));
+    }
+    if (!*accepted) {
+        pairingLogger().info(QStringLiteral("Declined the pairing request from ") +
+                             requesterForLog(candidate));
+        co_return jsonResponse(403, QStringLiteral("Pairing request declined"));
+    }
+    pairingLogger().info(QStringLiteral("Approved the pairing request from ") + requesterForLog(candidate));
     co_return jsonRecordResponse(200, PairDto{own, candidate.id}.toJson());
 }

@@ -215,7 +215,7 @@ protected:
     QStringList atScan_;
 };
 
-TEST_F(FirstFrame, startsTheServerFromTheSettingsThenScansThenHandlesSleep) {
+TEST_F(FirstFrame, handlesSleepAndQuitThenStartsTheServerFromTheSettingsThenScans) {
     ProviderContainer& container = root_.container();
     const quint16 port = freePort();
     test::waitFor(container.get(settingsProvider).setPort(port));
@@ -226,7 +226,8 @@ TEST_F(FirstFrame, startsTheServerFromTheSettingsThenScansThenHandlesSleep) {
     const std::optional<ServerState>& server = container.get(serverProvider).state();
     ASSERT_TRUE(server.has_value());
     EXPECT_EQ(server->port, port);
-    EXPECT_EQ(atScan_, QStringList{u"server=1 addresses=1 sleepHandler=0 started=0"_s});
+    // The quit handler is there before the server takes a show, so a quit during the scan ends it.
+    EXPECT_EQ(atScan_, QStringList{u"server=1 addresses=1 sleepHandler=1 started=0"_s});
     EXPECT_TRUE(DesktopEventChannel::instance().hasListener());
     EXPECT_TRUE(container.get(homeStartedProvider).state());
     EXPECT_TRUE(view_.errors.isEmpty());

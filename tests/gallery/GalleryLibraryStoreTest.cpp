@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -96,8 +97,18 @@ TEST_F(LibraryStoreTest, aFileThatCannotBeReadIsKeptAsideBeforeTheFirstSaveRepla
         SCOPED_TRACE(text.toStdString());
         writeBytes(world.libraryPath(), text);
         writeBytes(sibling(".unreadable"), "an older one");
+        LogCapture loadLog;
         const auto notifier = world.loadedNotifier();
         EXPECT_TRUE(notifier->state().loaded);
+        // Said at start, also when nothing is ever saved in this run.
+        const QString unreadableLine = QStringLiteral("Could not read the gallery library ") +
+                                       world.libraryPath() +
+                                       QStringLiteral("; this run starts with an empty one");
+        EXPECT_EQ(loadLog.count(QStringLiteral("GalleryLibrary"), unreadableLine), 1);
+        EXPECT_TRUE(
+            std::any_of(loadLog.records().begin(), loadLog.records().end(), [&](const LogRecord& record) {
+                return record.message == unreadableLine && record.level == LogLevel::Warning && record.error;
+            }));
         EXPECT_EQ(notifier->state().snapshot(), GalleryLibrarySnapshot{});
         EXPECT_EQ(readBytes(world.libraryPath()), text);
 

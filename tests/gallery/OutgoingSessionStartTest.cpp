@@ -274,7 +274,8 @@ TEST_F(OutgoingStart, aRefusedOrUnusableAnswerEndsTheSessionWithItsMessage) {
                                  QStringLiteral("[Gallery] PREP remote failed ") + step.failureTrace),
                   1);
         EXPECT_EQ(failures.count(sessionLogger, QStringLiteral("Remote gallery preparation failed")), 1);
-        EXPECT_TRUE(networkLog().contains(QStringLiteral("[Gallery] STOP outgoing device=\"Bravo\"")));
+        EXPECT_TRUE(
+            networkLog().contains(QStringLiteral("[Gallery] STOP outgoing device=\"Bravo\" reason=source")));
         EXPECT_FALSE(world_.source.wakeLock->held);
         world_.source.pages->closeAll();
     }
@@ -315,8 +316,10 @@ TEST_F(OutgoingStart, aDisplayThatDoesNotConnectInTimeIsProbedAgainAndNotCalledO
     start(photos(2));
     ASSERT_TRUE(processEventsUntil([&] { return silent.connections() == 1; }));
     clock_->advance(5s);
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return networkLog().contains(QStringLiteral("[Gallery] STOP outgoing device=\"Bravo\"")); }));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return networkLog().contains(
+            QStringLiteral("[Gallery] STOP outgoing device=\"Bravo\" reason=source"));
+    }));
     // The display may hold the session, so it is told of the end, at the same silent address.
     clock_->advance(5s);
     ASSERT_TRUE(processEventsUntil([&] { return !page_->errors.isEmpty(); }));
@@ -411,7 +414,8 @@ TEST_F(OutgoingStart, aStartPageGoneWhileTheWakeLockTurnsOnEndsTheSessionUntold)
 
     EXPECT_FALSE(controller().state().outgoing.has_value());
     EXPECT_TRUE(world_.source.pages->pushed.isEmpty());
-    EXPECT_TRUE(networkLog().contains(QStringLiteral("[Gallery] STOP outgoing device=\"Bravo\"")));
+    EXPECT_TRUE(
+        networkLog().contains(QStringLiteral("[Gallery] STOP outgoing device=\"Bravo\" reason=source")));
     // The end was complete when the start returned; the display was never asked, so it is not told.
     EXPECT_TRUE(display_->endedSessions.isEmpty());
     EXPECT_EQ(tracedStartingWith(QStringLiteral("PREP")), 0);
@@ -437,7 +441,8 @@ TEST_F(OutgoingStart, theDisplayIsNamedAsTheUserNamedIt) {
 
     EXPECT_TRUE(networkLog().contains(
         QStringLiteral("[Gallery] START outgoing preparing device=\"Living room\" items=2")));
-    EXPECT_TRUE(networkLog().contains(QStringLiteral("[Gallery] STOP outgoing device=\"Living room\"")));
+    EXPECT_TRUE(networkLog().contains(
+        QStringLiteral("[Gallery] STOP outgoing device=\"Living room\" reason=source")));
     EXPECT_EQ(page_->errors, QStringList{QStringLiteral("Living\nroom: Busy with another show")});
 }
 

@@ -509,7 +509,7 @@ TEST_F(SessionAcceptance, withoutAMountedNavigatorTheSessionEndsRightAfterItsAcc
     EXPECT_TRUE(
         log.contains(QStringLiteral("[Gallery] START incoming device=\"Al pha\" items=3 display@1280")))
         << log.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("[Gallery] STOP incoming device=\"Al pha\"")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[Gallery] STOP incoming device=\"Al pha\" reason=display")));
 }
 
 // A session ended while its acceptance waited is not answered as accepted, leaves nothing behind and

@@ -302,8 +302,8 @@ TEST(SessionGiveUp, anUnreachableDisplayIsGivenUpThirtySecondsAfterTheFirstFailu
     EXPECT_FALSE(controller.isGiveUpArmed());
     // Given up without telling the display, which keeps its side until its own poll fails.
     EXPECT_TRUE(world.display.controller().state().incoming.has_value());
-    EXPECT_TRUE(
-        world.source.networkLog().contains(QStringLiteral("[Gallery] STOP outgoing device=\"Bravo\"")));
+    EXPECT_TRUE(world.source.networkLog().contains(
+        QStringLiteral("[Gallery] STOP outgoing device=\"Bravo\" reason=gave-up")));
 }
 
 TEST(SessionGiveUp, aReachableDisplayArmsNothing) {
@@ -326,10 +326,10 @@ TEST_F(SessionRoutes, theEndRouteEndsTheDisplaysSessionWhichDoesNotTellBack) {
     ASSERT_TRUE(processEventsUntil([&] { return !display.state().incoming; }));
     EXPECT_EQ(world_.display.pages->returns, 1);
     EXPECT_FALSE(world_.display.wakeLock->held);
-    EXPECT_TRUE(
-        world_.display.networkLog().contains(QStringLiteral("[Gallery] STOP incoming device=\"Alpha\"")));
-    EXPECT_TRUE(
-        world_.source.networkLog().contains(QStringLiteral("[Gallery] STOP outgoing device=\"Bravo\"")));
+    EXPECT_TRUE(world_.display.networkLog().contains(
+        QStringLiteral("[Gallery] STOP incoming device=\"Alpha\" reason=source")));
+    EXPECT_TRUE(world_.source.networkLog().contains(
+        QStringLiteral("[Gallery] STOP outgoing device=\"Bravo\" reason=source")));
     EXPECT_FALSE(source.state().outgoing.has_value());
 }
 

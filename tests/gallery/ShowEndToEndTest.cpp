@@ -318,10 +318,10 @@ TEST_F(ShowEndToEnd, aShowEndedOnTheDisplayEndsOnTheSource) {
     ASSERT_TRUE(processEventsUntil([&] { return !source().state().outgoing; }));
 
     EXPECT_FALSE(display().state().incoming);
-    EXPECT_TRUE(
-        world_.display.networkLog().contains(QStringLiteral("[Gallery] STOP incoming device=\"Alpha\"")));
-    EXPECT_TRUE(
-        world_.source.networkLog().contains(QStringLiteral("[Gallery] STOP outgoing device=\"Bravo\"")));
+    EXPECT_TRUE(world_.display.networkLog().contains(
+        QStringLiteral("[Gallery] STOP incoming device=\"Alpha\" reason=display")));
+    EXPECT_TRUE(world_.source.networkLog().contains(
+        QStringLiteral("[Gallery] STOP outgoing device=\"Bravo\" reason=display")));
     EXPECT_FALSE(world_.display.wakeLock->held);
     EXPECT_FALSE(world_.source.wakeLock->held);
 }
@@ -355,8 +355,8 @@ TEST_F(ShowEndToEnd, aDisplayThatFallsSilentIsGivenUpThirtySecondsAfterTheFirstF
     RequestRecorder standIn(clock_, TestIdentity::named(QStringLiteral("Bravo")), displayPort);
     clock_->advance(1s);
     EXPECT_FALSE(source().state().outgoing);
-    EXPECT_TRUE(
-        world_.source.networkLog().contains(QStringLiteral("[Gallery] STOP outgoing device=\"Bravo\"")));
+    EXPECT_TRUE(world_.source.networkLog().contains(
+        QStringLiteral("[Gallery] STOP outgoing device=\"Bravo\" reason=gave-up")));
     // The end's quick scan probes the display after any word to it would have been answered: none was.
     ASSERT_TRUE(processEventsUntil([&] {
         return standIn.seen().contains(QStringLiteral("GET /vorelt/remote/info"));

@@ -140,6 +140,29 @@ TEST_F(Multicast, theGapCountsFromAnAnnouncementThatFailedAfterTheInterfacesWere
     EXPECT_TRUE(network.sent.empty());
 }
 
+// Offline (no interface but the loopback, no default route) every announcement fails alike.
+TEST_F(Multicast, aFailureThatRepeatsIsToldOnceUntilAnAnnouncementGoesOutAgain) {
+    *world.interfaces->list = {fakeInterface(QStringLiteral("lo"), {ip("127.0.0.1")})};
+    network.failUnchosenSend = true;
+    const QString failed = QStringLiteral("[UDP] Announcement failed: Network unreachable");
+    const auto failures = [&] { return world.logLines().count(failed); };
+    WarningLog warnings(QStringLiteral("Multicast"));
+    announce({.force = true});
+    announce({.force = true});
+    announce({.force = true});
+    EXPECT_EQ(failures(), 1);
+    EXPECT_EQ(warnings.messages, QStringList{QStringLiteral("Failed to send multicast announcement")});
+
+    network.failUnchosenSend = false;
+    announce({.force = true});
+    EXPECT_TRUE(world.logLines().last().endsWith(QStringLiteral(" via default route")));
+    network.failUnchosenSend = true;
+    announce({.force = true});
+    announce({.force = true});
+    EXPECT_EQ(failures(), 2) << "told again after the announcements went out";
+    EXPECT_EQ(warnings.messages.size(), 2);
+}
+
 TEST_F(Multicast, aBurstSendsThreeCopies120msApartAndAnExitOnlyOne) {
     announce({.burst = true});
     EXPECT_EQ(network.sent.size(), 2u);

@@ -10,6 +10,7 @@
 #include "network/server/ServerService.h"
 #include "support/FakeAppWindow.h"
 #include "support/FakeClock.h"
+#include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
 #include <QRegularExpression>
@@ -244,4 +245,50 @@ TEST(PairRouteCandidateTest, KeepsWhatTheUserSetAndFallsBackToTheOwnPort) {
     EXPECT_FALSE(repaired.allowControlShow);
     EXPECT_TRUE(repaired.hideDevice);
     EXPECT_EQ(repaired.pairId, QStringLiteral("their-id"));
+}
+
+// The log tells each request and what became of it, with the requester's alias and address.
+TEST_F(PairRouteLifecycleTest, TheLogTellsEachRequestAndItsAnswerAtInfo) {
+    const auto infoLines = [](const LogCapture& log) {
+        QStringList lines;
+        for (const LogRecord& record : log.records()) {
+            if (record.loggerName == QLatin1String("Pairing") && record.level == LogLevel::Info)
+                lines << record.message;
+        }
+        return lines;
+    };
+    const QString requester = QStringLiteral("\"Alpha\" at 127.0.0.1");
+    struct Case {
+        bool approve;
+        QString outcome;
+    };
+    for (const Case& answer :
+         {Case{true, QStringLiteral("Approved the pairing request from ") + requester},
+          Case{false, QStringLiteral("Declined the pairing request from ") + requester}}) {
+        SCOPED_TRACE(answer.outcome.toStdString());
+        LogCapture log;
+        auto actions = std::make_shared<PairingRequestActions>(bravo.pairingRequestServices());
+        bravo.ui().onPairingRequestPage = [actions,
+                                           approve = answer.approve](const FavoriteDevice& candidate) {
+            if (approve)
+                actions->approve(candidate);
+            else
+                actions->decline();
+        };
+        WaitingRequest request(bravo.port(), alpha(), QStringLiteral("Alpha"));
+        EXPECT_EQ(request.answer().status, answer.approve ? 200 : 403);
+        EXPECT_EQ(infoLines(log),
+                  (QStringList{QStringLiteral("Pairing request from ") + requester, answer.outcome}));
+    }
+
+    // A request nobody answers in time.
+    LogCapture log;
+    bravo.ui().onPairingRequestPage = nullptr;
+    WaitingRequest request(bravo.port(), TestIdentity::charlie(), QStringLiteral("Charlie"));
+    waitForPage(3);
+    clock->advance(300'000ms);
+    EXPECT_EQ(request.answer().status, 403);
+    EXPECT_EQ(infoLines(log),
+              (QStringList{QStringLiteral("Pairing request from \"Charlie\" at 127.0.0.1"),
+                           QStringLiteral("Pairing request from \"Charlie\" at 127.0.0.1 went unanswered")}));
 }
