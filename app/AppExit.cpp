@@ -48,7 +48,7 @@ QCoro::Task<> endSessions(std::shared_ptr<GallerySessionEnds> sessions) {
     // No quick scan after these ends: the program is leaving.
     co_await sessions->endOutgoingSession(false);
     co_await sessions->endIncomingSession(false);
-    co_await sessions->endLocalSession();
+    co_await sessions->endLocalSession(SessionStopReason::Quit);
 }
 
 QCoro::Task<QString> failureOf(QCoro::Task<> work) {

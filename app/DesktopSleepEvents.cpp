@@ -36,7 +36,7 @@ QCoro::Task<> cleanUpBeforeTermination(std::shared_ptr<GallerySessionEnds> sessi
         runLogged(sessions->endIncomingSession(false),
                   QStringLiteral("Failed to end the incoming session while terminating"));
     co_await std::move(incoming);
-    QCoro::Task<> local = runLogged(sessions->endLocalSession(),
+    QCoro::Task<> local = runLogged(sessions->endLocalSession(SessionStopReason::Quit),
                                     QStringLiteral("Failed to end the local session while terminating"));
     co_await std::move(local);
     QCoro::Task<> announcement =

@@ -5,7 +5,7 @@
 namespace {
 
 QCoro::Task<> keepOutcome(std::shared_ptr<GallerySessionEnds> sessions, std::shared_ptr<bool> ended) {
-    *ended = co_await sessions->endOutgoingSessionOnce();
+    *ended = co_await sessions->endOutgoingSessionOnce(SessionStopReason::Quit);
 }
 
 } // namespace

@@ -99,7 +99,7 @@ QCoro::Task<bool> runClose(std::shared_ptr<const WindowCloseHandler::Dependencie
     if (sessions.any()) {
         co_await in->sessions->endOutgoingSession(true);
         co_await in->sessions->endIncomingSession(true);
-        co_await in->sessions->endLocalSession();
+        co_await in->sessions->endLocalSession(SessionStopReason::Display);
     }
 
     if (!hidden) {

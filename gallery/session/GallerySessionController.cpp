@@ -168,7 +168,7 @@ GallerySessionController::GallerySessionController(Dependencies dependencies, QO
           .availability = &availabilityCheck_,
           .recorder = &shownSelections_,
           .presentation = &presentation_,
-          .endSession = [this] { return ender_.endLocalSession(); },
+          .endSession = [this] { return ender_.endLocalSession(SessionStopReason::Display); },
       })
     , ender_(SessionEnder::Dependencies{
           .sessions = this,

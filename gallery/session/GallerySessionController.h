@@ -153,14 +153,24 @@ public:
 
     QCoro::Task<> endIncomingSession(EndIncoming how) { return ender_.endIncomingSession(how); }
     QCoro::Task<> endOutgoingSession(EndOutgoing how) { return ender_.endOutgoingSession(how); }
-    QCoro::Task<> endLocalSession() override { return ender_.endLocalSession(); }
+    // The player's end of a local show; the program's exit gives its own reason.
+    QCoro::Task<> endLocalSession() { return endLocalSession(SessionStopReason::Display); }
+    QCoro::Task<> endLocalSession(SessionStopReason reason) override {
+        return ender_.endLocalSession(reason);
+    }
     // Stops the session timers; once no session is left also the wake lock, the caches and the session's
     // requests. Every step runs, whatever an earlier one throws.
     QCoro::Task<> releaseSessionResources() { return ender_.releaseSessionResources(); }
     // Ends the outgoing session, telling the display; false while the display may still show it.
-    QCoro::Task<bool> endOutgoingSessionOnExit() { return ender_.endOutgoingSessionOnExit(); }
-    // The same, one run per session: a second call joins the running one.
-    QCoro::Task<bool> endOutgoingSessionOnce() override { return ender_.endOutgoingSessionOnce(); }
+    QCoro::Task<bool> endOutgoingSessionOnExit() {
+        return ender_.endOutgoingSessionOnExit(SessionStopReason::Source);
+    }
+    // The same, one run per session: a second call joins the running one. Without a reason it is the
+    // source's own end, as the remote control asks for it.
+    QCoro::Task<bool> endOutgoingSessionOnce() { return endOutgoingSessionOnce(SessionStopReason::Source); }
+    QCoro::Task<bool> endOutgoingSessionOnce(SessionStopReason reason) override {
+        return ender_.endOutgoingSessionOnce(reason);
+    }
 
     // GallerySessionEnds: the exit's, the window close's and the system quit's view.
     Sessions sessions() const override;

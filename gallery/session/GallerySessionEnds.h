@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gallery/session/SessionStopReason.h"
+
 #include <QString>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -23,11 +25,11 @@ public:
 
     virtual Sessions sessions() const = 0;
     // Ends the outgoing show on its display, joining an end already under way; false when the display
-    // could not be told.
-    virtual QCoro::Task<bool> endOutgoingSessionOnce() = 0;
+    // could not be told. The reason is the one its STOP line gives.
+    virtual QCoro::Task<bool> endOutgoingSessionOnce(SessionStopReason reason) = 0;
     // Each ends its role (notifying the peer); nothing when the role does not run. `rescan` starts the
     // quick scan that normally follows an end.
     virtual QCoro::Task<> endOutgoingSession(bool rescan) = 0;
     virtual QCoro::Task<> endIncomingSession(bool rescan) = 0;
-    virtual QCoro::Task<> endLocalSession() = 0;
+    virtual QCoro::Task<> endLocalSession(SessionStopReason reason) = 0;
 };

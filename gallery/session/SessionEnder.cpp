@@ -89,10 +89,10 @@ QCoro::Task<> SessionEnder::endOutgoingSession(EndOutgoing how) {
         rescan();
 }
 
-QCoro::Task<> SessionEnder::endLocalSession() {
+QCoro::Task<> SessionEnder::endLocalSession(SessionStopReason reason) {
     if (!state().local)
         co_return;
-    dependencies_.log->traceStop(state().local->sessionId, QStringLiteral("local"));
+    dependencies_.log->traceStop(state().local->sessionId, QStringLiteral("local") + reasonField(reason));
     dependencies_.publish(state().withLocal(std::nullopt));
     QCoro::Task<> releasing = releaseSessionResources();
     co_await std::move(releasing);
@@ -126,12 +126,12 @@ QCoro::Task<> SessionEnder::releaseSessionResources() {
     }
 }
 
-QCoro::Task<bool> SessionEnder::endOutgoingSessionOnExit() {
+QCoro::Task<bool> SessionEnder::endOutgoingSessionOnExit(SessionStopReason reason) {
     if (!state().outgoing)
         co_return true;
     const OutgoingGallerySession session = *state().outgoing;
     if (!session.isEstablished()) {
-        QCoro::Task<> ending = endOutgoingSession(EndOutgoing{});
+        QCoro::Task<> ending = endOutgoingSession(EndOutgoing{.reason = reason});
         co_await std::move(ending);
         co_return true;
     }
@@ -151,13 +151,13 @@ QCoro::Task<bool> SessionEnder::endOutgoingSessionOnExit() {
     if (!ender.alive())
         co_return true;
     if (state().outgoingIs(session.sessionId)) {
-        QCoro::Task<> ending = endOutgoingSession(EndOutgoing{.notifyDisplay = false});
+        QCoro::Task<> ending = endOutgoingSession(EndOutgoing{.notifyDisplay = false, .reason = reason});
         co_await std::move(ending);
     }
     co_return true;
 }
 
-QCoro::Task<bool> SessionEnder::endOutgoingSessionOnce() {
+QCoro::Task<bool> SessionEnder::endOutgoingSessionOnce(SessionStopReason reason) {
     if (!state().outgoing)
         co_return true;
     const QString sessionId = state().outgoing->sessionId;
@@ -168,7 +168,7 @@ QCoro::Task<bool> SessionEnder::endOutgoingSessionOnce() {
     const std::shared_ptr<SingleFlight<bool>> flight = pendingEnd_;
     const Lifetime::Guard ender = lifetime_.guard();
     QCoro::Task<bool> ending =
-        flight->run([this, sessionId] { return endOutgoingSessionGuarded(sessionId); });
+        flight->run([this, sessionId, reason] { return endOutgoingSessionGuarded(sessionId, reason); });
     const bool ended = co_await std::move(ending);
     if (ender.alive() && pendingEnd_ == flight && !flight->isRunning()) {
         pendingEnd_.reset();
@@ -177,10 +177,10 @@ QCoro::Task<bool> SessionEnder::endOutgoingSessionOnce() {
     co_return ended;
 }
 
-QCoro::Task<bool> SessionEnder::endOutgoingSessionGuarded(QString sessionId) {
+QCoro::Task<bool> SessionEnder::endOutgoingSessionGuarded(QString sessionId, SessionStopReason reason) {
     const Lifetime::Guard ender = lifetime_.guard();
     try {
-        QCoro::Task<bool> ending = endOutgoingSessionOnExit();
+        QCoro::Task<bool> ending = endOutgoingSessionOnExit(reason);
         co_return co_await std::move(ending);
     } catch (...) {
         logger_.warning(QStringLiteral("Failed to end outgoing show"), describeCurrentException());

@@ -81,19 +81,19 @@ public:
 
     QCoro::Task<> endIncomingSession(EndIncoming how);
     QCoro::Task<> endOutgoingSession(EndOutgoing how);
-    QCoro::Task<> endLocalSession();
+    QCoro::Task<> endLocalSession(SessionStopReason reason);
     // Stops the session timers; once no session is left also the wake lock, the caches and the session's
     // requests. Every step runs, whatever an earlier one throws.
     QCoro::Task<> releaseSessionResources();
     // Ends the outgoing session, telling the display; false while the display may still show it.
-    QCoro::Task<bool> endOutgoingSessionOnExit();
-    // The same, one run per session: a second call joins the running one.
-    QCoro::Task<bool> endOutgoingSessionOnce();
+    QCoro::Task<bool> endOutgoingSessionOnExit(SessionStopReason reason);
+    // The same, one run per session: a second call joins the running one (and keeps its reason).
+    QCoro::Task<bool> endOutgoingSessionOnce(SessionStopReason reason);
 
 private:
     QCoro::Task<> notifyPeerOfEnd(Device peer, QString sessionId, QString token);
     void rescan();
-    QCoro::Task<bool> endOutgoingSessionGuarded(QString sessionId);
+    QCoro::Task<bool> endOutgoingSessionGuarded(QString sessionId, SessionStopReason reason);
     const GallerySessionState& state() const { return dependencies_.sessions->state(); }
 
     Dependencies dependencies_;

@@ -29,8 +29,8 @@ public:
         : journal_(journal) {}
 
     Sessions sessions() const override { return current; }
-    QCoro::Task<bool> endOutgoingSessionOnce() override {
-        journal_ << QStringLiteral("endOutgoingOnce");
+    QCoro::Task<bool> endOutgoingSessionOnce(SessionStopReason reason) override {
+        journal_ << QStringLiteral("endOutgoingOnce ") + sessionStopReasonText(reason);
         const OutgoingEnd behaviour = outgoingEnd;
         const std::shared_ptr<Completion> gate = hang;
         if (behaviour == OutgoingEnd::Fails)
@@ -45,7 +45,9 @@ public:
     QCoro::Task<> endIncomingSession(bool rescan) override {
         return end(QStringLiteral("endIncoming"), rescan);
     }
-    QCoro::Task<> endLocalSession() override { return end(QStringLiteral("endLocal"), std::nullopt); }
+    QCoro::Task<> endLocalSession(SessionStopReason reason) override {
+        return end(QStringLiteral("endLocal ") + sessionStopReasonText(reason), std::nullopt);
+    }
 
     Sessions current;
     OutgoingEnd outgoingEnd = OutgoingEnd::Ends;

@@ -81,7 +81,7 @@ protected:
 };
 
 const QStringList endsAndCleanUp = {
-    u"endOutgoing no rescan"_s, u"endIncoming no rescan"_s, u"endLocal"_s,     u"destroyTray"_s,
+    u"endOutgoing no rescan"_s, u"endIncoming no rescan"_s, u"endLocal quit"_s, u"destroyTray"_s,
     u"announceExit"_s,          u"preventClose off"_s,      u"destroyWindow"_s};
 
 struct ExitCase {
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExitCase{"windowShown", false, false, QStringList{u"hide"_s} + endsAndCleanUp},
                       ExitCase{"windowAlreadyHidden", true, false, endsAndCleanUp},
                       ExitCase{"outgoingShowEnded", false, true,
-                               QStringList{u"endOutgoingOnce"_s, u"hide"_s} + endsAndCleanUp}),
+                               QStringList{u"endOutgoingOnce quit"_s, u"hide"_s} + endsAndCleanUp}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
 
 struct OutgoingFailure {
@@ -154,7 +154,7 @@ TEST_P(AppExitAbandonedTest, givesUpWithTheWindowShownAndLetsALaterExitRunInFull
     }
     ASSERT_TRUE(exit.done());
 
-    EXPECT_EQ(journal_, QStringList({u"endOutgoingOnce"_s, u"activate"_s}));
+    EXPECT_EQ(journal_, QStringList({u"endOutgoingOnce quit"_s, u"activate"_s}));
     EXPECT_TRUE(window_.visible);
     EXPECT_FALSE(window_.destroyed);
     ASSERT_EQ(view_.errors.size(), 1);
@@ -165,7 +165,7 @@ TEST_P(AppExitAbandonedTest, givesUpWithTheWindowShownAndLetsALaterExitRunInFull
     sessions_->outgoingEnd = FakeGallerySessions::OutgoingEnd::Ends;
     journal_.clear();
     test::waitFor(exit_->exitApp());
-    EXPECT_EQ(journal_, QStringList({u"endOutgoingOnce"_s, u"hide"_s}) + endsAndCleanUp);
+    EXPECT_EQ(journal_, QStringList({u"endOutgoingOnce quit"_s, u"hide"_s}) + endsAndCleanUp);
     EXPECT_TRUE(window_.destroyed);
 }
 

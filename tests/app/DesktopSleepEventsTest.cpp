@@ -87,7 +87,7 @@ protected:
         });
 };
 
-const QStringList terminateSteps{u"endOutgoing no rescan"_s, u"endIncoming no rescan"_s, u"endLocal"_s,
+const QStringList terminateSteps{u"endOutgoing no rescan"_s, u"endIncoming no rescan"_s, u"endLocal quit"_s,
                                  u"datagram"_s, u"terminateWindow"_s};
 
 // The restart's own announcement goes out during the restart; the forced quick scan announces after it.
@@ -152,7 +152,7 @@ TEST_F(DesktopEvents, aHangingStepDelaysTheTerminationByThreeSecondsAtMost) {
     sessions_->hang->complete();
     test::waitFor(std::move(quit));
     EXPECT_EQ(journal_, (QStringList{u"endOutgoing no rescan"_s, u"endIncoming no rescan"_s,
-                                     u"terminateWindow"_s, u"endLocal"_s, u"datagram"_s}));
+                                     u"terminateWindow"_s, u"endLocal quit"_s, u"datagram"_s}));
 }
 
 TEST_F(DesktopEvents, theRegisteredHandlerReceivesTheChannelsEventsUntilItGoes) {

@@ -68,11 +68,11 @@ TEST_F(QuitShortcutTest, aHeldKeyAsksOnce) {
     QKeyEvent held(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, QString(), true);
     QCoreApplication::sendEvent(&window_, &held);
     QCoreApplication::processEvents();
-    EXPECT_EQ(journal_.count(u"endOutgoingOnce"_s), 1);
+    EXPECT_EQ(journal_.count(u"endOutgoingOnce quit"_s), 1);
 
     QTest::keyClick(&window_, Qt::Key_Q, Qt::ControlModifier);
     QCoreApplication::processEvents();
-    EXPECT_EQ(journal_.count(u"endOutgoingOnce"_s), 2);
+    EXPECT_EQ(journal_.count(u"endOutgoingOnce quit"_s), 2);
 }
 
 TEST_F(QuitShortcutTest, aDeletedShortcutNoLongerQuits) {

@@ -38,8 +38,8 @@ namespace {
 class FakeSessions : public GallerySessionEnds {
 public:
     Sessions sessions() const override { return running; }
-    QCoro::Task<bool> endOutgoingSessionOnce() override {
-        calls << QStringLiteral("endOutgoingSessionOnce");
+    QCoro::Task<bool> endOutgoingSessionOnce(SessionStopReason reason) override {
+        calls << QStringLiteral("endOutgoingSessionOnce ") + sessionStopReasonText(reason);
         const bool result = outgoingEndSucceeds;
         const std::shared_ptr<Completion> gate = outgoingEndGate_;
         if (holdOutgoingEnd)
@@ -52,7 +52,9 @@ public:
     QCoro::Task<> endIncomingSession(bool rescan) override {
         return record(QStringLiteral("endIncomingSession rescan=%1").arg(rescan));
     }
-    QCoro::Task<> endLocalSession() override { return record(QStringLiteral("endLocalSession")); }
+    QCoro::Task<> endLocalSession(SessionStopReason reason) override {
+        return record(QStringLiteral("endLocalSession ") + sessionStopReasonText(reason));
+    }
 
     void releaseOutgoingEnd() { outgoingEndGate_->complete(); }
 
@@ -225,9 +227,9 @@ TEST_F(WindowCloseTest, aConfirmedCloseDuringAnIncomingShowEndsItAndStaysInTheTr
 
     EXPECT_EQ(window_.calls, QStringList{QStringLiteral("hide")});
     EXPECT_EQ(saves_, 1);
-    EXPECT_EQ(sessions_->calls,
-              (QStringList{QStringLiteral("endOutgoingSession rescan=1"),
-                           QStringLiteral("endIncomingSession rescan=1"), QStringLiteral("endLocalSession")}))
+    EXPECT_EQ(sessions_->calls, (QStringList{QStringLiteral("endOutgoingSession rescan=1"),
+                                             QStringLiteral("endIncomingSession rescan=1"),
+                                             QStringLiteral("endLocalSession display")}))
         << "only an outgoing show is ended before the window goes";
     EXPECT_FALSE(exit_->isExiting());
     EXPECT_FALSE(isClosing());
@@ -334,7 +336,7 @@ TEST_P(WindowCloseOutgoingTest, anOutgoingShowThatIsNotConfirmedEndedKeepsTheWin
               QStringList{currentTexts().slideshow().endUnconfirmed(QStringLiteral("Living room"))});
     EXPECT_TRUE(view_.errors.value(0).contains(QStringLiteral("Living room")));
     EXPECT_TRUE(window_.calls.isEmpty());
-    EXPECT_EQ(sessions_->calls, QStringList{QStringLiteral("endOutgoingSessionOnce")});
+    EXPECT_EQ(sessions_->calls, QStringList{QStringLiteral("endOutgoingSessionOnce quit")});
     EXPECT_FALSE(exit_->isExiting());
     EXPECT_FALSE(isClosing());
 }

@@ -153,7 +153,7 @@ TEST_F(LocalShow, playsTheAvailablePhotosReportsTheSkippedOnesAndEndsWhenThePlay
     test::waitFor(std::move(*started_));
     started_.reset();
     EXPECT_FALSE(controller().state().any());
-    EXPECT_TRUE(world_.source.networkLog().contains(QStringLiteral("[Gallery] STOP local")));
+    EXPECT_TRUE(world_.source.networkLog().contains(QStringLiteral("[Gallery] STOP local reason=display")));
     EXPECT_FALSE(world_.source.wakeLock->held);
 }
 
@@ -172,7 +172,14 @@ TEST_F(LocalShow, aSelectionWithNothingLeftFailsAndWaitsForTheUserToLeave) {
     EXPECT_EQ(controller().state().local, failed);
 
     test::waitFor(controller().endLocalSession());
-    EXPECT_TRUE(world_.source.networkLog().contains(QStringLiteral("[Gallery] STOP local")));
+    EXPECT_TRUE(world_.source.networkLog().contains(QStringLiteral("[Gallery] STOP local reason=display")));
+}
+
+TEST_F(LocalShow, theProgramsQuitGivesItsReason) {
+    start(photos(2));
+    settle();
+    test::waitFor(controller().endLocalSession(SessionStopReason::Quit));
+    EXPECT_TRUE(world_.source.networkLog().contains(QStringLiteral("[Gallery] STOP local reason=quit")));
 }
 
 TEST_F(LocalShow, theShuffleSettingShufflesTheReadyShowOfAtLeastTwoPhotos) {
@@ -231,7 +238,7 @@ TEST_F(LocalShow, aShowEndedDuringTheCheckIsNotRevivedByItsResult) {
     ASSERT_TRUE(checkIsHeld());
 
     test::waitFor(controller().endLocalSession());
-    EXPECT_TRUE(world_.source.networkLog().contains(QStringLiteral("[Gallery] STOP local")));
+    EXPECT_TRUE(world_.source.networkLog().contains(QStringLiteral("[Gallery] STOP local reason=display")));
     releaseTheCheck();
     ASSERT_TRUE(processEventsUntil(
         [&] { return traced(QStringLiteral("PREP local cancelled after availability")); }));
@@ -278,6 +285,6 @@ TEST_F(LocalShow, aDesktopWithoutAWakeLockStillShowsAndAStartPageGoneMeanwhileEn
     test::waitFor(controller().startLocalSession(page_, photos(2)));
     EXPECT_FALSE(controller().state().any());
     EXPECT_EQ(pages().pushed.size(), 1);
-    EXPECT_EQ(world_.source.networkLog().count(QStringLiteral("[Gallery] STOP local")), 2);
+    EXPECT_EQ(world_.source.networkLog().count(QStringLiteral("[Gallery] STOP local reason=display")), 2);
     EXPECT_FALSE(world_.source.wakeLock->held);
 }

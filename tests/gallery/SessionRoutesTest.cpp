@@ -458,6 +458,17 @@ TEST_F(SessionEndOnExit, aDisplayThatEndedTheSessionLetsTheExitGoOn) {
     EXPECT_FALSE(world_.source.controller().state().outgoing.has_value());
 }
 
+TEST_F(SessionEndOnExit, theQuitsEndGivesItsReasonOnBothSides) {
+    const OutgoingGallerySession session = world_.startOutgoing({});
+    world_.startIncoming(session);
+    EXPECT_TRUE(test::waitFor(world_.source.controller().endOutgoingSessionOnce(SessionStopReason::Quit)));
+    EXPECT_TRUE(world_.source.networkLog().contains(
+        QStringLiteral("[Gallery] STOP outgoing device=\"Bravo\" reason=quit")));
+    ASSERT_TRUE(processEventsUntil([&] { return !world_.display.controller().state().incoming; }));
+    EXPECT_TRUE(world_.display.networkLog().contains(
+        QStringLiteral("[Gallery] STOP incoming device=\"Alpha\" reason=source")));
+}
+
 TEST_F(SessionEndOnExit, anUnreachableDisplayKeepsTheSessionAndRefusesTheExit) {
     const OutgoingGallerySession session = world_.startOutgoing({});
     world_.display.installation->stop();

@@ -233,8 +233,10 @@ TEST_F(HomePage, theSidePanelsErrorEntryOpensTheServerNotice) {
 
     test::waitFor(page.selectNavigationEntry(homeServerErrorEntry, false));
 
+    const QString port = QString::number(world.container->get(settingsProvider).state().port);
     EXPECT_EQ(screens.notices, QStringList{u"Server Error / Other devices cannot connect. Select \"Restart "
-                                           u"Server\" to fix this. / Restart Server / 1"_s});
+                                           u"Server\" to fix this.\n\nPort "_s +
+                                           port + u" / Restart Server / 1"_s});
     EXPECT_FALSE(server().state());
     EXPECT_TRUE(scans.isEmpty());
 }
@@ -269,7 +271,8 @@ TEST_F(HomePage, aRestartThatFailsShowsTheWarningInTheLanguageAndLogsTheReason) 
 
     test::waitFor(page.showServerErrorNotice());
 
-    EXPECT_EQ(world.navigator.errors, QStringList{u"Serverfehler"_s});
+    EXPECT_EQ(world.navigator.errors,
+              QStringList{u"Serverfehler · Port "_s + QString::number(occupant.serverPort())});
     const auto failure =
         std::find_if(logs.records().begin(), logs.records().end(), [](const LogRecord& record) {
             return record.message == u"Restarting the server failed"_s;

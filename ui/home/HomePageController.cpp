@@ -20,6 +20,12 @@ const Logger& showTabLogger() {
     return logger;
 }
 
+// The port the server could not listen on, which the user changes in the network settings: digits
+// as typed there, never grouped.
+QString serverPortText(const TextCatalog& texts, int port) {
+    return texts.network().port() + QLatin1Char(' ') + QString::number(port);
+}
+
 } // namespace
 
 HomePageController::HomePageController(Dependencies dependencies, QObject* parent)
@@ -162,8 +168,10 @@ QCoro::Task<> HomePageController::showServerErrorNotice() {
     const Lifetime::Guard alive = lifetime_.guard();
     const TextCatalog texts = currentTexts();
     const Dependencies dependencies = dependencies_;
-    QCoro::Task<bool> asked = dependencies.screens->showNotice(
-        texts.server().error(), texts.server().errorHint(), texts.server().restart(), true);
+    const QString message = texts.server().errorHint() + QStringLiteral("\n\n") +
+                            serverPortText(texts, dependencies.settings->state().port);
+    QCoro::Task<bool> asked =
+        dependencies.screens->showNotice(texts.server().error(), message, texts.server().restart(), true);
     const bool restart = co_await std::move(asked);
     if (!restart || !alive.alive())
         co_return;
@@ -187,6 +195,9 @@ QCoro::Task<> HomePageController::restartServerOn(Dependencies dependencies, Lif
     // The server's own reason (an address in use, in English) goes to the log; the user reads the
     // warning in their language.
     showTabLogger().warning(QStringLiteral("Restarting the server failed"), failure);
-    if (alive.alive())
-        dependencies.navigator->showErrorSnackBar(currentTexts().server().error());
+    if (!alive.alive())
+        co_return;
+    const TextCatalog texts = currentTexts();
+    dependencies.navigator->showErrorSnackBar(texts.server().error() + QStringLiteral(" · ") +
+                                              serverPortText(texts, dependencies.settings->state().port));
 }
