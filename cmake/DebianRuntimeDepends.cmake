@@ -3,6 +3,7 @@
 # turn, each the package that holds it on this system; the platform plugins; the image formats that photos may
 # come in beyond JPEG, PNG, GIF and BMP (WebP); and, where the views play video, GStreamer's decoders.
 # (The icon font is none of these: it is compiled into App.)
+cmake_policy(VERSION 3.25)
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
     return()
 endif()
@@ -49,7 +50,14 @@ while(pending)
         message(FATAL_ERROR "No Debian package holds ${qmldir}, the QML module ${module}")
     endif()
     list(APPEND runtime_packages ${CMAKE_MATCH_1})
+    # What the module names in its qmldir, and what its own views import (the Material controls import
+    # QtQuick.Window, which no qmldir names).
     file(STRINGS ${qmldir} requirements REGEX "^(import|depends) ")
+    file(GLOB module_views ${CPACK_VISTRELA_QT_QML_DIR}/${folder}/*.qml)
+    foreach(view ${module_views})
+        file(STRINGS ${view} imports REGEX "^import +[A-Za-z]")
+        list(APPEND requirements ${imports})
+    endforeach()
     foreach(line ${requirements})
         string(REGEX REPLACE "^[a-z]+ +([A-Za-z0-9_.]+).*" "\\1" required "${line}")
         list(APPEND pending ${required})

@@ -92,13 +92,17 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "show photo slideshows on nearby computers")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Vistrela shows photo slideshows on nearby computers over the local network, without uploading "
-    "anything. Every installation is both a source, which keeps the photos and serves them over HTTPS, "
-    "and a display, which plays the slideshow that the source steers. Installations find each other by "
-    "UDP multicast and DNS-SD; each has a key and a self-signed certificate of its own, its identity, "
-    "checked on every connection.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# The extended description in lines of at most 80 characters, as Debian's tools show it.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "Vistrela shows photo slideshows on nearby computers over the local network,"
+       "without uploading anything. Every installation is both a source, which"
+       "keeps the photos and serves them over HTTPS, and a display, which plays the"
+       "slideshow that the source steers."
+       ""
+       "Installations find each other by UDP multicast and DNS-SD, pair once and"
+       "ask before a new one may show anything. Each has a key and a self-signed"
+       "certificate of its own, its identity, checked on every connection. A show"
+       "can also play on this computer alone.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
