@@ -7,6 +7,7 @@
 // "show-started" once the display took it (or "show-failed: <reasons>" and ends with 1), and serves it until
 // its standard input closes. Its clock stands still, so no poll or give-up of its own ends the show while the
 // screenshot is taken.
+#include "gallery/fixtures/PairedFavorite.h"
 #include "gallery/fixtures/RealProgram.h"
 #include "gallery/fixtures/SessionWorld.h"
 #include "network/favorites/FavoriteAction.h"
@@ -28,19 +29,6 @@
 #include <unistd.h>
 
 namespace {
-
-FavoriteDevice pairedFavorite(const QString& id, const QString& pairId, const QString& fingerprint,
-                              const QString& alias, int port) {
-    FavoriteDevice favorite;
-    favorite.id = id;
-    favorite.fingerprint = fingerprint;
-    favorite.ip = QStringLiteral("127.0.0.1");
-    favorite.port = port;
-    favorite.alias = alias;
-    favorite.deviceType = DeviceType::Linux;
-    favorite.pairId = pairId;
-    return favorite;
-}
 
 void say(const QString& line) {
     std::printf("%s\n", line.toUtf8().constData());
