@@ -5,6 +5,7 @@
 #include "host/GalleryRenditionPlan.h"
 #include "host/JpegEndOfImage.h"
 #include "host/JpegRenditionPipeline.h"
+#include "host/JpegScanlineDecoder.h"
 #include "host/ScratchBuffer.h"
 
 #include <QBuffer>
@@ -132,7 +133,30 @@ QByteArray encodeJpeg(const QImage& pixels, qint64 quality) {
     return bytes;
 }
 
+bool startsLikeJpeg(const QByteArray& bytes) {
+    return bytes.startsWith("\xFF\xD8");
+}
+
+// A colour JPEG through libjpeg alone, in bands; none when it is left to Qt's reader.
+std::optional<QByteArray> bandedRendition(const QByteArray& bytes, qint64 maxEdge, qint64 quality) {
+    if (!startsLikeJpeg(bytes))
+        return std::nullopt;
+    const std::unique_ptr<JpegScanlineDecoder> decoder = JpegScanlineDecoder::open(bytes);
+    if (!decoder)
+        return std::nullopt;
+    const std::optional<GalleryRenditionPlan> plan =
+        planGalleryRendition(decoder->storedSize(), maxEdge, true);
+    if (!plan)
+        throw GalleryRenditionError(Case::decodeFailed);
+    if (!jpegReachesEndOfImage(bytes))
+        throw GalleryRenditionError(Case::decodeFailed);
+    const JpegPipelineBuffers buffers{&decodeBuffer, &scaledBuffer, &outputBuffer};
+    return pipelinedJpegRendition(*decoder, *plan, quality, buffers);
+}
+
 QByteArray rendition(const QByteArray& bytes, qint64 maxEdge, qint64 quality) {
+    if (std::optional<QByteArray> banded = bandedRendition(bytes, maxEdge, quality))
+        return std::move(*banded);
     QBuffer device;
     device.setData(bytes);
     device.open(QIODevice::ReadOnly);
@@ -147,18 +171,16 @@ QByteArray rendition(const QByteArray& bytes, qint64 maxEdge, qint64 quality) {
         throw GalleryRenditionError(Case::decodeFailed);
     if (jpeg && !jpegReachesEndOfImage(bytes))
         throw GalleryRenditionError(Case::decodeFailed);
+    QImage image;
     if (plan->drawnFromKeptBuffer) {
-        const JpegPipelineBuffers buffers{&decodeBuffer, &scaledBuffer, &outputBuffer};
-        if (std::optional<QByteArray> made =
-                pipelinedJpegRendition(bytes, *plan, stored, reader.transformation(), quality, buffers))
-            return std::move(*made);
-        return encodeJpeg(prepareForJpeg(decodeAndDraw(reader, *plan, stored)), quality);
+        image = decodeAndDraw(reader, *plan, stored);
+    } else {
+        if (plan->readerScaledSize.isValid())
+            reader.setScaledSize(plan->readerScaledSize);
+        image = reader.read();
+        if (image.isNull())
+            throw GalleryRenditionError(Case::decodeFailed);
     }
-    if (plan->readerScaledSize.isValid())
-        reader.setScaledSize(plan->readerScaledSize);
-    QImage image = reader.read();
-    if (image.isNull())
-        throw GalleryRenditionError(Case::decodeFailed);
     return encodeJpeg(prepareForJpeg(std::move(image)), quality);
 }
 

@@ -135,6 +135,27 @@ QByteArray encodeBands(StageProgress& progress, QSize output, qint64 quality,
     return encoder.finish();
 }
 
+// The decoding and drawing stages on threads of their own while this thread encodes: the file, or the
+// first failure of any stage.
+QByteArray runStages(const std::function<void(StageProgress&)>& decode,
+                     const std::function<void(StageProgress&)>& draw, QSize output, qint64 quality,
+                     const std::function<uchar*(int band, int row)>& rowOf) {
+    StageProgress progress;
+    QByteArray jpeg;
+    {
+        const std::jthread decoding = stageThread(progress, [&] { decode(progress); });
+        const std::jthread drawing = stageThread(progress, [&] { draw(progress); });
+        try {
+            jpeg = encodeBands(progress, output, quality, rowOf);
+        } catch (...) {
+            progress.fail(std::current_exception());
+        }
+        // The threads end here, before the buffers they use and the progress go.
+    }
+    progress.rethrowAnyFailure();
+    return jpeg;
+}
+
 // An upright (or only mirrored) photo: decoded bands, drawn bands and encoded bands, two of each kind in
 // flight, none of them a whole frame.
 QByteArray streamUpright(JpegScanlineDecoder& decoder, QSize output, const QTransform& transform,
@@ -160,9 +181,8 @@ QByteArray streamUpright(JpegScanlineDecoder& decoder, QSize output, const QTran
                              output.height(), decoded.height());
     };
 
-    StageProgress progress;
-    {
-        const std::jthread decoding = stageThread(progress, [&] {
+    return runStages(
+        [&](StageProgress& progress) {
             int next = 0;
             std::vector<uchar*> rows;
             for (int band = 0; band < bands; ++band) {
@@ -188,8 +208,8 @@ QByteArray streamUpright(JpegScanlineDecoder& decoder, QSize output, const QTran
                     decoder.read(rows.data(), static_cast<int>(rows.size()));
                 progress.advance([&] { progress.decodedBands = band + 1; });
             }
-        });
-        const std::jthread drawing = stageThread(progress, [&] {
+        },
+        [&](StageProgress& progress) {
             for (int band = 0; band < bands; ++band) {
                 if (!progress.waitFor(
                         [&] { return progress.decodedBands > band && progress.encodedBands >= band - 1; }))
@@ -205,21 +225,11 @@ QByteArray streamUpright(JpegScanlineDecoder& decoder, QSize output, const QTran
                 toSrgb(memory, QSize(output.width(), rows), outputStride, decoder.colorSpace());
                 progress.advance([&] { progress.drawnBands = band + 1; });
             }
+        },
+        output, quality,
+        [&](int band, int row) {
+            return outputBands + (band % 2) * outputBand + (row - band * bandRows) * outputStride;
         });
-        QByteArray jpeg;
-        try {
-            jpeg = encodeBands(progress, output, quality, [&](int band, int row) {
-                return outputBands + (band % 2) * outputBand + (row - band * bandRows) * outputStride;
-            });
-        } catch (...) {
-            progress.fail(std::current_exception());
-        }
-        // The threads end here, before their buffers and the progress go.
-        if (!jpeg.isEmpty())
-            return jpeg;
-    }
-    progress.rethrowAnyFailure();
-    return {};
 }
 
 // A turned or flipped photo: the decoded and scaled frames are whole, and the turned bands go to the
@@ -236,9 +246,8 @@ QByteArray throughFrames(JpegScanlineDecoder& decoder, QSize scaled, const QTran
     const qsizetype outputBand = outputStride * bandRows;
     uchar* outputBands = turned ? buffers.output->reserve(2 * outputBand) : nullptr;
 
-    StageProgress progress;
-    {
-        const std::jthread decoding = stageThread(progress, [&] {
+    return runStages(
+        [&](StageProgress& progress) {
             std::vector<uchar*> rows(bandRows);
             while (decoder.rowsRead() < decoded.height()) {
                 const int first = decoder.rowsRead();
@@ -248,8 +257,8 @@ QByteArray throughFrames(JpegScanlineDecoder& decoder, QSize scaled, const QTran
                 decoder.read(rows.data(), count);
                 progress.advance([&] { progress.decodedRows = first + count; });
             }
-        });
-        const std::jthread drawing = stageThread(progress, [&] {
+        },
+        [&](StageProgress& progress) {
             const QImage source(decodedFrame, decoded.width(), decoded.height(), decodedStride,
                                 QImage::Format_RGB32);
             QImage target(scaledFrame, scaled.width(), scaled.height(), scaledStride, QImage::Format_RGB32);
@@ -293,21 +302,12 @@ QByteArray throughFrames(JpegScanlineDecoder& decoder, QSize scaled, const QTran
                 toSrgb(memory, QSize(output.width(), rows), outputStride, decoder.colorSpace());
                 progress.advance([&] { progress.drawnBands = band + 1; });
             }
+        },
+        output, quality,
+        [&](int band, int row) {
+            return turned ? outputBands + (band % 2) * outputBand + (row - band * bandRows) * outputStride
+                          : scaledFrame + row * scaledStride;
         });
-        QByteArray jpeg;
-        try {
-            jpeg = encodeBands(progress, output, quality, [&](int band, int row) {
-                return turned ? outputBands + (band % 2) * outputBand + (row - band * bandRows) * outputStride
-                              : scaledFrame + row * scaledStride;
-            });
-        } catch (...) {
-            progress.fail(std::current_exception());
-        }
-        if (!jpeg.isEmpty())
-            return jpeg;
-    }
-    progress.rethrowAnyFailure();
-    return {};
 }
 
 } // namespace
@@ -323,10 +323,10 @@ QTransform mirroredAndScaled(QImageIOHandler::Transformations transformation, QS
     return transform;
 }
 
-std::optional<QByteArray> pipelinedJpegRendition(const QByteArray& source, const GalleryRenditionPlan& plan,
-                                                 QSize stored,
-                                                 QImageIOHandler::Transformations transformation,
-                                                 qint64 quality, const JpegPipelineBuffers& buffers) {
+std::optional<QByteArray> pipelinedJpegRendition(JpegScanlineDecoder& decoder,
+                                                 const GalleryRenditionPlan& plan, qint64 quality,
+                                                 const JpegPipelineBuffers& buffers) {
+    const QSize stored = decoder.storedSize();
     const QSize decodeSize = plan.readerScaledSize.isValid() ? plan.readerScaledSize : stored;
     // The M/8 that gave the plan its decode size (rounded down, as the plan has it).
     int eighths = 8;
@@ -335,16 +335,15 @@ std::optional<QByteArray> pipelinedJpegRendition(const QByteArray& source, const
             eighths = candidate;
             break;
         }
-    const std::unique_ptr<JpegScanlineDecoder> decoder =
-        JpegScanlineDecoder::open(source, eighths, decodeSize);
-    if (!decoder)
+    if (!decoder.start(eighths, decodeSize))
         return std::nullopt;
+    const QImageIOHandler::Transformations transformation = decoder.transformation();
     const bool turned = transformation & QImageIOHandler::TransformationRotate90;
     const QImageIOHandler::Transformations mirrorAndFlip =
         transformation & ~QImageIOHandler::TransformationRotate90;
     const bool flipped = mirrorAndFlip & QImageIOHandler::TransformationFlip;
     const QTransform transform = mirroredAndScaled(mirrorAndFlip, decodeSize, plan.output);
     if (!turned && !flipped)
-        return streamUpright(*decoder, plan.output, transform, quality, buffers);
-    return throughFrames(*decoder, plan.output, transform, turned, flipped, quality, buffers);
+        return streamUpright(decoder, plan.output, transform, quality, buffers);
+    return throughFrames(decoder, plan.output, transform, turned, flipped, quality, buffers);
 }

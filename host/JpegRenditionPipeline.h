@@ -8,6 +8,7 @@
 #include <QTransform>
 #include <optional>
 
+class JpegScanlineDecoder;
 class ScratchBuffer;
 
 // The memory one worker thread keeps from one rendition to the next (see ScratchBuffer).
@@ -29,9 +30,8 @@ QTransform mirroredAndScaled(QImageIOHandler::Transformations transformation, QS
 // rendition pays for no fresh frame-sized buffers either. A turned or flipped photo keeps its decoded and
 // scaled frames, since its first output rows need its last source rows; its quarter turn is done band
 // by band, each turned band going to the encoder while the next is turned. The pixels and the file are
-// those of the whole-frame path. None when the source is one that path leaves to Qt's reader (not a
-// colour JPEG, or a size libjpeg's scaled decode does not give exactly): the caller then takes it.
-std::optional<QByteArray> pipelinedJpegRendition(const QByteArray& source, const GalleryRenditionPlan& plan,
-                                                 QSize stored,
-                                                 QImageIOHandler::Transformations transformation,
-                                                 qint64 quality, const JpegPipelineBuffers& buffers);
+// those of the whole-frame path through Qt's reader and writer. None, with nothing decoded, when
+// libjpeg's scaled decode does not give the plan's size exactly: the caller then takes that path.
+std::optional<QByteArray> pipelinedJpegRendition(JpegScanlineDecoder& decoder,
+                                                 const GalleryRenditionPlan& plan, qint64 quality,
+                                                 const JpegPipelineBuffers& buffers);

@@ -223,11 +223,14 @@ Result runCase(const Case& benchCase, const QDir& root) {
     std::printf("\n%s: %d assets of %lld bytes at %d, %d connections, %d rounds of %.0f s\n",
                 qPrintable(benchCase.name), benchCase.assetCount, static_cast<long long>(rendition.size()),
                 benchCase.edge, connections, rounds, secondsPerRound);
-    std::printf("%-6s %10s %8s %14s\n", "side", "req/s", "MB/s", "CPU us/req");
-    std::printf("%-6s %10.1f %8.1f %14.1f\n", "route", result.ourRate,
-                medianOf(ours, &Round::megabytesPerSecond), result.ourCpu);
-    std::printf("%-6s %10.1f %8.1f %14.1f\n", "nginx", result.nginxRate,
-                medianOf(theirs, &Round::megabytesPerSecond), result.nginxCpu);
+    // Cores in use: a saturated server is at 1.
+    std::printf("%-6s %10s %8s %14s %8s\n", "side", "req/s", "MB/s", "CPU us/req", "cores");
+    std::printf("%-6s %10.1f %8.1f %14.1f %8.2f\n", "route", result.ourRate,
+                medianOf(ours, &Round::megabytesPerSecond), result.ourCpu,
+                result.ourRate * result.ourCpu / 1e6);
+    std::printf("%-6s %10.1f %8.1f %14.1f %8.2f\n", "nginx", result.nginxRate,
+                medianOf(theirs, &Round::megabytesPerSecond), result.nginxCpu,
+                result.nginxRate * result.nginxCpu / 1e6);
     std::printf("route / nginx: req/s %.2f, CPU per request %.2f\n",
                 result.nginxRate > 0 ? result.ourRate / result.nginxRate : 0.0,
                 result.nginxCpu > 0 ? result.ourCpu / result.nginxCpu : 0.0);
