@@ -30,7 +30,6 @@
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <sched.h>
@@ -63,15 +62,21 @@ const QList<Case> allCases{{QStringLiteral("mem-1920"), 1920, memoryShowAssets},
                            {QStringLiteral("disk-1920"), 1920, diskShowAssets},
                            {QStringLiteral("disk-3840"), 3840, diskShowAssets}};
 
-// Ours is this process, with its worker threads; nginx the core before it; the clients the others.
+// Ours is this process, with its worker threads, on the last core; nginx on the core before it; the
+// clients on the others. Counted from the machine's cores, not from this process's affinity, which is one
+// core once this process is pinned (Qt's ideal thread count follows the affinity).
+int cores() {
+    static const int count = std::max(3, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
+    return count;
+}
 int ourCpu() {
-    return std::max(0, QThread::idealThreadCount() - 1);
+    return cores() - 1;
 }
 int nginxCpu() {
-    return std::max(0, QThread::idealThreadCount() - 2);
+    return cores() - 2;
 }
 QString clientCpus() {
-    return QStringLiteral("0-%1").arg(std::max(0, QThread::idealThreadCount() - 3));
+    return QStringLiteral("0-%1").arg(cores() - 3);
 }
 
 void pinThisProcessToItsCpu() {
