@@ -40,7 +40,7 @@ namespace {
 
 constexpr int connections = 8;
 constexpr double secondsPerRound = 5;
-constexpr int rounds = 3;
+constexpr int rounds = 4;
 // An unmeasured round of each side first: the first seconds of either pay for growing their heaps, and
 // ours fills its memory layer.
 constexpr double warmUpSeconds = 2;
@@ -98,7 +98,8 @@ QByteArray jpegOf(const QImage& image, int quality) {
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 void writeNginxConfig(const QDir& root, int port) {
@@ -236,9 +237,19 @@ Result runCase(const Case& benchCase, const QDir& root) {
     std::printf("%-6s %10.1f %8.1f %14.1f %8.2f\n", "nginx", result.nginxRate,
                 medianOf(theirs, &Round::megabytesPerSecond), result.nginxCpu,
                 result.nginxRate * result.nginxCpu / 1e6);
-    std::printf("route / nginx: req/s %.2f, CPU per request %.2f\n",
-                result.nginxRate > 0 ? result.ourRate / result.nginxRate : 0.0,
-                result.nginxCpu > 0 ? result.ourCpu / result.nginxCpu : 0.0);
+    // Ratios round by round, each of ours against the nginx round right after it, so that a drift of the
+    // machine's speed between rounds reaches both sides of each ratio.
+    std::vector<double> rateRatios, cpuRatios;
+    for (std::size_t round = 0; round < ours.size(); ++round) {
+        rateRatios.push_back(ours[round].requestsPerSecond / theirs[round].requestsPerSecond);
+        cpuRatios.push_back(ours[round].cpuMicrosecondsPerRequest / theirs[round].cpuMicrosecondsPerRequest);
+    }
+    std::sort(rateRatios.begin(), rateRatios.end());
+    std::sort(cpuRatios.begin(), cpuRatios.end());
+    std::printf("route / nginx, median of the rounds' ratios: req/s %.2f (%.2f-%.2f), CPU per request %.2f "
+                "(%.2f-%.2f)\n",
+                median(rateRatios), rateRatios.front(), rateRatios.back(), median(cpuRatios),
+                cpuRatios.front(), cpuRatios.back());
     std::printf("route answers: memory hits %d, disk hits %d (%.0f %%), disk misses %d\n\n",
                 after.memoryHits - before.memoryHits, fromDisk,
                 answers > 0 ? 100.0 * fromDisk / answers : 0.0, after.diskMisses - before.diskMisses);
