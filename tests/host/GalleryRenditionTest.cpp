@@ -152,7 +152,8 @@ QByteArray wholeFrameRendition(const QByteArray& jpeg, qint64 maxEdge, int quali
     if (mirrorAndFlip != QImageIOHandler::TransformationNone || plan.output != frame.size())
         pixels = draw(plan.output, frame, mirroredAndScaled(mirrorAndFlip, frame.size(), plan.output), true);
     if (transformation & QImageIOHandler::TransformationRotate90)
-        pixels = draw(plan.output.transposed(), pixels, QTransform(0, 1, -1, 0, plan.output.height(), 0), false);
+        pixels =
+            draw(plan.output.transposed(), pixels, QTransform(0, 1, -1, 0, plan.output.height(), 0), false);
     pixels.setColorSpace(frame.colorSpace());
     if (frame.colorSpace().isValid() && frame.colorSpace() != QColorSpace(QColorSpace::SRgb))
         pixels.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
