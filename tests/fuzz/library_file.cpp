@@ -1,5 +1,6 @@
 // The gallery library file as the program reads it at start: what decodes must come back unchanged from
 // encode and decode.
+#include "core/json/Json.h"
 #include "fuzz/support/FuzzApplication.h"
 #include "gallery/library/GalleryLibrarySnapshot.h"
 
