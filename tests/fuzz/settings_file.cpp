@@ -17,14 +17,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString path = QString::fromLocal8Bit(fuzzScratchFolder()) + QStringLiteral("/config/settings.ini");
-    QFile::remove(path);
+    static const QString path =
+        QString::fromLocal8Bit(fuzzScratchFolder()) + QStringLiteral("/config/settings.ini");
     std::shared_ptr<IniPreferenceStore> store;
     try {
-        // Made private before the input goes in, as the program's store makes it.
-        IniPreferenceStore::open(path);
+        // Made private the first time, as the program's store makes it; each input then replaces its text.
+        static const bool prepared = IniPreferenceStore::open(path) != nullptr;
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        if (!prepared || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) !=
                 static_cast<qint64>(size))
             return 0;

@@ -1,8 +1,9 @@
 #include "fuzz/support/FuzzApplication.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -35,18 +36,20 @@ void startFuzzApplication(FuzzApplicationKind kind) {
 }
 
 void processFuzzEvents() {
-    QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher();
-    bool busy = true;
-    // Bounded: an input that keeps queueing work would otherwise hold the fuzzer here for good.
-    for (int round = 0; round < 1000 && busy; ++round) {
+    // Only posted events: nothing of a fuzz target waits on a socket or a real timer, and a poll of the
+    // system's event sources each time would cost more than the input's own work. One pass delivers what
+    // is posted while it runs as well; the deletions it posts need a pass of their own.
+    for (int round = 0; round < 4; ++round) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        busy = dispatcher->processEvents(QEventLoop::AllEvents);
     }
 }
 
 const char* fuzzScratchFolder() {
-    static QTemporaryDir folder;
+    // In memory where the system has such a folder: a file is written and read for every input.
+    static const QString parent =
+        QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    static QTemporaryDir folder(parent + QStringLiteral("/vistrela-fuzz-XXXXXX"));
     static const QByteArray path = folder.path().toLocal8Bit();
     return path.constData();
 }

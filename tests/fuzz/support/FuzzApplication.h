@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 enum class FuzzApplicationKind { Core, Gui };
 void startFuzzApplication(FuzzApplicationKind kind);
 
-// Runs what the input started: posted events, queued calls and deferred deletions.
+// Runs what the input started: queued calls, posted events and deferred deletions.
 void processFuzzEvents();
 
 // A folder of the process's own, removed at exit, for targets that read a file.
