@@ -1,6 +1,7 @@
 #include "host/GalleryRendition.h"
 
 #include "gallery/media/FlattenedOnWhite.h"
+#include "gallery/media/PngChunkBounds.h"
 #include "host/GalleryRenditionError.h"
 #include "host/GalleryRenditionPlan.h"
 #include "host/JpegEndOfImage.h"
@@ -122,6 +123,8 @@ QImage decode(const QByteArray& bytes, qint64 maxEdge) {
     if (!plan)
         throw GalleryRenditionError(Case::decodeFailed);
     if (jpeg && !jpegReachesEndOfImage(bytes))
+        throw GalleryRenditionError(Case::decodeFailed);
+    if (reader.format() == "png" && !pngChunksWithinData(bytes))
         throw GalleryRenditionError(Case::decodeFailed);
     if (plan->drawnFromKeptBuffer)
         return decodeAndDraw(reader, *plan, stored);

@@ -82,6 +82,16 @@ TEST(FallbackRendition, turnsThePictureUprightAndGivesNoneForWhatItCannotDecode)
     EXPECT_EQ(testimages::sizeOf(*GalleryRenditions::fallbackRendition(png, 300, 75)), QSize(300, 150));
 }
 
+// libpng allocates and clears what a chunk's length declares before it reads the chunk.
+TEST(FallbackRendition, givesNoneForAPngWhoseChunksReachPastItsBytes) {
+    const QByteArray png = testimages::encode(testimages::halves(60, 40), "png");
+    const QByteArray claiming =
+        png.left(png.size() - 12) + QByteArray("\x40\x00\x00\x00tEXtComment", 15) + png.right(12);
+    EXPECT_EQ(testimages::sizeOf(*GalleryRenditions::fallbackRendition(png, 256, 75)), QSize(60, 40));
+    EXPECT_EQ(GalleryRenditions::fallbackRendition(claiming, 256, 75), std::nullopt);
+    EXPECT_EQ(GalleryRenditions::fallbackRendition(png.left(png.size() - 30), 256, 75), std::nullopt);
+}
+
 TEST(FallbackRendition, putsTransparentPartsOnWhite) {
     QImage clear(200, 100, QImage::Format_ARGB32);
     clear.fill(Qt::transparent);

@@ -26,6 +26,9 @@ void startFuzzApplication(FuzzApplicationKind kind) {
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own event dispatcher: GLib's writes to its wake-up descriptor for every posted event, which
+    // would be most of the work of a small input.
+    qputenv("QT_NO_GLIB", "1");
     qInstallMessageHandler(&dropWarnings);
     // Never deleted: the fuzzer's driver ends the process with exit(), and Qt's objects may be in use
     // by the last input until then.
