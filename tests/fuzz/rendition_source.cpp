@@ -1,17 +1,45 @@
 // A picture file as the host or App makes a rendition of it, as the input chooses: the host's JPEG
 // rendition of the file (with its end-of-image check and its plan), or App's fallback rendition of the
 // same bytes. The decoders are Qt's (any format its plugins read) and give no coverage feedback.
+//
+// A picture within the makers' pixel limits costs what its size costs, however few bytes claim that size:
+// 36 bytes of GIF whose screen is 12583 x 2048 take a second and 100 MB to decode, as a real picture of
+// that size does. Such inputs say nothing new about the code; the fuzzer leaves those above two
+// megapixels (and within the limits) undecoded and spends its time on the rest, the refused sizes
+// included.
 #include "fuzz/support/FuzzApplication.h"
 #include "fuzz/support/FuzzInput.h"
 #include "gallery/media/GalleryRenditions.h"
 #include "host/GalleryRendition.h"
 #include "host/GalleryRenditionError.h"
+#include "host/GalleryRenditionPlan.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
+#include <algorithm>
 #include <stdexcept>
+
+namespace {
+
+constexpr qint64 largestDecodedPixels = 2 * 1024 * 1024;
+
+bool isLargeWithinLimits(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buffer).size();
+    const qint64 pixels = qint64{size.width()} * size.height();
+    return size.isValid() && pixels > largestDecodedPixels &&
+           pixels <= std::max(renditionSourcePixelLimit, GalleryRenditions::sourcePixelLimit);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     startFuzzApplication(FuzzApplicationKind::Gui);
+    // As the host's rendition maker sets it at start, for the full-size decode of the largest source.
+    QImageReader::setAllocationLimit(renditionAllocationLimitMegabytes);
     return 0;
 }
 
@@ -21,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qint64 maxEdge = input.number(-16, 9000);
     const qint64 quality = input.number(-5, 120);
     const QByteArray bytes = input.rest().toByteArray();
+    if (isLargeWithinLimits(bytes))
+        return 0;
     if (!byHost) {
         try {
             GalleryRenditions::fallbackRendition(bytes, static_cast<int>(maxEdge), static_cast<int>(quality));
