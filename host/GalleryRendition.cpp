@@ -1,6 +1,7 @@
 #include "host/GalleryRendition.h"
 
 #include "gallery/media/FlattenedOnWhite.h"
+#include "gallery/media/GifScreenBounds.h"
 #include "gallery/media/PngChunkBounds.h"
 #include "host/GalleryRenditionError.h"
 #include "host/GalleryRenditionPlan.h"
@@ -120,7 +121,7 @@ QImage decode(const QByteArray& bytes, qint64 maxEdge) {
         throw GalleryRenditionError(Case::sourceUnavailable);
     const bool jpeg = reader.format() == "jpeg";
     const std::optional<GalleryRenditionPlan> plan = planGalleryRendition(stored, maxEdge, jpeg);
-    if (!plan)
+    if (!plan || !gifScreenWithin(bytes, renditionSourcePixelLimit))
         throw GalleryRenditionError(Case::decodeFailed);
     if (jpeg && !jpegReachesEndOfImage(bytes))
         throw GalleryRenditionError(Case::decodeFailed);

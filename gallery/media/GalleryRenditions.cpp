@@ -3,6 +3,7 @@
 #include "core/async/EventBoundary.h"
 #include "core/logging/Logger.h"
 #include "gallery/media/FlattenedOnWhite.h"
+#include "gallery/media/GifScreenBounds.h"
 #include "gallery/media/PngChunkBounds.h"
 
 #include <QBuffer>
@@ -162,7 +163,8 @@ std::optional<QByteArray> GalleryRenditions::fallbackRendition(const QByteArray&
     const QSize stored = reader.size();
     if (!stored.isValid() || stored.isEmpty())
         return std::nullopt;
-    if (static_cast<qint64>(stored.width()) * stored.height() > sourcePixelLimit)
+    if (static_cast<qint64>(stored.width()) * stored.height() > sourcePixelLimit ||
+        !gifScreenWithin(bytes, sourcePixelLimit))
         throw std::runtime_error("The picture has too many pixels for a rendition");
     if (reader.format() == "png" && !pngChunksWithinData(bytes))
         return std::nullopt;

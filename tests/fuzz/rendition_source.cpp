@@ -4,12 +4,13 @@
 //
 // A picture within the makers' pixel limits costs what its size costs, however few bytes claim that size:
 // 36 bytes of GIF whose screen is 12583 x 2048 take a second and 100 MB to decode, as a real picture of
-// that size does. Such inputs say nothing new about the code; the fuzzer leaves those above two
-// megapixels (and within the limits) undecoded and spends its time on the rest, the refused sizes
-// included.
+// that size does (a screen beyond the limits is refused). Such inputs say nothing new about the code; the
+// fuzzer leaves those above two megapixels (and within the limits) undecoded and spends its time on the rest,
+// the refused sizes included.
 #include "fuzz/support/FuzzApplication.h"
 #include "fuzz/support/FuzzInput.h"
 #include "gallery/media/GalleryRenditions.h"
+#include "gallery/media/GifScreenBounds.h"
 #include "host/GalleryRendition.h"
 #include "host/GalleryRenditionError.h"
 #include "host/GalleryRenditionPlan.h"
@@ -24,14 +25,22 @@ namespace {
 
 constexpr qint64 largestDecodedPixels = 2 * 1024 * 1024;
 
-bool isLargeWithinLimits(const QByteArray& bytes) {
+// The most pixels a maker decodes: its own limit, and the reader's allocation at four bytes a pixel.
+qint64 pixelsAccepted(bool byHost) {
+    const qint64 allocated = qint64{QImageReader::allocationLimit()} * 1024 * 1024 / 4;
+    return std::min(byHost ? renditionSourcePixelLimit : GalleryRenditions::sourcePixelLimit, allocated);
+}
+
+bool isLargeWithinLimits(const QByteArray& bytes, qint64 accepted) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     const QSize size = QImageReader(&buffer).size();
-    const qint64 pixels = qint64{size.width()} * size.height();
-    return size.isValid() && pixels > largestDecodedPixels &&
-           pixels <= std::max(renditionSourcePixelLimit, GalleryRenditions::sourcePixelLimit);
+    // Qt paints a GIF's frames on its whole screen.
+    const QSize screen = gifScreenSize(bytes);
+    const qint64 pixels = std::max(qint64{size.width()} * size.height(),
+                                   screen.isValid() ? qint64{screen.width()} * screen.height() : 0);
+    return (size.isValid() || screen.isValid()) && pixels > largestDecodedPixels && pixels <= accepted;
 }
 
 } // namespace
@@ -49,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qint64 maxEdge = input.number(-16, 9000);
     const qint64 quality = input.number(-5, 120);
     const QByteArray bytes = input.rest().toByteArray();
-    if (isLargeWithinLimits(bytes))
+    if (isLargeWithinLimits(bytes, pixelsAccepted(byHost)))
         return 0;
     if (!byHost) {
         try {

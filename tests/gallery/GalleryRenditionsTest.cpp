@@ -92,6 +92,21 @@ TEST(FallbackRendition, givesNoneForAPngWhoseChunksReachPastItsBytes) {
     EXPECT_EQ(GalleryRenditions::fallbackRendition(png.left(png.size() - 30), 256, 75), std::nullopt);
 }
 
+// Qt's GIF reader paints the frames on the whole logical screen, without the reader's allocation limit.
+TEST(FallbackRendition, refusesAGifWhoseScreenIsBeyondTheLimits) {
+    // One white pixel on a screen of one.
+    QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                   ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                   35);
+    ASSERT_TRUE(GalleryRenditions::fallbackRendition(gif, 256, 75));
+    // A screen of 16000 x 16000, a quarter of a billion pixels.
+    gif[6] = char(0x80);
+    gif[7] = char(0x3E);
+    gif[8] = char(0x80);
+    gif[9] = char(0x3E);
+    EXPECT_THROW(GalleryRenditions::fallbackRendition(gif, 256, 75), std::runtime_error);
+}
+
 TEST(FallbackRendition, putsTransparentPartsOnWhite) {
     QImage clear(200, 100, QImage::Format_ARGB32);
     clear.fill(Qt::transparent);

@@ -214,6 +214,21 @@ TEST_F(GalleryRenditionTest, failuresMapToTheirCases) {
     EXPECT_EQ(failureOf([&] { createGalleryRendition(huge, 256, 85); }), Case::decodeFailed);
 }
 
+// Qt's GIF reader paints the frames on the whole logical screen, which its reported size does not show.
+TEST_F(GalleryRenditionTest, refusesAGifWhoseScreenIsBeyondTheSourceLimit) {
+    QByteArray gif = twoFrameGif();
+    const QString small = write(QStringLiteral("small.gif"), gif);
+    // A screen of 8000 x 8000: 64 million pixels around frames of a few.
+    gif[6] = char(0x40);
+    gif[7] = char(0x1F);
+    gif[8] = char(0x40);
+    gif[9] = char(0x1F);
+    const QString wide = write(QStringLiteral("wide.gif"), gif);
+
+    EXPECT_EQ(failureOf([&] { createGalleryRendition(small, 256, 85); }), std::nullopt);
+    EXPECT_EQ(failureOf([&] { createGalleryRendition(wide, 256, 85); }), Case::decodeFailed);
+}
+
 // libpng allocates and clears what a chunk's length declares before it reads the chunk: a few hundred
 // bytes must not cost gigabytes, and a cut-off PNG is no picture.
 TEST_F(GalleryRenditionTest, refusesAPngWhoseChunksReachPastItsBytes) {
