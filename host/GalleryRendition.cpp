@@ -111,6 +111,9 @@ QImage decodeAndDraw(QImageReader& reader, const GalleryRenditionPlan& plan, QSi
 }
 
 QImage decode(const QByteArray& bytes, qint64 maxEdge) {
+    // Before Qt's GIF reader looks at the file at all: it may take its screen's memory to tell the size.
+    if (!gifScreenWithin(bytes, renditionSourcePixelLimit))
+        throw GalleryRenditionError(Case::decodeFailed);
     QBuffer device;
     device.setData(bytes);
     device.open(QIODevice::ReadOnly);
@@ -121,7 +124,7 @@ QImage decode(const QByteArray& bytes, qint64 maxEdge) {
         throw GalleryRenditionError(Case::sourceUnavailable);
     const bool jpeg = reader.format() == "jpeg";
     const std::optional<GalleryRenditionPlan> plan = planGalleryRendition(stored, maxEdge, jpeg);
-    if (!plan || !gifScreenWithin(bytes, renditionSourcePixelLimit))
+    if (!plan)
         throw GalleryRenditionError(Case::decodeFailed);
     if (jpeg && !jpegReachesEndOfImage(bytes))
         throw GalleryRenditionError(Case::decodeFailed);

@@ -155,6 +155,9 @@ GalleryRenditions::boundedFallback(std::function<std::optional<QByteArray>()> wo
 
 std::optional<QByteArray> GalleryRenditions::fallbackRendition(const QByteArray& bytes, int edge,
                                                                int quality) {
+    // Before Qt's GIF reader looks at the bytes at all: it may take its screen's memory to tell the size.
+    if (!gifScreenWithin(bytes, sourcePixelLimit))
+        throw std::runtime_error("The picture has too many pixels for a rendition");
     QBuffer source;
     source.setData(bytes);
     source.open(QIODevice::ReadOnly);
@@ -163,8 +166,7 @@ std::optional<QByteArray> GalleryRenditions::fallbackRendition(const QByteArray&
     const QSize stored = reader.size();
     if (!stored.isValid() || stored.isEmpty())
         return std::nullopt;
-    if (static_cast<qint64>(stored.width()) * stored.height() > sourcePixelLimit ||
-        !gifScreenWithin(bytes, sourcePixelLimit))
+    if (static_cast<qint64>(stored.width()) * stored.height() > sourcePixelLimit)
         throw std::runtime_error("The picture has too many pixels for a rendition");
     if (reader.format() == "png" && !pngChunksWithinData(bytes))
         return std::nullopt;

@@ -32,15 +32,17 @@ qint64 pixelsAccepted(bool byHost) {
 }
 
 bool isLargeWithinLimits(const QByteArray& bytes, qint64 accepted) {
+    const auto large = [accepted](QSize size) {
+        const qint64 pixels = qint64{size.width()} * size.height();
+        return size.isValid() && pixels > largestDecodedPixels && pixels <= accepted;
+    };
+    // Qt paints a GIF's frames on its whole screen, and may take the screen's memory to tell the size.
+    if (const QSize screen = gifScreenSize(bytes); screen.isValid())
+        return large(screen);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    const QSize size = QImageReader(&buffer).size();
-    // Qt paints a GIF's frames on its whole screen.
-    const QSize screen = gifScreenSize(bytes);
-    const qint64 pixels = std::max(qint64{size.width()} * size.height(),
-                                   screen.isValid() ? qint64{screen.width()} * screen.height() : 0);
-    return (size.isValid() || screen.isValid()) && pixels > largestDecodedPixels && pixels <= accepted;
+    return large(QImageReader(&buffer).size());
 }
 
 } // namespace

@@ -214,7 +214,7 @@ TEST_F(GalleryRenditionTest, failuresMapToTheirCases) {
     EXPECT_EQ(failureOf([&] { createGalleryRendition(huge, 256, 85); }), Case::decodeFailed);
 }
 
-// Qt's GIF reader paints the frames on the whole logical screen, which its reported size does not show.
+// Qt's GIF reader paints the frames on the whole logical screen, past the reader's allocation limit.
 TEST_F(GalleryRenditionTest, refusesAGifWhoseScreenIsBeyondTheSourceLimit) {
     QByteArray gif = twoFrameGif();
     const QString small = write(QStringLiteral("small.gif"), gif);
