@@ -4,7 +4,9 @@
 #include <QSize>
 #include <QtGlobal>
 
-// The logical screen a GIF declares; invalid for bytes that are no GIF.
+// The picture a GIF's frames are painted on: its logical screen, grown to the first frame's extent (Qt
+// takes that extent for the screen when the screen is empty or far smaller); invalid for bytes that are
+// no GIF.
 QSize gifScreenSize(QByteArrayView data);
 
 // Whether the logical screen of a GIF stays within `pixelLimit` pixels and within the image reader's

@@ -105,6 +105,14 @@ TEST(FallbackRendition, refusesAGifWhoseScreenIsBeyondTheLimits) {
     gif[8] = char(0x80);
     gif[9] = char(0x3E);
     EXPECT_THROW(GalleryRenditions::fallbackRendition(gif, 256, 75), std::runtime_error);
+    // An empty screen, and the pixel placed at 7999, 7999: Qt takes the frame's extent for the screen.
+    for (const int at : {6, 7, 8, 9})
+        gif[at] = 0;
+    for (const int at : {20, 22}) {
+        gif[at] = char(0x3F);
+        gif[at + 1] = char(0x1F);
+    }
+    EXPECT_THROW(GalleryRenditions::fallbackRendition(gif, 256, 75), std::runtime_error);
 }
 
 TEST(FallbackRendition, putsTransparentPartsOnWhite) {
