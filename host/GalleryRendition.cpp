@@ -1,6 +1,8 @@
 #include "host/GalleryRendition.h"
 
 #include "gallery/media/FlattenedOnWhite.h"
+#include "gallery/media/GifScreenBounds.h"
+#include "gallery/media/PngChunkBounds.h"
 #include "host/GalleryRenditionError.h"
 #include "host/GalleryRenditionPlan.h"
 #include "host/JpegEndOfImage.h"
@@ -157,6 +159,9 @@ std::optional<QByteArray> bandedRendition(const QByteArray& bytes, qint64 maxEdg
 QByteArray rendition(const QByteArray& bytes, qint64 maxEdge, qint64 quality) {
     if (std::optional<QByteArray> banded = bandedRendition(bytes, maxEdge, quality))
         return std::move(*banded);
+    // Before Qt's GIF reader looks at the file at all: it may take its screen's memory to tell the size.
+    if (!gifScreenWithin(bytes, renditionSourcePixelLimit))
+        throw GalleryRenditionError(Case::decodeFailed);
     QBuffer device;
     device.setData(bytes);
     device.open(QIODevice::ReadOnly);
@@ -170,6 +175,8 @@ QByteArray rendition(const QByteArray& bytes, qint64 maxEdge, qint64 quality) {
     if (!plan)
         throw GalleryRenditionError(Case::decodeFailed);
     if (jpeg && !jpegReachesEndOfImage(bytes))
+        throw GalleryRenditionError(Case::decodeFailed);
+    if (reader.format() == "png" && !pngChunksWithinData(bytes))
         throw GalleryRenditionError(Case::decodeFailed);
     QImage image;
     if (plan->drawnFromKeptBuffer) {

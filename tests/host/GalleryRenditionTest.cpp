@@ -289,6 +289,37 @@ TEST_F(GalleryRenditionTest, failuresMapToTheirCases) {
     EXPECT_EQ(failureOf([&] { createGalleryRendition(huge, 256, 85); }), Case::decodeFailed);
 }
 
+// Qt's GIF reader paints the frames on the whole logical screen, past the reader's allocation limit.
+TEST_F(GalleryRenditionTest, refusesAGifWhoseScreenIsBeyondTheSourceLimit) {
+    QByteArray gif = twoFrameGif();
+    const QString small = write(QStringLiteral("small.gif"), gif);
+    // A screen of 8000 x 8000: 64 million pixels around frames of a few.
+    gif[6] = char(0x40);
+    gif[7] = char(0x1F);
+    gif[8] = char(0x40);
+    gif[9] = char(0x1F);
+    const QString wide = write(QStringLiteral("wide.gif"), gif);
+
+    EXPECT_EQ(failureOf([&] { createGalleryRendition(small, 256, 85); }), std::nullopt);
+    EXPECT_EQ(failureOf([&] { createGalleryRendition(wide, 256, 85); }), Case::decodeFailed);
+}
+
+// libpng allocates and clears what a chunk's length declares before it reads the chunk: a few hundred
+// bytes must not cost gigabytes, and a cut-off PNG is no picture.
+TEST_F(GalleryRenditionTest, refusesAPngWhoseChunksReachPastItsBytes) {
+    const QByteArray png = encode(detailed(60, 40), "png");
+    const QString whole = write(QStringLiteral("whole.png"), png);
+    // A text chunk that claims a gigabyte, before the end chunk.
+    const QString claiming =
+        write(QStringLiteral("claiming.png"),
+              png.left(png.size() - 12) + QByteArray("\x40\x00\x00\x00tEXtComment", 15) + png.right(12));
+    const QString cut = write(QStringLiteral("cut.png"), png.left(png.size() - 30));
+
+    EXPECT_EQ(decoded(createGalleryRendition(whole, 256, 85)).size(), QSize(60, 40));
+    EXPECT_EQ(failureOf([&] { createGalleryRendition(claiming, 256, 85); }), Case::decodeFailed);
+    EXPECT_EQ(failureOf([&] { createGalleryRendition(cut, 256, 85); }), Case::decodeFailed);
+}
+
 TEST_F(GalleryRenditionTest, dataAfterTheEndOfImageIsNoTruncation) {
     // Phones append a video or padding after the picture; that is still a whole picture.
     const QByteArray jpeg = encode(detailed(300, 200), "jpeg") + QByteArray(5000, '\x17');
