@@ -1,0 +1,145 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vistrela
+
+// The full-window slideshow: this computer shows an incoming show or a local one. The photo with its
+// transition fills the page on black, the control bar lies over it; both the bar and the mouse cursor
+// hide after a while without activity. Keys, taps, swipes, the bar and its dialogs all go to the
+// controller as the show's commands; the page shows what the show does.
+Page {
+    id: player
+
+    // Given by the navigator.
+    property int pageId: 0
+    required property SlideshowPlayerController controller
+
+    objectName: "slideshowPlayer"
+    focus: true
+    Material.theme: Material.Dark
+    background: Rectangle {
+        color: "black"
+    }
+
+    Keys.onPressed: event => {
+        event.accepted = player.controller.keyPressed(event.key, event.isAutoRepeat);
+    }
+
+    // The cursor: hidden after a while, back with any move over the page or its controls.
+    HoverHandler {
+        cursorShape: player.controller.cursorVisible ? Qt.ArrowCursor : Qt.BlankCursor
+        onPointChanged: player.controller.pointerMoved()
+    }
+    WheelHandler {
+        target: null
+        onWheel: player.controller.pointerMoved()
+    }
+
+    PlayerLoadingScreen {
+        objectName: "playerLoading"
+        anchors.fill: parent
+        visible: player.controller.loading
+        controller: player.controller
+    }
+
+    Item {
+        id: show
+
+        objectName: "playerShow"
+        anchors.fill: parent
+        visible: !player.controller.loading
+
+        // Pointers held down keep the controls up until they let go.
+        PointHandler {
+            id: held
+
+            acceptedButtons: Qt.AllButtons
+            onActiveChanged: {
+                if (active)
+                    player.controller.pointerPressed(0);
+                else
+                    player.controller.pointerReleased(0);
+            }
+        }
+
+        SlideTransitionView {
+            id: transition
+
+            objectName: "playerSlides"
+            anchors.fill: parent
+            visible: player.controller.count > 0
+            transitionType: player.controller.transitionType
+            forward: player.controller.forward
+            playing: player.controller.playing
+            intervalSeconds: player.controller.intervalSeconds
+            slideKey: player.controller.loading ? "" : player.controller.slideKey
+            slideProperties: () => ({
+                    "incoming": player.controller.incoming,
+                    "position": player.controller.position,
+                    "source": player.controller.slideSource,
+                    "itemKey": player.controller.slideItemKey,
+                    "thumbnailSource": player.controller.slideThumbnailSource,
+                    "displayEdge": player.controller.displayEdge
+                })
+            slide: Component {
+                SlideshowSlide {
+                    sourceReachable: player.controller.sourceReachable
+                    onShown: position => player.controller.slideShown(position)
+                }
+            }
+        }
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: player.controller.count === 0
+            running: visible
+            Material.accent: "white"
+        }
+
+        TapHandler {
+            onSingleTapped: player.controller.tapped()
+            onDoubleTapped: player.controller.doubleTapped()
+        }
+        DragHandler {
+            id: swipe
+
+            target: null
+            xAxis.enabled: true
+            yAxis.enabled: false
+            onActiveChanged: {
+                if (!active)
+                    player.controller.swiped(centroid.velocity.x);
+            }
+        }
+
+        // The neighbours' photos, decoded ahead at the slides' own size, so that the next slide finds
+        // its picture ready.
+        Repeater {
+            model: player.controller.warmSources
+
+            Image {
+                required property string modelData
+
+                visible: false
+                asynchronous: true
+                source: modelData
+                sourceSize.width: player.controller.displayEdge
+                sourceSize.height: player.controller.displayEdge
+            }
+        }
+
+        SlideshowControlBar {
+            objectName: "playerControls"
+            anchors.fill: parent
+            controller: player.controller
+            enabled: player.controller.overlayVisible
+            opacity: player.controller.overlayVisible ? 1 : 0
+
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: 500
+                }
+            }
+        }
+    }
+}

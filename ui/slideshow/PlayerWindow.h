@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+#include <QSizeF>
+
+// The window a player shows in, as far as the player drives it: whether it fills the screen, a request
+// to change that (which the window manager carries out in its own time), and the size its pictures are
+// made for.
+class PlayerWindow : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual bool isFullScreen() const = 0;
+    virtual void setFullScreen(bool fullScreen) = 0;
+    virtual QSizeF size() const = 0;
+    virtual qreal pixelRatio() const = 0;
+
+signals:
+    // The window entered or left full screen: on the player's request or by the system's doing.
+    void fullScreenChanged(bool fullScreen);
+};
