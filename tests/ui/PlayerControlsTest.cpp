@@ -1,7 +1,7 @@
 #include "ui/slideshow/PlayerControls.h"
 #include "support/FakeClock.h"
+#include "support/FakePlayerWindow.h"
 #include "ui/slideshow/PlayerFullscreen.h"
-#include "ui/slideshow/PlayerWindow.h"
 #include "ui/slideshow/PreviewGestures.h"
 
 #include <gtest/gtest.h>
@@ -113,30 +113,8 @@ TEST_F(PlayerControlsTest, offADesktopTheCursorNeverHides) {
     EXPECT_TRUE(handheld.cursorVisible());
 }
 
-// A window whose manager reports each request later, when the test says so.
-class LateWindow : public PlayerWindow {
-public:
-    bool isFullScreen() const override { return fullScreen_; }
-    void setFullScreen(bool fullScreen) override { requests.append(fullScreen); }
-    QSizeF size() const override { return {1920, 1080}; }
-    qreal pixelRatio() const override { return 1; }
-
-    // The manager carries out the oldest request.
-    void carryOut() { becomes(requests.takeFirst()); }
-    // The window changes by the system's doing.
-    void becomes(bool fullScreen) {
-        fullScreen_ = fullScreen;
-        emit fullScreenChanged(fullScreen);
-    }
-
-    QList<bool> requests;
-
-private:
-    bool fullScreen_ = false;
-};
-
 TEST(PlayerFullscreen, theFirstLookAppliesTheShowsValueAndTheSystemsChangesGoBackOnce) {
-    LateWindow window;
+    FakePlayerWindow window;
     PlayerFullscreen fullscreen(&window);
     fullscreen.apply(true);
     EXPECT_EQ(window.requests, QList<bool>{true});
@@ -154,7 +132,7 @@ TEST(PlayerFullscreen, theFirstLookAppliesTheShowsValueAndTheSystemsChangesGoBac
 }
 
 TEST(PlayerFullscreen, twoQuickTogglesDoNotUndoEachOther) {
-    LateWindow window;
+    FakePlayerWindow window;
     PlayerFullscreen fullscreen(&window);
     fullscreen.apply(false);
     EXPECT_TRUE(window.requests.isEmpty());
@@ -174,7 +152,7 @@ TEST(PlayerFullscreen, twoQuickTogglesDoNotUndoEachOther) {
 }
 
 TEST(PlayerFullscreen, leavingTakesTheWindowOutOfFullScreenOnlyWhenThePlayerPutItThere) {
-    LateWindow window;
+    FakePlayerWindow window;
     PlayerFullscreen stayedWindowed(&window);
     stayedWindowed.apply(false);
     stayedWindowed.leave();

@@ -173,23 +173,27 @@ TEST_F(SessionPagesTest, thePlayersKeysSteerTheShowAndEscapeLeavesFullScreenBefo
     auto* controller = displayWindow_.controller<SlideshowPlayerController>("slideshowPlayer");
     ASSERT_NE(controller, nullptr);
 
-    // A bar button does not take the keys from the player.
-    QQuickItem* loop = displayWindow_.shown("playerLoop");
-    loop->forceActiveFocus();
+    // A bar button in use does not take the keys from the player, not even when it has the focus.
+    displayWindow_.shown("playerLoop")->forceActiveFocus();
+    const PresentationState before = display().state().incoming->state;
     QTest::keyClick(&displayWindow_.view, Qt::Key_Right);
     EXPECT_EQ(display().state().incoming->state.currentIndex, 1);
     QTest::keyClick(&displayWindow_.view, Qt::Key_Left);
     EXPECT_EQ(display().state().incoming->state.currentIndex, 0);
     QTest::keyClick(&displayWindow_.view, Qt::Key_Space);
-    EXPECT_TRUE(display().state().incoming->state.playing);
+    EXPECT_EQ(display().state().incoming->state.playing, !before.playing);
     QTest::keyClick(&displayWindow_.view, Qt::Key_Space);
-    EXPECT_FALSE(display().state().incoming->state.playing);
+    EXPECT_EQ(display().state().incoming->state.playing, before.playing);
+    EXPECT_EQ(display().state().incoming->state.loop, before.loop);
 
+    // Into full screen with F11, the Linux desktop's key, and out with Escape, which asks nothing then.
+    if (display().state().incoming->state.fullscreen)
+        QTest::keyClick(&displayWindow_.view, Qt::Key_F11);
+    EXPECT_FALSE(display().state().incoming->state.fullscreen);
     QTest::keyClick(&displayWindow_.view, Qt::Key_F11);
     EXPECT_TRUE(display().state().incoming->state.fullscreen);
     EXPECT_TRUE(
         processEventsUntil([&] { return displayWindow_.view.windowState() == Qt::WindowFullScreen; }));
-    // Escape in full screen only leaves it.
     QTest::keyClick(&displayWindow_.view, Qt::Key_Escape);
     EXPECT_FALSE(display().state().incoming->state.fullscreen);
     EXPECT_TRUE(

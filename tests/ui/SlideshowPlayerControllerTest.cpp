@@ -3,10 +3,10 @@
 #include "gallery/session/GallerySessionProvider.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeClock.h"
+#include "support/FakePlayerWindow.h"
 #include "support/WaitFor.h"
 #include "ui/kit/DialogHost.h"
 #include "ui/kit/PageNavigator.h"
-#include "ui/slideshow/PlayerWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -15,26 +15,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// A window whose manager carries out each full-screen request when the test says so.
-class ManagedWindow : public PlayerWindow {
-public:
-    bool isFullScreen() const override { return fullScreen_; }
-    void setFullScreen(bool fullScreen) override { requests.append(fullScreen); }
-    QSizeF size() const override { return {1600, 900}; }
-    qreal pixelRatio() const override { return 2; }
-
-    void carryOut() { becomes(requests.takeFirst()); }
-    void becomes(bool fullScreen) {
-        fullScreen_ = fullScreen;
-        emit fullScreenChanged(fullScreen);
-    }
-
-    QList<bool> requests;
-
-private:
-    bool fullScreen_ = false;
-};
 
 // The player of a local show on a real session controller, without a window: its page on a stack, its
 // dialogs answered by the test.
@@ -87,7 +67,7 @@ protected:
 
     SessionWorld world_;
     std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
-    std::shared_ptr<ManagedWindow> window_ = std::make_shared<ManagedWindow>();
+    std::shared_ptr<FakePlayerWindow> window_ = std::make_shared<FakePlayerWindow>();
     std::shared_ptr<PageNavigator> pages_ = std::make_shared<PageNavigator>();
     std::shared_ptr<DialogHost> dialogs_ = std::make_shared<DialogHost>();
     std::shared_ptr<SlideshowPlayerController> player_;

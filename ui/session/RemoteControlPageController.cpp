@@ -139,15 +139,21 @@ void RemoteControlPageController::swiped(double velocity) {
 
 void RemoteControlPageController::openIntervalDialog() {
     if (live() && view_.controlAvailable)
-        runGuarded(pickInterval(), remoteLogger(), QStringLiteral("Choosing the show's interval"));
+        runGuarded(pickInterval(self()), remoteLogger(), QStringLiteral("Choosing the show's interval"));
 }
 
 void RemoteControlPageController::openTransitionDialog() {
     if (live() && view_.controlAvailable)
-        runGuarded(pickTransition(), remoteLogger(), QStringLiteral("Choosing the show's transition"));
+        runGuarded(pickTransition(self()), remoteLogger(), QStringLiteral("Choosing the show's transition"));
 }
 
-QCoro::Task<> RemoteControlPageController::pickInterval() {
+std::shared_ptr<RemoteControlPageController> RemoteControlPageController::self() {
+    return std::static_pointer_cast<RemoteControlPageController>(shared_from_this());
+}
+
+// Holds the controller across the wait: the page may close while the picker is open.
+QCoro::Task<> RemoteControlPageController::pickInterval(std::shared_ptr<RemoteControlPageController> self) {
+    Q_UNUSED(self);
     QCoro::Task<DialogHost::Answer> asking =
         showDialog(QStringLiteral("IntervalPickerDialog.qml"), dialogValue("seconds", intervalSeconds()));
     const DialogHost::Answer answer = co_await std::move(asking);
@@ -155,7 +161,8 @@ QCoro::Task<> RemoteControlPageController::pickInterval() {
         command(QStringLiteral("interval"), answer->toInt());
 }
 
-QCoro::Task<> RemoteControlPageController::pickTransition() {
+QCoro::Task<> RemoteControlPageController::pickTransition(std::shared_ptr<RemoteControlPageController> self) {
+    Q_UNUSED(self);
     QCoro::Task<DialogHost::Answer> asking =
         showDialog(QStringLiteral("TransitionPickerDialog.qml"), dialogValue("value", transitionType()));
     const DialogHost::Answer answer = co_await std::move(asking);

@@ -131,8 +131,9 @@ protected:
 private:
     const GalleryItem* shownItem() const;
     void command(const QString& action, const Json& value = nullptr);
-    QCoro::Task<> pickInterval();
-    QCoro::Task<> pickTransition();
+    std::shared_ptr<RemoteControlPageController> self();
+    QCoro::Task<> pickInterval(std::shared_ptr<RemoteControlPageController> self);
+    QCoro::Task<> pickTransition(std::shared_ptr<RemoteControlPageController> self);
 
     std::shared_ptr<SnackBars> snackBars_;
     PreparationIndicator indicator_;

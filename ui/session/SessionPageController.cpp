@@ -157,6 +157,11 @@ void SessionPageController::closeOnceGone() {
         dependencies_.pages->pop(pageId_);
 }
 
+bool SessionPageController::inFront() const {
+    return pageId_ != 0 && dependencies_.pages->isCurrent(pageId_) &&
+           !(dependencies_.dialogs && dependencies_.dialogs->anyOpen());
+}
+
 void SessionPageController::setEnding(bool ending) {
     if (ending_ == ending)
         return;

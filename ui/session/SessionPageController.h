@@ -81,6 +81,8 @@ protected:
     QCoro::Task<DialogHost::Answer> showDialog(QString view, QVariantMap properties);
     // The session is still the page's, and the page is not ending.
     bool live() const { return !gone_ && !ending_; }
+    // The page is open and on top, with none of the window's dialogs over it.
+    bool inFront() const;
     void setEnding(bool ending);
 
 private:

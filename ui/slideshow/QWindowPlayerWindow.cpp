@@ -1,11 +1,14 @@
 #include "ui/slideshow/QWindowPlayerWindow.h"
 
+#include <QKeyEvent>
+
 QWindowPlayerWindow::QWindowPlayerWindow(QPointer<QWindow> window, QObject* parent)
     : PlayerWindow(parent)
     , window_(std::move(window))
     , fullScreen_(isFullScreen()) {
     if (!window_)
         return;
+    window_->installEventFilter(this);
     connect(window_, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
         const bool fullScreen = state == Qt::WindowFullScreen;
         if (fullScreen == fullScreen_)
@@ -34,4 +37,11 @@ QSizeF QWindowPlayerWindow::size() const {
 
 qreal QWindowPlayerWindow::pixelRatio() const {
     return window_ ? window_->devicePixelRatio() : 1.0;
+}
+
+bool QWindowPlayerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !keyFilter)
+        return PlayerWindow::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    return keyFilter(key->key(), key->isAutoRepeat());
 }

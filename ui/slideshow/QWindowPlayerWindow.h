@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QWindow>
 
-// The program's window as a player drives it: full screen through showFullScreen and showNormal, and
-// the window's state changes reported as they come.
+// The program's window as a player drives it: full screen through showFullScreen and showNormal, the
+// window's state changes reported as they come, and its keys offered to the player first.
 class QWindowPlayerWindow : public PlayerWindow {
     Q_OBJECT
 public:
@@ -16,6 +16,9 @@ public:
     void setFullScreen(bool fullScreen) override;
     QSizeF size() const override;
     qreal pixelRatio() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<QWindow> window_;

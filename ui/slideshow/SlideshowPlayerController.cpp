@@ -45,11 +45,16 @@ SlideshowPlayerController::SlideshowPlayerController(Dependencies dependencies, 
         controls_.showControls(false);
     });
     connect(this, &SessionPageController::endingChanged, this, [this] { controls_.setEnding(ending()); });
-    if (dependencies_.window)
-        connect(dependencies_.window.get(), &PlayerWindow::fullScreenChanged, this, [this](bool fullScreen) {
-            if (const std::optional<bool> send = fullscreen_.windowChanged(fullScreen, fullscreen()))
-                command(QStringLiteral("fullscreen"), *send);
-        });
+    if (!dependencies_.window)
+        return;
+    connect(dependencies_.window.get(), &PlayerWindow::fullScreenChanged, this, [this](bool fullScreen) {
+        if (const std::optional<bool> send = fullscreen_.windowChanged(fullScreen, fullscreen()))
+            command(QStringLiteral("fullscreen"), *send);
+    });
+    // The player's keys reach it whichever of its controls has the focus; a dialog over it keeps its own.
+    dependencies_.window->keyFilter = [this](int key, bool autoRepeat) {
+        return inFront() && keyPressed(key, autoRepeat);
+    };
 }
 
 SlideshowPlayerController::~SlideshowPlayerController() {
@@ -246,16 +251,22 @@ void SlideshowPlayerController::swiped(double velocity) {
 void SlideshowPlayerController::openIntervalDialog() {
     if (!live() || controls_.openDialogCount() > 0 || (!incoming_ && !local_))
         return;
-    runGuarded(pickInterval(), playerLogger(), QStringLiteral("Choosing the show's interval"));
+    runGuarded(pickInterval(self()), playerLogger(), QStringLiteral("Choosing the show's interval"));
 }
 
 void SlideshowPlayerController::openTransitionDialog() {
     if (!live() || controls_.openDialogCount() > 0 || (!incoming_ && !local_))
         return;
-    runGuarded(pickTransition(), playerLogger(), QStringLiteral("Choosing the show's transition"));
+    runGuarded(pickTransition(self()), playerLogger(), QStringLiteral("Choosing the show's transition"));
 }
 
-QCoro::Task<> SlideshowPlayerController::pickInterval() {
+std::shared_ptr<SlideshowPlayerController> SlideshowPlayerController::self() {
+    return std::static_pointer_cast<SlideshowPlayerController>(shared_from_this());
+}
+
+// Holds the controller across the wait: the page may close while the picker is open.
+QCoro::Task<> SlideshowPlayerController::pickInterval(std::shared_ptr<SlideshowPlayerController> self) {
+    Q_UNUSED(self);
     QCoro::Task<DialogHost::Answer> asking =
         showDialog(QStringLiteral("IntervalPickerDialog.qml"), dialogValue("seconds", intervalSeconds()));
     const DialogHost::Answer answer = co_await std::move(asking);
@@ -266,7 +277,8 @@ QCoro::Task<> SlideshowPlayerController::pickInterval() {
     controls_.showControls(true);
 }
 
-QCoro::Task<> SlideshowPlayerController::pickTransition() {
+QCoro::Task<> SlideshowPlayerController::pickTransition(std::shared_ptr<SlideshowPlayerController> self) {
+    Q_UNUSED(self);
     QCoro::Task<DialogHost::Answer> asking =
         showDialog(QStringLiteral("TransitionPickerDialog.qml"), dialogValue("value", transitionType()));
     const DialogHost::Answer answer = co_await std::move(asking);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/Lifetime.h"
 #include "gallery/session/IncomingGallerySession.h"
 #include "gallery/session/LocalGallerySession.h"
 #include "ui/session/SessionPageController.h"
@@ -174,8 +175,9 @@ private:
     void react(int remoteNavigations, int toggles);
     void warmLocalNeighbours(int position);
     QCoro::Task<> warmSessionNeighbours(int position, int edge);
-    QCoro::Task<> pickInterval();
-    QCoro::Task<> pickTransition();
+    std::shared_ptr<SlideshowPlayerController> self();
+    QCoro::Task<> pickInterval(std::shared_ptr<SlideshowPlayerController> self);
+    QCoro::Task<> pickTransition(std::shared_ptr<SlideshowPlayerController> self);
     void setWarmSources(QStringList sources);
 
     Dependencies dependencies_;

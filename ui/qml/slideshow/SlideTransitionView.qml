@@ -32,6 +32,8 @@ Item {
     readonly property var layers: SlideshowRules.layers(activeType, activeForward, progress, width,
                                                         shortestWindowSide)
     readonly property bool moving: previousSlide !== null
+    // Moves run along the reading direction: in right-to-left text the next photo comes from the left.
+    readonly property real along: Application.layoutDirection === Qt.RightToLeft ? -1 : 1
 
     function showKey() {
         if (slideKey === currentKey)
@@ -85,7 +87,7 @@ Item {
         width: view.width
         height: view.height
         visible: view.moving && view.layers.previousShown
-        x: view.layers.previousOffset
+        x: view.along * view.layers.previousOffset
         opacity: view.layers.previousOpacity
         scale: view.layers.previousScale
         Accessible.ignored: true
@@ -103,7 +105,7 @@ Item {
 
         width: view.width
         height: view.height
-        x: view.moving ? view.layers.offset : 0
+        x: view.moving ? view.along * view.layers.offset : 0
         opacity: view.moving ? view.layers.opacity : 1
         scale: view.moving ? view.layers.scale : 1
 
@@ -111,7 +113,7 @@ Item {
             id: reveal
 
             readonly property real fraction: view.moving ? view.layers.revealFraction : 1
-            readonly property bool fromEnd: view.layers.revealFromEnd
+            readonly property bool fromEnd: view.layers.revealFromEnd === (view.along > 0)
 
             x: fromEnd ? parent.width * (1 - fraction) : 0
             width: parent.width * fraction

@@ -18,13 +18,15 @@ Item {
     // A press or a wheel turn anywhere on the bar's parts keeps it up; the photo behind does not take
     // it as a tap.
     component BarArea: MouseArea {
+        property SlideshowPlayerController controller: null
+
         onPressed: mouse => {
-            if (bar.hasController)
-                bar.controller.barTouched();
+            if (controller)
+                controller.barTouched();
         }
         onWheel: wheel => {
-            if (bar.hasController)
-                bar.controller.barTouched();
+            if (controller)
+                controller.barTouched();
             wheel.accepted = false;
         }
     }
@@ -41,6 +43,7 @@ Item {
 
             BarArea {
                 anchors.fill: parent
+                controller: bar.controller
             }
             Flickable {
                 id: topScroller
@@ -143,6 +146,7 @@ Item {
             BarArea {
                 anchors.fill: parent
                 z: -1
+                controller: bar.controller
             }
         }
 
@@ -159,6 +163,7 @@ Item {
 
             BarArea {
                 anchors.fill: parent
+                controller: bar.controller
             }
             Row {
                 id: bottomRow

@@ -5,8 +5,9 @@ import Vistrela
 
 // The full-window slideshow: this computer shows an incoming show or a local one. The photo with its
 // transition fills the page on black, the control bar lies over it; both the bar and the mouse cursor
-// hide after a while without activity. Keys, taps, swipes, the bar and its dialogs all go to the
-// controller as the show's commands; the page shows what the show does.
+// hide after a while without activity. Taps, swipes, the bar and its dialogs all go to the controller as
+// the show's commands (the keys reach it from the window, whichever control has the focus); the page
+// shows what the show does.
 Page {
     id: player
 
@@ -19,10 +20,6 @@ Page {
     Material.theme: Material.Dark
     background: Rectangle {
         color: "black"
-    }
-
-    Keys.onPressed: event => {
-        event.accepted = player.controller.keyPressed(event.key, event.isAutoRepeat);
     }
 
     // The cursor: hidden after a while, back with any move over the page or its controls.

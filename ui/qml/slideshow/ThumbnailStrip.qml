@@ -23,6 +23,7 @@ ListView {
     property color selectedColor: AppTheme.accentFillColor
 
     readonly property var centred: SlideshowRules.stripPadding(width, paddingLeft, paddingRight, count)
+    readonly property bool rightToLeft: effectiveLayoutDirection === Qt.RightToLeft
     property int lastPosition: -1
     property int lastOrderRevision: -1
     property real lastWidth: -1
@@ -33,14 +34,17 @@ ListView {
         lastOrderRevision = orderRevision;
         lastWidth = width;
         Qt.callLater(() => {
+            // Offsets from the strip's start, which is its right end in right-to-left text.
+            const extent = Math.max(0, contentWidth - width);
+            const fromStart = x => rightToLeft ? extent - x : x;
             const scroll = SlideshowRules.stripScroll(count, currentPosition, previous, centred.left,
-                                                      centred.right, width, contentX - originX,
-                                                      Math.max(0, contentWidth - width));
+                                                      centred.right, width, fromStart(contentX - originX),
+                                                      extent);
             if (scroll.move === 1) {
                 scrollAnimation.stop();
-                contentX = originX + scroll.target;
+                contentX = originX + fromStart(scroll.target);
             } else if (scroll.move === 2) {
-                scrollAnimation.to = originX + scroll.target;
+                scrollAnimation.to = originX + fromStart(scroll.target);
                 scrollAnimation.restart();
             }
         });
@@ -101,7 +105,7 @@ ListView {
         Rectangle {
             id: frame
 
-            x: strip.effectiveLayoutDirection === Qt.RightToLeft ? 8 : 0
+            x: strip.rightToLeft ? 8 : 0
             y: strip.paddingTop
             width: 120
             height: parent.height - strip.paddingTop - strip.paddingBottom
