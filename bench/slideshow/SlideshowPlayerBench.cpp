@@ -155,13 +155,13 @@ Rectangle {
     Image { visible: false; source: root.second; sourceSize.width: root.edge; sourceSize.height: root.edge }
 }
 )",
-                      QUrl(QStringLiteral("bench:/Fade.qml")));
+                      QUrl::fromLocalFile(QDir(work.path()).filePath(QStringLiteral("Fade.qml"))));
     QObject* root =
         component.createWithInitialProperties({{QStringLiteral("first"), QUrl::fromLocalFile(first)},
                                                {QStringLiteral("second"), QUrl::fromLocalFile(second)},
                                                {QStringLiteral("edge"), edge}});
     if (!root)
-        throw std::runtime_error(component.errorString().toStdString());
+        throw std::runtime_error("the fade's view: " + component.errorString().toStdString());
     view.setContent(QUrl(), &component, root);
     view.show();
     QElapsedTimer clock;

@@ -330,6 +330,14 @@ QCoro::Task<> SlideshowPlayerController::warmSessionNeighbours(int shownPosition
     setWarmSources(std::move(sources));
 }
 
+QVariantList SlideshowPlayerController::warmPictures() const {
+    QVariantList pictures;
+    for (const QString& source : warmSources_)
+        pictures.append(
+            QVariantMap{{QStringLiteral("source"), source}, {QStringLiteral("edge"), displayEdge()}});
+    return pictures;
+}
+
 void SlideshowPlayerController::setWarmSources(QStringList sources) {
     if (sources == warmSources_)
         return;

@@ -52,8 +52,8 @@ class SlideshowPlayerController : public SessionPageController {
     Q_PROPERTY(QString slideSource READ slideSource NOTIFY sessionChanged)
     Q_PROPERTY(QString slideItemKey READ slideItemKey NOTIFY sessionChanged)
     Q_PROPERTY(QString slideThumbnailSource READ slideThumbnailSource NOTIFY sessionChanged)
-    // The neighbours' photos, decoded ahead once they are there.
-    Q_PROPERTY(QStringList warmSources READ warmSources NOTIFY warmSourcesChanged)
+    // The neighbours' photos, decoded ahead once they are there: {source, edge} each.
+    Q_PROPERTY(QVariantList warmPictures READ warmPictures NOTIFY warmSourcesChanged)
     Q_PROPERTY(bool forward READ forward NOTIFY sessionChanged)
     Q_PROPERTY(int displayEdge READ displayEdge NOTIFY sessionChanged)
     Q_PROPERTY(bool sourceReachable READ sourceReachable NOTIFY sessionChanged)
@@ -107,6 +107,7 @@ public:
     QString slideItemKey() const;
     QString slideThumbnailSource() const;
     QStringList warmSources() const { return warmSources_; }
+    QVariantList warmPictures() const;
     bool forward() const { return forward_; }
     int displayEdge() const;
     bool sourceReachable() const;

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 // One thumbnail of a slideshow's strip, at its place in the play order.
 struct SlideshowStripRow {
@@ -24,6 +25,8 @@ struct SlideshowStripRow {
 // list arrives; the current position is the strip's own business.
 class SlideshowStripModel : public KeyedListModel<SlideshowStripRow> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Held by the slideshow's pages")
 public:
     enum Role { ItemKeyRole = Qt::UserRole + 1, ThumbnailSourceRole };
 

@@ -36,7 +36,7 @@ ColumnLayout {
             playing: body.hasController && body.controller.playing
             intervalSeconds: body.hasController ? body.controller.intervalSeconds : 5
             slideKey: body.hasController ? body.controller.slideKey : ""
-            slideProperties: () => ({
+            slideProperties: ({
                     "itemKey": body.hasController ? body.controller.itemKey : ""
                 })
             slide: Component {
@@ -98,8 +98,8 @@ ColumnLayout {
             index: body.hasController ? body.controller.position : 0
             intervalSeconds: body.hasController ? body.controller.intervalSeconds : 5
             toolTipText: active ? SlideshowViewTexts.pause : SlideshowViewTexts.play
-            pressAction: body.hasController && body.controller.stepEnabled ? () => body.controller.barAction("playing")
-                                                                          : null
+            enabled: body.hasController && body.controller.stepEnabled
+            onClicked: body.controller.barAction("playing")
         }
         PlayerStepButton {
             objectName: "remoteNext"

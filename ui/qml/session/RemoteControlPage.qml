@@ -115,7 +115,8 @@ Page {
             paddingBottom: 10
             baseColor: AppTheme.outlineVariantColor
             shadowColor: Qt.rgba(0, 0, 0, 0.2)
-            selectAction: page.controller.navigationEnabled ? position => page.controller.jump(position) : null
+            selectable: page.controller.navigationEnabled
+            onSelected: position => page.controller.jump(position)
         }
     }
 }

@@ -11,15 +11,12 @@ Item {
     property bool active: false
     property int index: 0
     property int intervalSeconds: 5
-    // The action; none disables the button.
-    property var pressAction: null
     property real size: 96
     property real iconSize: 56
     // Over a photo: the accent fill, white when disabled.
     property bool overlayStyle: false
     property string toolTipText
 
-    readonly property bool enabled: typeof pressAction === "function"
     readonly property color fillColor: !enabled ? (overlayStyle ? Qt.rgba(1, 1, 1, 0.10)
                                                                 : Qt.alpha(AppTheme.scheme.onSurface, 0.12))
                                                 : overlayStyle ? AppTheme.accentFillColor : AppTheme.scheme.primary
@@ -27,6 +24,8 @@ Item {
                                                                       : AppTheme.translucentSurfaceColor)
                                                       : overlayStyle ? AppTheme.onAccentFillColor
                                                                      : AppTheme.scheme.onPrimary
+
+    signal clicked
 
     function restart() {
         ringAnimation.stop();
@@ -71,10 +70,7 @@ Item {
             size: progress.iconSize
             color: progress.foregroundColor
         }
-        onClicked: {
-            if (progress.enabled)
-                progress.pressAction();
-        }
+        onClicked: progress.clicked()
     }
 
     ProgressRing {

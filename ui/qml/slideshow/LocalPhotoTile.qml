@@ -9,6 +9,7 @@ Item {
     property string itemKey
     property string source
     property int displayEdge: 1920
+    readonly property bool photoShown: photo.status === Image.Ready
 
     signal shown
 

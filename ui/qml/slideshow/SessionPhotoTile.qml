@@ -35,7 +35,7 @@ Item {
 
     Timer {
         interval: 180
-        running: true
+        running: tile.source.length > 0
         onTriggered: tile.spinnerDue = true
     }
 

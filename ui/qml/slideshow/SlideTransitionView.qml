@@ -15,15 +15,16 @@ Item {
     property int intervalSeconds: 5
     // The shown photo's key; no photo while empty.
     property string slideKey
-    // Gives the properties of the view made for a new key, read when the key changes (a function, so
-    // that it reads the values of that moment, whatever order the bindings update in).
-    property var slideProperties: () => ({})
+    // The properties of the view made for a new key; read once the bindings of the key's change have
+    // all run, whatever their order.
+    property var slideProperties: ({})
     property Component slide: null
     // The window's shorter side, which sets the gap between sliding photos.
     property real shortestWindowSide: Math.min(Window.width, Window.height)
 
-    property Item currentSlide: null
-    property Item previousSlide: null
+    // The photos' views, of the caller's own type.
+    property var currentSlide: null
+    property var previousSlide: null
     property string currentKey
     property int activeType: 4
     property bool activeForward: true
@@ -44,7 +45,7 @@ Item {
         previousSlide = null;
         currentKey = slideKey;
         const leaving = currentSlide;
-        currentSlide = slideKey.length > 0 && slide ? slide.createObject(currentContent, slideProperties()) : null;
+        currentSlide = slideKey.length > 0 && slide ? slide.createObject(currentContent, slideProperties) : null;
         if (!leaving)
             return;
         activeType = transitionType;
@@ -62,8 +63,8 @@ Item {
     }
 
     clip: true
-    onSlideKeyChanged: showKey()
-    onSlideChanged: showKey()
+    onSlideKeyChanged: Qt.callLater(showKey)
+    onSlideChanged: Qt.callLater(showKey)
     Component.onCompleted: showKey()
 
     NumberAnimation {

@@ -139,7 +139,7 @@ Item {
             model: bar.hasController ? bar.controller.strip : null
             currentPosition: bar.hasController ? bar.controller.position : 0
             orderRevision: bar.hasController ? bar.controller.orderRevision : 0
-            selectAction: position => bar.controller.jump(position)
+            onSelected: position => bar.controller.jump(position)
             onMovementStarted: if (bar.hasController) bar.controller.scrollStarted(strip)
             onMovementEnded: if (bar.hasController) bar.controller.scrollEnded(strip)
 
@@ -189,7 +189,8 @@ Item {
                     intervalSeconds: bar.hasController ? bar.controller.intervalSeconds : 5
                     overlayStyle: true
                     toolTipText: active ? SlideshowViewTexts.pause : SlideshowViewTexts.play
-                    pressAction: bar.count > 1 ? () => bar.controller.barAction("playing") : null
+                    enabled: bar.count > 1
+                    onClicked: bar.controller.barAction("playing")
                 }
                 PlayerStepButton {
                     objectName: "playerNext"

@@ -70,7 +70,7 @@ Page {
             playing: player.controller.playing
             intervalSeconds: player.controller.intervalSeconds
             slideKey: player.controller.loading ? "" : player.controller.slideKey
-            slideProperties: () => ({
+            slideProperties: ({
                     "incoming": player.controller.incoming,
                     "position": player.controller.position,
                     "source": player.controller.slideSource,
@@ -79,10 +79,17 @@ Page {
                     "displayEdge": player.controller.displayEdge
                 })
             slide: Component {
-                SlideshowSlide {
-                    sourceReachable: player.controller.sourceReachable
-                    onShown: position => player.controller.slideShown(position)
-                }
+                SlideshowSlide {}
+            }
+            // Each new slide follows the source's reachability and tells when its photo shows.
+            onCurrentSlideChanged: {
+                if (!currentSlide)
+                    return;
+                currentSlide.sourceReachable = Qt.binding(() => player.controller.sourceReachable);
+                currentSlide.shown.connect(position => player.controller.slideShown(position));
+                // A photo decoded ahead was there before anyone listened.
+                if (currentSlide.photoShown)
+                    player.controller.slideShown(currentSlide.position);
             }
         }
 
@@ -112,16 +119,17 @@ Page {
         // The neighbours' photos, decoded ahead at the slides' own size, so that the next slide finds
         // its picture ready.
         Repeater {
-            model: player.controller.warmSources
+            model: player.controller.warmPictures
 
             Image {
-                required property string modelData
+                // {source, edge}.
+                required property var modelData
 
                 visible: false
                 asynchronous: true
-                source: modelData
-                sourceSize.width: player.controller.displayEdge
-                sourceSize.height: player.controller.displayEdge
+                source: modelData.source
+                sourceSize.width: modelData.edge
+                sourceSize.height: modelData.edge
             }
         }
 

@@ -15,36 +15,35 @@ Rectangle {
     property int displayEdge: 1920
     property bool sourceReachable: true
 
+    // Whether the photo shows; it may have been there at once, decoded ahead.
+    readonly property bool photoShown: incoming ? sessionTile.displayShown : localTile.photoShown
+
     // The photo has shown its first frame.
     signal shown(int position)
 
     color: "black"
 
-    Loader {
-        anchors.fill: parent
-        sourceComponent: slide.incoming ? sessionTile : localTile
-    }
-
-    Component {
+    // The tile of the show's kind; the other one holds no picture.
+    LocalPhotoTile {
         id: localTile
 
-        LocalPhotoTile {
-            itemKey: slide.itemKey
-            source: slide.source
-            displayEdge: slide.displayEdge
-            onShown: slide.shown(slide.position)
-        }
+        anchors.fill: parent
+        visible: !slide.incoming
+        itemKey: slide.incoming ? "" : slide.itemKey
+        source: slide.incoming ? "" : slide.source
+        displayEdge: slide.displayEdge
+        onShown: slide.shown(slide.position)
     }
 
-    Component {
+    SessionPhotoTile {
         id: sessionTile
 
-        SessionPhotoTile {
-            source: slide.source
-            thumbnailSource: slide.thumbnailSource
-            displayEdge: slide.displayEdge
-            sourceReachable: slide.sourceReachable
-            onShown: slide.shown(slide.position)
-        }
+        anchors.fill: parent
+        visible: slide.incoming
+        source: slide.incoming ? slide.source : ""
+        thumbnailSource: slide.incoming ? slide.thumbnailSource : ""
+        displayEdge: slide.displayEdge
+        sourceReachable: slide.sourceReachable
+        onShown: slide.shown(slide.position)
     }
 }

@@ -11,8 +11,8 @@ ListView {
     // A SlideshowStripModel: each row's itemKey (a local item) or thumbnailSource (an incoming picture).
     property int currentPosition: 0
     property int orderRevision: 0
-    // Called with a tapped position; none when the thumbnails cannot be tapped.
-    property var selectAction: null
+    // Whether a tap on a thumbnail selects it.
+    property bool selectable: true
     property real paddingLeft: 8
     property real paddingRight: 8
     property real paddingTop: 8
@@ -27,6 +27,8 @@ ListView {
     property int lastPosition: -1
     property int lastOrderRevision: -1
     property real lastWidth: -1
+
+    signal selected(int position)
 
     function adjust() {
         const previous = orderRevision === lastOrderRevision ? lastPosition : -1;
@@ -88,11 +90,13 @@ ListView {
         required property int index
         required property string itemKey
         required property string thumbnailSource
-        readonly property bool selected: index === strip.currentPosition
+        // The strip, which a delegate reaches through its attached view.
+        readonly property var view: ListView.view
+        readonly property bool selected: index === view.currentPosition
         property real t: selected ? 1 : 0
 
         width: 128
-        height: strip.height
+        height: thumbnail.view.height
 
         Behavior on t {
             NumberAnimation {
@@ -105,12 +109,12 @@ ListView {
         Rectangle {
             id: frame
 
-            x: strip.rightToLeft ? 8 : 0
-            y: strip.paddingTop
+            x: thumbnail.view.rightToLeft ? 8 : 0
+            y: thumbnail.view.paddingTop
             width: 120
-            height: parent.height - strip.paddingTop - strip.paddingBottom
+            height: parent.height - thumbnail.view.paddingTop - thumbnail.view.paddingBottom
             radius: 16
-            color: Qt.tint(strip.baseColor, Qt.alpha(strip.selectedColor, thumbnail.t))
+            color: Qt.tint(thumbnail.view.baseColor, Qt.alpha(thumbnail.view.selectedColor, thumbnail.t))
 
             // One shadow under the frame, offset and without a blur.
             Rectangle {
@@ -119,7 +123,7 @@ ListView {
                 anchors.topMargin: 2
                 anchors.bottomMargin: -2
                 radius: parent.radius
-                color: strip.shadowColor
+                color: thumbnail.view.shadowColor
             }
 
             Rectangle {
@@ -128,7 +132,7 @@ ListView {
                 anchors.fill: parent
                 anchors.margins: 2 * thumbnail.t + 1
                 radius: 16 - (2 * thumbnail.t + 1)
-                color: Qt.tint(strip.baseColor, Qt.alpha(strip.ringColor, thumbnail.t))
+                color: Qt.tint(thumbnail.view.baseColor, Qt.alpha(thumbnail.view.ringColor, thumbnail.t))
 
                 Item {
                     id: picture
@@ -163,8 +167,8 @@ ListView {
             }
 
             TapHandler {
-                enabled: typeof strip.selectAction === "function"
-                onTapped: strip.selectAction(thumbnail.index)
+                enabled: thumbnail.view.selectable
+                onTapped: thumbnail.view.selected(thumbnail.index)
             }
         }
     }

@@ -15,21 +15,47 @@ DialogFrame {
     objectName: "transitionPickerDialog"
     title: SlideshowViewTexts.transition
 
-    Repeater {
-        model: 5
+    // One transition of the list; choosing another one than the current answers it.
+    component Choice: RadioButton {
+        property int type
+        property int current
 
-        RadioButton {
-            required property int index
+        signal chosen(int choice)
 
-            objectName: "transitionChoice" + index
-            Layout.fillWidth: true
-            text: Kit.transitionTypeLabel(index)
-            checked: index === dialog.value
-            onClicked: {
-                if (index !== dialog.value)
-                    dialog.answer(index);
-            }
+        objectName: "transitionChoice" + type
+        Layout.fillWidth: true
+        text: Kit.transitionTypeLabel(type)
+        checked: type === current
+        onClicked: {
+            if (type !== current)
+                chosen(type);
         }
+    }
+
+    Choice {
+        type: 0
+        current: dialog.value
+        onChosen: choice => dialog.answer(choice)
+    }
+    Choice {
+        type: 1
+        current: dialog.value
+        onChosen: choice => dialog.answer(choice)
+    }
+    Choice {
+        type: 2
+        current: dialog.value
+        onChosen: choice => dialog.answer(choice)
+    }
+    Choice {
+        type: 3
+        current: dialog.value
+        onChosen: choice => dialog.answer(choice)
+    }
+    Choice {
+        type: 4
+        current: dialog.value
+        onChosen: choice => dialog.answer(choice)
     }
 
     actions: [
