@@ -63,9 +63,17 @@ Item {
     }
 
     clip: true
-    onSlideKeyChanged: Qt.callLater(showKey)
-    onSlideChanged: Qt.callLater(showKey)
+    onSlideKeyChanged: pendingKey.restart()
+    onSlideChanged: pendingKey.restart()
     Component.onCompleted: showKey()
+
+    // A key's change is taken up once the change's other bindings have run too.
+    Timer {
+        id: pendingKey
+
+        interval: 0
+        onTriggered: view.showKey()
+    }
 
     NumberAnimation {
         id: movement

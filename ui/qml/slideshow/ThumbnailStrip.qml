@@ -36,17 +36,17 @@ ListView {
         lastOrderRevision = orderRevision;
         lastWidth = width;
         Qt.callLater(() => {
-            // Offsets from the strip's start, which is its right end in right-to-left text.
-            const extent = Math.max(0, contentWidth - width);
+            // Offsets into the padded strip from its start, which is its right end in right-to-left text.
+            const extent = Math.max(0, contentWidth + leftMargin + rightMargin - width);
             const fromStart = x => rightToLeft ? extent - x : x;
             const scroll = SlideshowRules.stripScroll(count, currentPosition, previous, centred.left,
-                                                      centred.right, width, fromStart(contentX - originX),
-                                                      extent);
+                                                      centred.right, width,
+                                                      fromStart(contentX - originX + leftMargin), extent);
             if (scroll.move === 1) {
                 scrollAnimation.stop();
-                contentX = originX + fromStart(scroll.target);
+                contentX = originX - leftMargin + fromStart(scroll.target);
             } else if (scroll.move === 2) {
-                scrollAnimation.to = originX + fromStart(scroll.target);
+                scrollAnimation.to = originX - leftMargin + fromStart(scroll.target);
                 scrollAnimation.restart();
             }
         });
@@ -57,15 +57,10 @@ ListView {
     clip: true
     focus: false
     keyNavigationEnabled: false
-    interactive: contentWidth > width
-    header: Item {
-        width: strip.centred.left
-        height: 1
-    }
-    footer: Item {
-        width: strip.centred.right
-        height: 1
-    }
+    // The padding, wider for a short strip so that it stands in the middle.
+    leftMargin: centred.left
+    rightMargin: centred.right
+    interactive: contentWidth + leftMargin + rightMargin > width
     onCurrentPositionChanged: adjust()
     onOrderRevisionChanged: adjust()
     onWidthChanged: {
