@@ -83,18 +83,16 @@ qint64 residentKilobytes() {
     return 0;
 }
 
-// The SlideTransitionView of a player: its current slide's photo.
-QQuickItem* currentPhoto(InstallationWindow& window) {
+// The current slide of a player's SlideTransitionView.
+QQuickItem* currentSlide(InstallationWindow& window) {
     QQuickItem* slides = window.view.rootObject()->findChild<QQuickItem*>(QStringLiteral("playerSlides"));
-    if (!slides)
-        return nullptr;
-    auto* slide = slides->property("currentSlide").value<QQuickItem*>();
-    return slide ? slide->findChild<QQuickItem*>(QStringLiteral("slidePhoto")) : nullptr;
+    return slides ? slides->property("currentSlide").value<QQuickItem*>() : nullptr;
 }
 
+// Whether the current slide shows its photo (a slide holds a local and an incoming tile, one of them used).
 bool photoReady(InstallationWindow& window) {
-    QQuickItem* photo = currentPhoto(window);
-    return photo && photo->property("status").toInt() == 1;
+    QQuickItem* slide = currentSlide(window);
+    return slide && slide->property("photoShown").toBool();
 }
 
 int frames(int edge) {
@@ -110,6 +108,7 @@ int frames(int edge) {
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     const qreal ratio = view.devicePixelRatio();
     view.resize(QSize(qRound(edge / ratio), qRound(edge * 9 / 16 / ratio)));
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(view.engine());
     component.setData(R"(
 import QtQuick
@@ -155,7 +154,10 @@ Rectangle {
     Image { visible: false; source: root.second; sourceSize.width: root.edge; sourceSize.height: root.edge }
 }
 )",
-                      QUrl::fromLocalFile(QDir(work.path()).filePath(QStringLiteral("Fade.qml"))));
+                      // Beside the module's views, as one of them.
+                      QUrl(QStringLiteral("qrc:/Vistrela/SlideshowFadeBench.qml")));
+    if (!component.isReady())
+        throw std::runtime_error("the fade's view: " + component.errorString().toStdString());
     QObject* root =
         component.createWithInitialProperties({{QStringLiteral("first"), QUrl::fromLocalFile(first)},
                                                {QStringLiteral("second"), QUrl::fromLocalFile(second)},
@@ -246,7 +248,11 @@ int nextSlide(int edge) {
         lastIndex = incoming->state.currentIndex;
         ++reached;
         // The slide is made as the show moves; its picture is there at once or not at all yet.
-        QTimer::singleShot(0, [&] { ready += photoReady(window) ? 1 : 0; });
+        QQuickItem* before = currentSlide(window);
+        QTimer::singleShot(0, [&, before] {
+            if (processEventsUntil([&] { return currentSlide(window) != before; }, 1000))
+                ready += photoReady(window) ? 1 : 0;
+        });
     });
     processEventsUntil([&] { return reached >= slides - 1; }, (slides + 2) * 3000);
     processEventsUntil([] { return false; }, 100);

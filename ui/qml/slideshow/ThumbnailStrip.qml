@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vistrela
 
 // The strip of a show's thumbnails in play order, 128 px each (a 120 px frame and an 8 px gap), centred
