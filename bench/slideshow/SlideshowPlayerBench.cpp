@@ -150,8 +150,9 @@ Rectangle {
         }
     }
     // Both pictures decoded ahead, as the player's prefetch leaves them.
-    Image { visible: false; source: root.first; sourceSize.width: root.edge; sourceSize.height: root.edge }
-    Image { visible: false; source: root.second; sourceSize.width: root.edge; sourceSize.height: root.edge }
+    // The same fill mode as the slides': it is part of a decoded picture's cache key.
+    Image { visible: false; source: root.first; sourceSize.width: root.edge; sourceSize.height: root.edge; fillMode: Image.PreserveAspectFit }
+    Image { visible: false; source: root.second; sourceSize.width: root.edge; sourceSize.height: root.edge; fillMode: Image.PreserveAspectFit }
 }
 )",
                       // Beside the module's views, as one of them.

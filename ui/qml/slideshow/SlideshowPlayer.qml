@@ -130,6 +130,8 @@ Page {
                 source: modelData.source
                 sourceSize.width: modelData.edge
                 sourceSize.height: modelData.edge
+                // As the slides' own photos: the fill mode is part of a decoded picture's cache key.
+                fillMode: Image.PreserveAspectFit
             }
         }
 
