@@ -25,24 +25,29 @@ namespace {
 
 constexpr qint64 largestDecodedPixels = 2 * 1024 * 1024;
 
-// The most pixels a maker decodes: its own limit, and the reader's allocation at four bytes a pixel.
-qint64 pixelsAccepted(bool byHost) {
-    const qint64 allocated = qint64{QImageReader::allocationLimit()} * 1024 * 1024 / 4;
-    return std::min(byHost ? renditionSourcePixelLimit : GalleryRenditions::sourcePixelLimit, allocated);
+// The most pixels a maker decodes: its own limit, and for a picture that is decoded whole before it is
+// scaled, the reader's allocation at four bytes a pixel. A JPEG is scaled while it is decoded, so only the
+// maker's limit bounds it.
+qint64 pixelsAccepted(bool byHost, bool scaledWhileDecoded) {
+    const qint64 limit = byHost ? renditionSourcePixelLimit : GalleryRenditions::sourcePixelLimit;
+    if (scaledWhileDecoded)
+        return limit;
+    return std::min(limit, qint64{QImageReader::allocationLimit()} * 1024 * 1024 / 4);
 }
 
-bool isLargeWithinLimits(const QByteArray& bytes, qint64 accepted) {
-    const auto large = [accepted](QSize size) {
+bool isLargeWithinLimits(const QByteArray& bytes, bool byHost) {
+    const auto large = [](QSize size, qint64 accepted) {
         const qint64 pixels = qint64{size.width()} * size.height();
         return size.isValid() && pixels > largestDecodedPixels && pixels <= accepted;
     };
     // Qt paints a GIF's frames on its whole screen, and may take the screen's memory to tell the size.
     if (const QSize screen = gifScreenSize(bytes); screen.isValid())
-        return large(screen);
+        return large(screen, pixelsAccepted(byHost, false));
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return large(QImageReader(&buffer).size());
+    QImageReader reader(&buffer);
+    return large(reader.size(), pixelsAccepted(byHost, reader.format() == "jpeg"));
 }
 
 } // namespace
@@ -60,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qint64 maxEdge = input.number(-16, 9000);
     const qint64 quality = input.number(-5, 120);
     const QByteArray bytes = input.rest().toByteArray();
-    if (isLargeWithinLimits(bytes, pixelsAccepted(byHost)))
+    if (isLargeWithinLimits(bytes, byHost))
         return 0;
     if (!byHost) {
         try {

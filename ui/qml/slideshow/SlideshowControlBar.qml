@@ -78,6 +78,9 @@ Item {
                         rightPadding: 4
                         text: bar.hasController ? bar.controller.positionText : "0 / 0"
                         textFormat: Text.PlainText
+                        // Digits have no direction of their own: the text stands at the row's start, by
+                        // the close button, in either reading direction.
+                        horizontalAlignment: Text.AlignLeft
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         color: "white"
