@@ -1,7 +1,18 @@
 #include "host/ApplicationSetup.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QQuickStyle>
+
+namespace {
+
+// The installed icon theme's drawing, at every size it has; run from the build folder, where no theme
+// has it, the picture that ships inside the program.
+QIcon windowIcon() {
+    return QIcon::fromTheme(desktopId, QIcon(QStringLiteral(":/vistrela/assets/img/app_icon-256.png")));
+}
+
+} // namespace
 
 void configureApplication(QApplication& application) {
     Q_UNUSED(application);
@@ -10,6 +21,8 @@ void configureApplication(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("vistrela"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vistrela"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
-    QApplication::setDesktopFileName(QStringLiteral("vorelt.vistrela"));
+    QApplication::setDesktopFileName(desktopId);
+    // X11 takes the icon from the window; Wayland shells take it from the desktop entry.
+    QApplication::setWindowIcon(windowIcon());
     QQuickStyle::setStyle(QStringLiteral("Material"));
 }

@@ -1,10 +1,11 @@
 #include "host/LaunchAtLoginEntry.h"
 
+#include "host/ApplicationSetup.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -53,22 +54,28 @@ QString escapedStringValue(const QString& value) {
     return escaped;
 }
 
-QString applicationId() {
-    const QString desktopName = QGuiApplication::desktopFileName();
-    return desktopName.isEmpty() ? QCoreApplication::applicationName() : desktopName;
+// The name under which versions before the desktop id kept the entry.
+const QString formerEntryName = QStringLiteral("vorelt.vistrela.desktop");
+
+void removeIfPresent(const QString& path) {
+    QFile file(path);
+    if (file.exists() && !file.remove())
+        throw std::runtime_error(file.errorString().toStdString());
 }
 
 } // namespace
 
-LaunchAtLoginEntry::LaunchAtLoginEntry(QString entryPath, QString programPath)
+LaunchAtLoginEntry::LaunchAtLoginEntry(QString entryPath, QString programPath, QString formerEntryPath)
     : entryPath_(std::move(entryPath))
-    , programPath_(std::move(programPath)) {}
+    , programPath_(std::move(programPath))
+    , formerEntryPath_(std::move(formerEntryPath)) {}
 
 LaunchAtLoginEntry LaunchAtLoginEntry::forThisProgram() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                           QStringLiteral("/autostart");
-    return LaunchAtLoginEntry(folder + QLatin1Char('/') + applicationId() + QStringLiteral(".desktop"),
-                              QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath());
+                           QStringLiteral("/autostart/");
+    return LaunchAtLoginEntry(folder + desktopId + QStringLiteral(".desktop"),
+                              QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath(),
+                              folder + formerEntryName);
 }
 
 QString LaunchAtLoginEntry::execValue(const QString& programPath) {
@@ -79,10 +86,12 @@ QString LaunchAtLoginEntry::entryText(const QString& programPath) {
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Vistrela\n"
+                          "Comment=Show photo slideshows on nearby computers over the local network\n"
+                          "Icon=%2\n"
                           "Exec=%1\n"
                           "X-GNOME-Autostart-enabled=true\n"
                           "Terminal=false\n")
-        .arg(execValue(programPath));
+        .arg(execValue(programPath), desktopId);
 }
 
 bool LaunchAtLoginEntry::isEnabled() const {
@@ -115,9 +124,9 @@ bool LaunchAtLoginEntry::isEnabled() const {
 
 void LaunchAtLoginEntry::setEnabled(bool enable) const {
     if (!enable) {
-        QFile file(entryPath_);
-        if (file.exists() && !file.remove())
-            throw std::runtime_error(file.errorString().toStdString());
+        removeIfPresent(entryPath_);
+        if (!formerEntryPath_.isEmpty())
+            removeIfPresent(formerEntryPath_);
         return;
     }
     const QString folder = QFileInfo(entryPath_).absolutePath();
@@ -130,4 +139,6 @@ void LaunchAtLoginEntry::setEnabled(bool enable) const {
     file.write(entryText(programPath_).toUtf8());
     if (!file.commit())
         throw std::runtime_error(file.errorString().toStdString());
+    if (!formerEntryPath_.isEmpty())
+        removeIfPresent(formerEntryPath_);
 }

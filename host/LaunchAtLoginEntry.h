@@ -2,11 +2,14 @@
 
 #include <QString>
 
-// Launch at login as an XDG autostart entry: "<config>/autostart/<app id>.desktop", starting this
-// program with "-startup" so that it stays in the tray.
+// Launch at login as an XDG autostart entry: "<config>/autostart/<desktop id>.desktop", starting this
+// program with "-startup" so that it stays in the tray. It shows in the session's list of start-up
+// programs with the icon and comment of the program's menu entry.
 class LaunchAtLoginEntry {
 public:
-    LaunchAtLoginEntry(QString entryPath, QString programPath);
+    // formerEntryPath: where an earlier version kept the entry; writing or removing this one removes
+    // that one too, so that the program never starts twice at login.
+    LaunchAtLoginEntry(QString entryPath, QString programPath, QString formerEntryPath = {});
 
     // The entry of the running program in the user's autostart folder.
     static LaunchAtLoginEntry forThisProgram();
@@ -26,4 +29,5 @@ public:
 private:
     QString entryPath_;
     QString programPath_;
+    QString formerEntryPath_;
 };

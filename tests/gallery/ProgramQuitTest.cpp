@@ -1,4 +1,5 @@
 #include "gallery/fixtures/HeldFavorite.h"
+#include "gallery/fixtures/PairedFavorite.h"
 #include "gallery/fixtures/PrivateNetwork.h"
 #include "gallery/fixtures/RealProgram.h"
 #include "gallery/fixtures/SessionWorld.h"
@@ -19,21 +20,6 @@ namespace {
 
 QString newFavoriteId() {
     return QUuid::createUuid().toString(QUuid::Id128);
-}
-
-// A favourite paired as the pairing leaves it: `id` is the keeper's id for the peer, `pairId` the peer's
-// id for the keeper.
-FavoriteDevice pairedFavorite(const QString& id, const QString& pairId, const QString& fingerprint,
-                              const QString& alias, int port) {
-    FavoriteDevice favorite;
-    favorite.id = id;
-    favorite.fingerprint = fingerprint;
-    favorite.ip = QStringLiteral("127.0.0.1");
-    favorite.port = port;
-    favorite.alias = alias;
-    favorite.deviceType = DeviceType::Linux;
-    favorite.pairId = pairId;
-    return favorite;
 }
 
 qsizetype tracesStartingWith(const LogCapture& log, const QString& prefix) {

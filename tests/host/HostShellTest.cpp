@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
 
@@ -60,6 +64,38 @@ TEST(MainWindow, staysHiddenUntilShownAndClosingItDoesNotEndTheProgram) {
     QTimer::singleShot(200, [] { QCoreApplication::exit(42); });
     EXPECT_EQ(QCoreApplication::exec(), 42); // only our own timer ended the loop
     EXPECT_FALSE(window.isWindowVisible());
+}
+
+// Wayland shells match the window to its desktop entry by the desktop id; X11 takes the icon from the window:
+// the installed theme's, else the picture inside the program.
+TEST(ApplicationSetup, namesTheDesktopEntryAndGivesTheWindowTheProgramsIcon) {
+    QApplication* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_TRUE(application);
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+
+    QIcon::setThemeSearchPaths({});
+    configureApplication(*application);
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("com.vorelt.vistrela"));
+    EXPECT_EQ(QApplication::windowIcon().availableSizes(), (QList<QSize>{QSize(256, 256)}));
+
+    QTemporaryDir themes;
+    const QString folder = themes.path() + QStringLiteral("/hicolor/16x16/apps");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile index(themes.path() + QStringLiteral("/hicolor/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Hicolor\nDirectories=16x16/apps\n\n[16x16/apps]\nSize=16\nType=Fixed\n");
+    index.close();
+    QImage installed(16, 16, QImage::Format_ARGB32);
+    installed.fill(Qt::red);
+    ASSERT_TRUE(installed.save(folder + QStringLiteral("/com.vorelt.vistrela.png")));
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    configureApplication(*application);
+    EXPECT_EQ(QApplication::windowIcon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
+
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -99,6 +98,9 @@ void writeText(const QString& path, const QByteArray& text) {
 class LaunchAtLoginEntryTest : public ::testing::Test {
 protected:
     QString entryPath() const {
+        return folder_.path() + QStringLiteral("/autostart/com.vorelt.vistrela.desktop");
+    }
+    QString formerEntryPath() const {
         return folder_.path() + QStringLiteral("/autostart/vorelt.vistrela.desktop");
     }
 
@@ -131,6 +133,10 @@ TEST_F(LaunchAtLoginEntryTest, writesADesktopEntryAndRemovesItAgain) {
     EXPECT_EQ(keyOf(entryPath(), QStringLiteral("Name")), QStringLiteral("Vistrela"));
     EXPECT_EQ(keyOf(entryPath(), QStringLiteral("X-GNOME-Autostart-enabled")), QStringLiteral("true"));
     EXPECT_EQ(keyOf(entryPath(), QStringLiteral("Terminal")), QStringLiteral("false"));
+    // The session's list of start-up programs shows it as the application menu does.
+    EXPECT_EQ(keyOf(entryPath(), QStringLiteral("Icon")), QStringLiteral("com.vorelt.vistrela"));
+    EXPECT_EQ(keyOf(entryPath(), QStringLiteral("Comment")),
+              QStringLiteral("Show photo slideshows on nearby computers over the local network"));
     // Enabling twice leaves one entry as it was.
     entry.setEnabled(true);
     EXPECT_TRUE(entry.isEnabled());
@@ -138,6 +144,18 @@ TEST_F(LaunchAtLoginEntryTest, writesADesktopEntryAndRemovesItAgain) {
     EXPECT_FALSE(QFile::exists(entryPath()));
     EXPECT_FALSE(entry.isEnabled());
     entry.setEnabled(false);
+}
+
+// An entry under the name that earlier versions used would start the program a second time at login.
+TEST_F(LaunchAtLoginEntryTest, writingOrRemovingTheEntryRemovesOneOfTheFormerName) {
+    const LaunchAtLoginEntry entry(entryPath(), QStringLiteral("/usr/bin/vistrela"), formerEntryPath());
+    for (const bool enable : {true, false}) {
+        ASSERT_TRUE(QDir().mkpath(folder_.path() + QStringLiteral("/autostart")));
+        writeText(formerEntryPath(), "[Desktop Entry]\nType=Application\nExec=/opt/Vistrela -startup\n");
+        entry.setEnabled(enable);
+        EXPECT_FALSE(QFile::exists(formerEntryPath())) << "enable " << enable;
+        EXPECT_EQ(entry.isEnabled(), enable);
+    }
 }
 
 TEST_F(LaunchAtLoginEntryTest, anEntrySwitchedOffByTheDesktopCountsAsOff) {
@@ -162,11 +180,9 @@ TEST_F(LaunchAtLoginEntryTest, aFolderThatCannotBeMadeIsAnError) {
 
 TEST(LaunchAtLoginEntryForThisProgram, livesInTheUsersAutostartFolder) {
     const LaunchAtLoginEntry entry = LaunchAtLoginEntry::forThisProgram();
-    // The file is named after the application's id, which the host shell sets up at start.
-    const QFileInfo file(entry.entryPath());
-    EXPECT_EQ(file.absolutePath(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                                       QStringLiteral("/autostart"));
-    EXPECT_EQ(file.suffix(), QStringLiteral("desktop"));
+    // The file is named after the desktop id, as the program's menu entry is.
+    EXPECT_EQ(entry.entryPath(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                     QStringLiteral("/autostart/com.vorelt.vistrela.desktop"));
 }
 
 class NoDialog : public FileSelectionDialog {

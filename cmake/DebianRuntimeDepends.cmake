@@ -1,0 +1,70 @@
+# Read by cpack: the Debian packages of what the program loads at run time and no linker sees, so that
+# dpkg-shlibdeps cannot name them. They are the QML modules the views import, with the modules those import in
+# turn, each the package that holds it on this system; the platform plugins; the image formats that photos may
+# come in beyond JPEG, PNG, GIF and BMP (WebP); and, where the views play video, GStreamer's decoders.
+# (The icon font is none of these: it is compiled into App.)
+cmake_policy(VERSION 3.25)
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+    return()
+endif()
+
+set(runtime_packages qt6-qpa-plugins qt6-image-formats-plugins)
+
+file(GLOB_RECURSE views ${CPACK_VISTRELA_VIEWS_DIR}/*.qml)
+set(pending)
+foreach(view ${views})
+    file(STRINGS ${view} imports REGEX "^import +[A-Za-z]")
+    foreach(line ${imports})
+        string(REGEX REPLACE "^import +([A-Za-z0-9_.]+).*" "\\1" module "${line}")
+        if(NOT module STREQUAL "Vistrela")
+            list(APPEND pending ${module})
+        endif()
+    endforeach()
+endforeach()
+list(REMOVE_DUPLICATES pending)
+if(pending MATCHES "(^|;)QtMultimedia(;|$)")
+    list(APPEND runtime_packages gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav)
+endif()
+
+# A module that the views import must be here; one that only another module imports and that this system lacks
+# is one the program runs without (Qt's own modules name optional companions that way).
+set(imported_by_views ${pending})
+set(seen)
+while(pending)
+    list(POP_FRONT pending module)
+    if(module IN_LIST seen)
+        continue()
+    endif()
+    list(APPEND seen ${module})
+    string(REPLACE "." "/" folder ${module})
+    set(qmldir ${CPACK_VISTRELA_QT_QML_DIR}/${folder}/qmldir)
+    if(NOT EXISTS ${qmldir})
+        if(module IN_LIST imported_by_views)
+            message(FATAL_ERROR "The views import ${module}, and no QML module here provides it (${qmldir})")
+        endif()
+        continue()
+    endif()
+    execute_process(COMMAND dpkg-query --search ${qmldir} OUTPUT_VARIABLE owner RESULT_VARIABLE status
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT status EQUAL 0 OR NOT owner MATCHES "^([^:,]+)")
+        message(FATAL_ERROR "No Debian package holds ${qmldir}, the QML module ${module}")
+    endif()
+    list(APPEND runtime_packages ${CMAKE_MATCH_1})
+    # What the module names in its qmldir, and what its own views import (the Material controls import
+    # QtQuick.Window, which no qmldir names).
+    file(STRINGS ${qmldir} requirements REGEX "^(import|depends) ")
+    file(GLOB module_views ${CPACK_VISTRELA_QT_QML_DIR}/${folder}/*.qml)
+    foreach(view ${module_views})
+        file(STRINGS ${view} imports REGEX "^import +[A-Za-z]")
+        list(APPEND requirements ${imports})
+    endforeach()
+    foreach(line ${requirements})
+        string(REGEX REPLACE "^[a-z]+ +([A-Za-z0-9_.]+).*" "\\1" required "${line}")
+        list(APPEND pending ${required})
+    endforeach()
+endwhile()
+
+list(REMOVE_DUPLICATES runtime_packages)
+list(SORT runtime_packages)
+list(JOIN runtime_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+message(STATUS "Run-time dependencies: ${CPACK_DEBIAN_PACKAGE_DEPENDS}")
