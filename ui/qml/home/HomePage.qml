@@ -121,14 +121,33 @@ Page {
             Repeater {
                 model: home.controller.tabs
 
-                delegate: HomeTabPlaceholder {
+                delegate: Loader {
                     id: tabPage
 
+                    required property int navigationIndex
                     required property string label
                     required property string iconName
 
-                    title: tabPage.label
-                    icon: tabPage.iconName
+                    // The devices tab (index 2) has its page; the others wait for theirs.
+                    sourceComponent: navigationIndex === 2 && StartScreenState.devices ? devicesTab : tabPlaceholder
+
+                    Component {
+                        id: tabPlaceholder
+
+                        HomeTabPlaceholder {
+                            title: tabPage.label
+                            icon: tabPage.iconName
+                        }
+                    }
+
+                    Component {
+                        id: devicesTab
+
+                        DevicesTabPage {
+                            controller: StartScreenState.devices
+                            wide: !home.compact
+                        }
+                    }
                 }
             }
         }

@@ -1,0 +1,48 @@
+#include "ui/devices/AddDeviceDialogs.h"
+
+#include "network/pairing/PairingService.h"
+#include "ui/devices/AddDeviceDialogController.h"
+#include "ui/devices/ManualAddressDialogController.h"
+#include "ui/kit/DialogHost.h"
+
+AddDeviceDialogs::AddDeviceDialogs(Dependencies dependencies)
+    : dependencies_(std::move(dependencies)) {}
+
+QCoro::Task<> AddDeviceDialogs::show() {
+    const Dependencies in = dependencies_;
+    const auto controller =
+        std::make_shared<AddDeviceDialogController>(AddDeviceDialogController::Dependencies{
+            .dialogs = in.dialogs,
+            .nearbyDevices = in.nearbyDevices,
+            .favorites = in.favorites,
+            .scan = in.scan,
+        });
+    const int dialogId = in.dialogs->openWithController(QStringLiteral("AddDeviceDialog.qml"), controller);
+    controller->setDialogId(dialogId);
+    QCoro::Task<DialogHost::Answer> answered = in.dialogs->answerOf(dialogId);
+    co_await std::move(answered);
+    const std::optional<AddDeviceDialogController::Choice> choice = controller->choice();
+    if (!choice)
+        co_return;
+    if (choice->device) {
+        QCoro::Task<> pairing = in.pairing->pair(*choice->device, false);
+        co_await std::move(pairing);
+        co_return;
+    }
+    QCoro::Task<> lookUp = showManualAddressOn(in);
+    co_await std::move(lookUp);
+}
+
+QCoro::Task<> AddDeviceDialogs::showManualAddressOn(Dependencies in) {
+    const auto controller =
+        std::make_shared<ManualAddressDialogController>(ManualAddressDialogController::Dependencies{
+            .dialogs = in.dialogs,
+            .lookUp = in.lookUp,
+            .settings = in.settings,
+        });
+    const int dialogId =
+        in.dialogs->openWithController(QStringLiteral("ManualAddressDialog.qml"), controller);
+    controller->setDialogId(dialogId);
+    QCoro::Task<DialogHost::Answer> answered = in.dialogs->answerOf(dialogId);
+    co_await std::move(answered);
+}

@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import Vistrela
+
+// The devices tab: how this computer appears to other devices, with its rename, over the favourites in
+// their stored order, which the user drags into another order, edits (a tap) and deletes.
+Item {
+    id: page
+
+    required property DevicesTabController controller
+    // The home page's wide layout: the window is at least 700 wide.
+    property bool wide: false
+
+    readonly property var column: Kit.contentInsets(width)
+    readonly property var columnPadding: Kit.padding(column, 0, AppTheme.spacing.large)
+    // Rounded rows on a padded list once the column has its full width.
+    readonly property bool roomy: wide || column.width >= 500
+    readonly property real listLeftPadding: roomy ? columnPadding.left : 0
+    readonly property real listRightPadding: roomy ? columnPadding.right : 0
+    readonly property real listVerticalPadding: roomy ? (wide ? AppTheme.spacing.large : AppTheme.spacing.small) : 0
+
+    objectName: "devicesTabPage"
+
+    Component {
+        id: thisDeviceCard
+
+        ThisDeviceCard {
+            width: page.width - page.listLeftPadding - page.listRightPadding
+            name: page.controller.thisDeviceName
+            roomy: page.roomy
+            onRenameRequested: page.controller.renameThisDevice()
+        }
+    }
+
+    NoFavoritesView {
+        anchors.fill: parent
+        visible: page.controller.empty
+        leftPadding: page.listLeftPadding
+        rightPadding: page.listRightPadding
+        topPadding: page.listVerticalPadding
+        header: thisDeviceCard
+    }
+
+    FavoritesList {
+        id: list
+
+        anchors.fill: parent
+        visible: !page.controller.empty
+        model: page.controller.favorites
+        roundedRows: page.roomy
+        leftMargin: page.listLeftPadding
+        rightMargin: page.listRightPadding
+        topMargin: page.listVerticalPadding
+        bottomMargin: page.listVerticalPadding + 88
+        header: thisDeviceCard
+        onEditRequested: key => page.controller.editFavorite(key)
+        onDeleteRequested: key => page.controller.deleteFavorite(key)
+        onReorderRequested: (oldIndex, newIndex) => page.controller.moveFavorite(oldIndex, newIndex)
+    }
+}
