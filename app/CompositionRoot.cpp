@@ -311,10 +311,13 @@ std::shared_ptr<DevicesTabController> CompositionRoot::makeDevicesTab() {
 // The Add button's dialogs: the nearby devices that are no favourite, and the look-up by address.
 std::shared_ptr<AddDeviceDialogs> CompositionRoot::makeAddDeviceDialogs() {
     return std::make_shared<AddDeviceDialogs>(AddDeviceDialogs::Dependencies{
-        .dialogs = container_->read(dialogHostProvider),
-        .nearbyDevices = container_->read(nearbyDevicesProvider),
-        .favorites = container_->read(favoritesProvider),
-        .scan = container_->read(scanServiceProvider),
+        .candidates =
+            {
+                .dialogs = container_->read(dialogHostProvider),
+                .nearbyDevices = container_->read(nearbyDevicesProvider),
+                .favorites = container_->read(favoritesProvider),
+                .scan = container_->read(scanServiceProvider),
+            },
         .pairing = container_->read(pairingProvider),
         .lookUp = std::make_shared<AddDeviceDialogActions>(AddDeviceDialogActions::Dependencies{
             .settings = container_->read(settingsProvider),

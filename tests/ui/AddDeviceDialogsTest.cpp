@@ -72,10 +72,13 @@ protected:
 
     AddDeviceDialogs::Dependencies dependencies() {
         return {
-            .dialogs = dialogs,
-            .nearbyDevices = alpha.container().read(nearbyDevicesProvider),
-            .favorites = alpha.container().read(favoritesProvider),
-            .scan = alpha.container().read(scanServiceProvider),
+            .candidates =
+                {
+                    .dialogs = dialogs,
+                    .nearbyDevices = alpha.container().read(nearbyDevicesProvider),
+                    .favorites = alpha.container().read(favoritesProvider),
+                    .scan = alpha.container().read(scanServiceProvider),
+                },
             .pairing = alpha.container().read(pairingProvider),
             .lookUp = std::make_shared<AddDeviceDialogActions>(alpha.addDeviceServices()),
             .settings = alpha.container().read(settingsProvider),

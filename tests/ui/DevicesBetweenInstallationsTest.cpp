@@ -100,10 +100,13 @@ protected:
     AddDeviceDialogs addDeviceOn(TestInstallation& side, Window& window) {
         ProviderContainer& c = side.container();
         return AddDeviceDialogs({
-            .dialogs = window.dialogs,
-            .nearbyDevices = c.read(nearbyDevicesProvider),
-            .favorites = c.read(favoritesProvider),
-            .scan = c.read(scanServiceProvider),
+            .candidates =
+                {
+                    .dialogs = window.dialogs,
+                    .nearbyDevices = c.read(nearbyDevicesProvider),
+                    .favorites = c.read(favoritesProvider),
+                    .scan = c.read(scanServiceProvider),
+                },
             .pairing = c.read(pairingProvider),
             .lookUp = std::make_shared<AddDeviceDialogActions>(side.addDeviceServices()),
             .settings = c.read(settingsProvider),

@@ -10,16 +10,11 @@ AddDeviceDialogs::AddDeviceDialogs(Dependencies dependencies)
 
 QCoro::Task<> AddDeviceDialogs::show() {
     const Dependencies in = dependencies_;
-    const auto controller =
-        std::make_shared<AddDeviceDialogController>(AddDeviceDialogController::Dependencies{
-            .dialogs = in.dialogs,
-            .nearbyDevices = in.nearbyDevices,
-            .favorites = in.favorites,
-            .scan = in.scan,
-        });
-    const int dialogId = in.dialogs->openWithController(QStringLiteral("AddDeviceDialog.qml"), controller);
+    const std::shared_ptr<DialogHost> dialogs = in.candidates.dialogs;
+    const auto controller = std::make_shared<AddDeviceDialogController>(in.candidates);
+    const int dialogId = dialogs->openWithController(QStringLiteral("AddDeviceDialog.qml"), controller);
     controller->setDialogId(dialogId);
-    QCoro::Task<DialogHost::Answer> answered = in.dialogs->answerOf(dialogId);
+    QCoro::Task<DialogHost::Answer> answered = dialogs->answerOf(dialogId);
     co_await std::move(answered);
     const std::optional<AddDeviceDialogController::Choice> choice = controller->choice();
     if (!choice)
@@ -34,15 +29,15 @@ QCoro::Task<> AddDeviceDialogs::show() {
 }
 
 QCoro::Task<> AddDeviceDialogs::showManualAddressOn(Dependencies in) {
+    const std::shared_ptr<DialogHost> dialogs = in.candidates.dialogs;
     const auto controller =
         std::make_shared<ManualAddressDialogController>(ManualAddressDialogController::Dependencies{
-            .dialogs = in.dialogs,
+            .dialogs = dialogs,
             .lookUp = in.lookUp,
             .settings = in.settings,
         });
-    const int dialogId =
-        in.dialogs->openWithController(QStringLiteral("ManualAddressDialog.qml"), controller);
+    const int dialogId = dialogs->openWithController(QStringLiteral("ManualAddressDialog.qml"), controller);
     controller->setDialogId(dialogId);
-    QCoro::Task<DialogHost::Answer> answered = in.dialogs->answerOf(dialogId);
+    QCoro::Task<DialogHost::Answer> answered = dialogs->answerOf(dialogId);
     co_await std::move(answered);
 }

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "ui/devices/AddDeviceDialogController.h"
+
 #include <memory>
 #include <qcoro/qcorotask.h>
 
 class AddDeviceDialogActions;
-class DialogHost;
-class FavoriteDevicesNotifier;
-class NearbyDevicesNotifier;
 class PairingService;
-class ScanService;
 class SettingsNotifier;
 
 // The way to a new device from the devices tab's Add button: the add-device dialog, and from it the
@@ -17,12 +15,8 @@ class SettingsNotifier;
 class AddDeviceDialogs {
 public:
     struct Dependencies {
-        // Where both dialogs are shown.
-        std::shared_ptr<DialogHost> dialogs;
-        // The candidates and the scans of the add-device dialog.
-        std::shared_ptr<NearbyDevicesNotifier> nearbyDevices;
-        std::shared_ptr<FavoriteDevicesNotifier> favorites;
-        std::shared_ptr<ScanService> scan;
+        // What the add-device dialog shows and scans with; its dialog host shows the look-up too.
+        AddDeviceDialogController::Dependencies candidates;
         // Pairs with a tapped candidate, without asking first.
         std::shared_ptr<PairingService> pairing;
         // The look-up by address, which pairs after asking.

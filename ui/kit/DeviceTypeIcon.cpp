@@ -9,7 +9,7 @@ QString deviceTypeIconName(DeviceType type) {
     case DeviceType::Mac:
         return QStringLiteral("laptop_mac");
     case DeviceType::Windows:
-        return QStringLiteral("laptop_windows");
+        return QStringLiteral("desktop_windows");
     case DeviceType::Linux:
         return QStringLiteral("computer");
     case DeviceType::ThisDevice:

@@ -57,7 +57,7 @@ const QHash<QString, char16_t>& Icons::table() {
         // The device types, the devices tab's drag handle and the add-device dialog's look-up.
         {QStringLiteral("phone_iphone"), 0xe325},
         {QStringLiteral("laptop_mac"), 0xe320},
-        {QStringLiteral("laptop_windows"), 0xe321},
+        {QStringLiteral("desktop_windows"), 0xe30c},
         {QStringLiteral("devices_other"), 0xe337},
         {QStringLiteral("important_devices"), 0xe912},
         {QStringLiteral("drag_indicator"), 0xe945},

@@ -25,7 +25,6 @@ Item {
         id: thisDeviceCard
 
         ThisDeviceCard {
-            width: page.width - page.listLeftPadding - page.listRightPadding
             name: page.controller.thisDeviceName
             roomy: page.roomy
             onRenameRequested: page.controller.renameThisDevice()
@@ -48,11 +47,12 @@ Item {
         visible: !page.controller.empty
         model: page.controller.favorites
         roundedRows: page.roomy
-        leftMargin: page.listLeftPadding
-        rightMargin: page.listRightPadding
+        leftPadding: page.listLeftPadding
+        rightPadding: page.listRightPadding
         topMargin: page.listVerticalPadding
+        // The last row stays clear of the floating Add button.
         bottomMargin: page.listVerticalPadding + 88
-        header: thisDeviceCard
+        headerComponent: thisDeviceCard
         onEditRequested: key => page.controller.editFavorite(key)
         onDeleteRequested: key => page.controller.deleteFavorite(key)
         onReorderRequested: (oldIndex, newIndex) => page.controller.moveFavorite(oldIndex, newIndex)

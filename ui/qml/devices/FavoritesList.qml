@@ -9,6 +9,11 @@ ListView {
 
     // Rounded rows with a gap between them, on a padded list.
     property bool roundedRows: false
+    // The rows' and the header's distance from the list's sides.
+    property real leftPadding: 0
+    property real rightPadding: 0
+    // Shown above the rows, as wide as they are.
+    property Component headerComponent
     readonly property real rowHeight: 64
     readonly property real rowPitch: rowHeight + spacing
     // The row being dragged, and how far the pointer has moved it.
@@ -57,8 +62,22 @@ ListView {
     interactive: dragIndex < 0
     ScrollBar.vertical: ScrollBar {}
 
+    header: Item {
+        width: list.width
+        height: headerItem.height
+
+        Loader {
+            id: headerItem
+
+            x: list.leftPadding
+            width: list.width - list.leftPadding - list.rightPadding
+            sourceComponent: list.headerComponent
+        }
+    }
+
     delegate: FavoriteRow {
-        width: list.width - list.leftMargin - list.rightMargin
+        x: list.leftPadding
+        width: list.width - list.leftPadding - list.rightPadding
         height: list.rowHeight
         rounded: list.roundedRows
         dragIndex: list.dragIndex

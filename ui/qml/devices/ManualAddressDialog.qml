@@ -39,6 +39,11 @@ DialogFrame {
         focus: true
         inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
         onAccepted: dialog.submit()
+        // Back after a failed look-up: the address can be corrected at once.
+        onEnabledChanged: {
+            if (enabled && dialog.visible)
+                forceActiveFocus();
+        }
     }
 
     RowLayout {

@@ -11,6 +11,9 @@ FilledButton {
     property real iconSize: AppTheme.sizes.icon
 
     labelColor: "white"
+    // The minimum size is the button's visible size.
+    topInset: 0
+    bottomInset: 0
     font.pixelSize: AppTheme.typeScale.bodyExtraLarge
 
     contentItem: Item {

@@ -14,6 +14,7 @@ Page {
     property int pageId: 0
     required property PairingRequestPageController controller
     readonly property bool compact: controller.isCompact(height)
+    readonly property real gap: compact ? AppTheme.spacing.small : AppTheme.spacing.large
 
     objectName: "pairingRequestPage"
     background: BackgroundGradient {}
@@ -34,7 +35,7 @@ Page {
         id: scroller
 
         anchors.fill: parent
-        contentHeight: Math.max(height, column.implicitHeight + 2 * AppTheme.spacing.large)
+        contentHeight: Math.max(height, column.implicitHeight)
         boundsBehavior: Flickable.StopAtBounds
 
         ColumnLayout {
@@ -42,9 +43,9 @@ Page {
 
             width: Math.min(500, scroller.width - 2 * AppTheme.spacing.large)
             x: (scroller.width - width) / 2
-            height: Math.max(implicitHeight, scroller.height - 2 * AppTheme.spacing.large)
-            y: AppTheme.spacing.large
-            spacing: page.compact ? AppTheme.spacing.small : AppTheme.spacing.large
+            height: Math.max(implicitHeight, scroller.height)
+            // The gaps are the items below; the flexible space spreads the parts over the height.
+            spacing: 0
 
             Label {
                 Layout.fillWidth: true
@@ -56,6 +57,9 @@ Page {
             }
             Item {
                 Layout.fillHeight: true
+            }
+            Item {
+                Layout.preferredHeight: page.gap
             }
             AppIcon {
                 objectName: "pairingRequestIcon"
@@ -82,6 +86,9 @@ Page {
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: page.compact ? AppTheme.typeScale.labelLarge : AppTheme.typeScale.bodyLarge
                 color: AppTheme.onSurfaceVariantColor
+            }
+            Item {
+                Layout.preferredHeight: page.gap
             }
             Item {
                 Layout.fillHeight: true
@@ -112,6 +119,9 @@ Page {
                 }
                 onClicked: page.controller.editAdvanced()
             }
+            Item {
+                Layout.preferredHeight: page.gap
+            }
             PairingAnswerButton {
                 objectName: "pairingApprove"
                 Layout.alignment: Qt.AlignHCenter
@@ -125,6 +135,9 @@ Page {
                 fillColor: "#2E7D32"
                 onClicked: page.controller.approve()
             }
+            Item {
+                Layout.preferredHeight: page.gap
+            }
             PairingAnswerButton {
                 objectName: "pairingDecline"
                 Layout.alignment: Qt.AlignHCenter
@@ -137,6 +150,9 @@ Page {
                 font.pixelSize: page.compact ? AppTheme.typeScale.bodyLarge : AppTheme.typeScale.bodyExtraLarge
                 fillColor: "#C62828"
                 onClicked: page.controller.decline()
+            }
+            Item {
+                Layout.preferredHeight: page.gap
             }
         }
     }
