@@ -66,14 +66,20 @@ DialogFrame {
         model: dialog.controller.candidates
 
         delegate: DeviceListEntry {
-            required property string key
+            required key
             required property string name
             required iconName
 
             objectName: "addDeviceCandidate"
             Layout.fillWidth: true
             label: name
-            onClicked: dialog.controller.choose(key)
+        }
+
+        // A tap chooses the candidate: connected here, as the linter of Qt 6.4 cannot follow the dialog's id
+        // into the delegate.
+        onItemAdded: (index, item) => {
+            const entry = item as DeviceListEntry;
+            entry.clicked.connect(() => dialog.controller.choose(entry.key));
         }
     }
 

@@ -7,6 +7,8 @@ import Vistrela
 ItemDelegate {
     id: entry
 
+    // The entry's candidate, when it stands for one.
+    property string key
     property string label
     property string iconName
 

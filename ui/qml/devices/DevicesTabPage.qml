@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vistrela
 
 // The devices tab: how this computer appears to other devices, with its rename, over the favourites in
@@ -21,28 +20,18 @@ Item {
 
     objectName: "devicesTabPage"
 
-    Component {
-        id: thisDeviceCard
-
-        ThisDeviceCard {
-            name: page.controller.thisDeviceName
-            roomy: page.roomy
-            onRenameRequested: page.controller.renameThisDevice()
-        }
-    }
-
     NoFavoritesView {
         anchors.fill: parent
         visible: page.controller.empty
         leftPadding: page.listLeftPadding
         rightPadding: page.listRightPadding
         topPadding: page.listVerticalPadding
-        header: thisDeviceCard
+        thisDeviceName: page.controller.thisDeviceName
+        roomy: page.roomy
+        onRenameRequested: page.controller.renameThisDevice()
     }
 
     FavoritesList {
-        id: list
-
         anchors.fill: parent
         visible: !page.controller.empty
         model: page.controller.favorites
@@ -52,7 +41,8 @@ Item {
         topMargin: page.listVerticalPadding
         // The last row stays clear of the floating Add button.
         bottomMargin: page.listVerticalPadding + 88
-        headerComponent: thisDeviceCard
+        thisDeviceName: page.controller.thisDeviceName
+        onRenameRequested: page.controller.renameThisDevice()
         onEditRequested: key => page.controller.editFavorite(key)
         onDeleteRequested: key => page.controller.deleteFavorite(key)
         onReorderRequested: (oldIndex, newIndex) => page.controller.moveFavorite(oldIndex, newIndex)

@@ -79,8 +79,10 @@ ItemDelegate {
         color: row.lift > 0 ? AppTheme.scheme.surfaceContainerHigh
                             : row.hovered ? Qt.alpha(AppTheme.scheme.onSurface, 0.06) : "transparent"
         layer.enabled: row.lift > 0
+        // The effect stands in the row, next to the background: the row is its parent, reached by its type
+        // as the linter of Qt 6.4 cannot follow the row's id into the effect.
         layer.effect: ElevationEffect {
-            elevation: Math.round(row.lift)
+            elevation: Math.round((parent as FavoriteRow)?.lift ?? 0)
         }
     }
 

@@ -2,18 +2,18 @@ import QtQuick
 import QtQuick.Controls
 import Vistrela
 
-// The favourites, reorderable by their drag handles: the dragged row follows the pointer, lifted, while
-// the rows it passes make room; the drop reports where it landed, counted before the row left its place.
+// The favourites under this computer's card, reorderable by their drag handles: the dragged row follows
+// the pointer, lifted, while the rows it passes make room; the drop reports where it landed, counted
+// before the row left its place. The card and the rows reach the list through their attached view, as the
+// linter of Qt 6.4 cannot follow the list's id into them.
 ListView {
-    id: list
-
     // Rounded rows with a gap between them, on a padded list.
     property bool roundedRows: false
-    // The rows' and the header's distance from the list's sides.
+    // The rows' and the card's distance from the list's sides.
     property real leftPadding: 0
     property real rightPadding: 0
-    // Shown above the rows, as wide as they are.
-    property Component headerComponent
+    // The card above the rows: how other devices see this computer.
+    property string thisDeviceName
     readonly property real rowHeight: 64
     readonly property real rowPitch: rowHeight + spacing
     // The row being dragged, and how far the pointer has moved it.
@@ -30,6 +30,7 @@ ListView {
     signal deleteRequested(string key)
     // The row at oldIndex was dropped before the row at newIndex, counted before it left its place.
     signal reorderRequested(int oldIndex, int newIndex)
+    signal renameRequested
 
     function beginDrag(index) {
         dragDistance = 0;
@@ -62,33 +63,32 @@ ListView {
     interactive: dragIndex < 0
     ScrollBar.vertical: ScrollBar {}
 
-    header: Item {
-        width: list.width
-        height: headerItem.height
+    header: ThisDeviceCard {
+        readonly property FavoritesList view: ListView.view as FavoritesList
 
-        Loader {
-            id: headerItem
-
-            x: list.leftPadding
-            width: list.width - list.leftPadding - list.rightPadding
-            sourceComponent: list.headerComponent
-        }
+        x: view?.leftPadding ?? 0
+        width: (view?.width ?? 0) - x - (view?.rightPadding ?? 0)
+        name: view?.thisDeviceName ?? ""
+        roomy: view?.roundedRows ?? false
+        onRenameRequested: view.renameRequested()
     }
 
     delegate: FavoriteRow {
-        x: list.leftPadding
-        width: list.width - list.leftPadding - list.rightPadding
-        height: list.rowHeight
-        rounded: list.roundedRows
-        dragIndex: list.dragIndex
-        dragTarget: list.dragTarget
-        dragDistance: list.dragDistance
-        rowPitch: list.rowPitch
-        animateRoom: list.animateRoom
-        onEditRequested: list.editRequested(key)
-        onDeleteRequested: list.deleteRequested(key)
-        onDragStarted: list.beginDrag(index)
-        onDragMoved: distance => list.dragTo(distance)
-        onDragEnded: list.endDrag()
+        readonly property FavoritesList view: ListView.view as FavoritesList
+
+        x: view?.leftPadding ?? 0
+        width: (view?.width ?? 0) - x - (view?.rightPadding ?? 0)
+        height: view?.rowHeight ?? 64
+        rounded: view?.roundedRows ?? false
+        dragIndex: view?.dragIndex ?? -1
+        dragTarget: view?.dragTarget ?? -1
+        dragDistance: view?.dragDistance ?? 0
+        rowPitch: view?.rowPitch ?? 64
+        animateRoom: view?.animateRoom ?? false
+        onEditRequested: view.editRequested(key)
+        onDeleteRequested: view.deleteRequested(key)
+        onDragStarted: view.beginDrag(index)
+        onDragMoved: distance => view.dragTo(distance)
+        onDragEnded: view.endDrag()
     }
 }

@@ -2,22 +2,28 @@ import QtQuick
 import QtQuick.Controls
 import Vistrela
 
-// The devices tab without favourites: the header, then "No paired devices" in the height that is left.
+// The devices tab without favourites: this computer's card, then "No paired devices" in the height that is
+// left.
 Item {
     id: view
 
     property real leftPadding: 0
     property real rightPadding: 0
     property real topPadding: 0
-    property Component header
+    property string thisDeviceName
+    property bool roomy: false
 
-    Loader {
+    signal renameRequested
+
+    ThisDeviceCard {
         id: headerItem
 
         x: view.leftPadding
         y: view.topPadding
         width: view.width - view.leftPadding - view.rightPadding
-        sourceComponent: view.header
+        name: view.thisDeviceName
+        roomy: view.roomy
+        onRenameRequested: view.renameRequested()
     }
 
     Label {

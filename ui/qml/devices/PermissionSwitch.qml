@@ -10,6 +10,7 @@ SwitchDelegate {
 
     property string label
     property string hint
+    readonly property real hintSize: 18
 
     text: label
     Accessible.name: label
@@ -23,26 +24,15 @@ SwitchDelegate {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             Layout.fillWidth: false
-            Layout.maximumWidth: row.availableWidth - row.indicator.width - info.width - 2 * row.spacing
+            Layout.maximumWidth: row.availableWidth - row.indicator.width - row.hintSize - 2 * row.spacing
             horizontalAlignment: Text.AlignLeft
             font.pixelSize: AppTheme.typeScale.bodyLarge
             color: AppTheme.scheme.onSurface
         }
 
-        AppIcon {
-            id: info
-
-            name: "info_outline"
-            size: 18
-            color: AppTheme.onSurfaceVariantColor
-
-            HoverHandler {
-                id: infoHover
-            }
-
-            ToolTip.text: row.hint
-            ToolTip.visible: infoHover.hovered
-            ToolTip.delay: 300
+        InfoHint {
+            size: row.hintSize
+            hint: row.hint
         }
 
         Item {

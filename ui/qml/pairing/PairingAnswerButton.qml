@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import Vistrela
 
 // Approve or Decline on the pairing request page: a large filled button with an icon before its label.
@@ -16,31 +14,11 @@ FilledButton {
     bottomInset: 0
     font.pixelSize: AppTheme.typeScale.bodyExtraLarge
 
-    contentItem: Item {
-        implicitWidth: row.implicitWidth
-        implicitHeight: row.implicitHeight
-
-        RowLayout {
-            id: row
-
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width)
-            spacing: AppTheme.spacing.small
-
-            AppIcon {
-                name: button.iconName
-                size: button.iconSize
-                color: button.enabled ? button.labelColor : AppTheme.translucentSurfaceColor
-            }
-
-            Label {
-                Layout.fillWidth: true
-                text: button.text
-                textFormat: Text.PlainText
-                font: button.font
-                elide: Text.ElideRight
-                color: button.enabled ? button.labelColor : AppTheme.translucentSurfaceColor
-            }
-        }
+    contentItem: PairingAnswerLabel {
+        iconName: button.iconName
+        iconSize: button.iconSize
+        text: button.text
+        font: button.font
+        color: button.enabled ? button.labelColor : AppTheme.translucentSurfaceColor
     }
 }
