@@ -14,6 +14,7 @@
 #include "network/scan/DiscoveryProviders.h"
 #include "network/server/ServerProvider.h"
 #include "support/EventLoopWait.h"
+#include "support/FakeClock.h"
 #include "support/FakePreferenceStore.h"
 #include "support/FakeUiLanguage.h"
 #include "support/QtWarningCapture.h"
@@ -31,9 +32,8 @@
 #include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/RootApp.h"
-#include "ui/session/LocalPlayerPlaceholderController.h"
-#include "ui/session/RemoteControlPlaceholderController.h"
-#include "ui/session/RemotePlayerPlaceholderController.h"
+#include "ui/session/RemoteControlPageController.h"
+#include "ui/slideshow/SlideshowPlayerController.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +115,9 @@ protected:
     // The pushed pages' controllers, each of its page's type and made for the test, as the navigator
     // hands them over.
     PairingRequestPageController pairingRequest_{{}, FavoriteDevice{}, nullptr};
+    std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
+    RemoteControlPageController remoteControl_{{.page = {}, .clock = clock_, .snackBars = {}}};
+    SlideshowPlayerController player_{{.page = {}, .clock = clock_, .window = {}}};
     // The dialogs' controllers; the add-device dialog's first frame starts a scan, which does nothing
     // while the server is stopped.
     AddDeviceDialogController addDevice_{{
@@ -129,15 +132,11 @@ protected:
         .settings = container_.read(settingsProvider),
     }};
     FavoriteDeviceDialogController favoriteDialog_{FavoriteDevice{}};
-    RemoteControlPlaceholderController remoteControl_{{}};
-    RemotePlayerPlaceholderController remotePlayer_{{}};
-    LocalPlayerPlaceholderController localPlayer_{{}};
     // What a view is given before it completes; a view not listed gets nothing.
     const std::map<QString, QVariantMap> initialProperties_{
         {QStringLiteral(":/Vistrela/PairingRequestPage.qml"), withController(&pairingRequest_)},
-        {QStringLiteral(":/Vistrela/RemoteControlPlaceholderPage.qml"), withController(&remoteControl_)},
-        {QStringLiteral(":/Vistrela/RemotePlayerPlaceholderPage.qml"), withController(&remotePlayer_)},
-        {QStringLiteral(":/Vistrela/LocalPlayerPlaceholderPage.qml"), withController(&localPlayer_)},
+        {QStringLiteral(":/Vistrela/RemoteControlPage.qml"), withController(&remoteControl_)},
+        {QStringLiteral(":/Vistrela/SlideshowPlayer.qml"), withController(&player_)},
         {QStringLiteral(":/Vistrela/DevicesTabPage.qml"), withController(devicesTab_.get())},
         {QStringLiteral(":/Vistrela/AddDeviceDialog.qml"), withController(&addDevice_)},
         {QStringLiteral(":/Vistrela/ManualAddressDialog.qml"), withController(&manualAddress_)},
