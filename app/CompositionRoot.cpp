@@ -44,16 +44,23 @@
 #include "i18n/CurrentTexts.h"
 #include "i18n/GenericPluralRules.h"
 #include "i18n/LocaleSettings.h"
+#include "network/discovery/DiscoveryHttpClientProvider.h"
 #include "network/favorites/FavoritesProvider.h"
 #include "network/instance/RunningInstanceProbe.h"
 #include "network/multicast/MulticastProvider.h"
+#include "network/pairing/AddDeviceDialogActions.h"
 #include "network/pairing/DeviceNetworkUiProvider.h"
+#include "network/pairing/PairingProvider.h"
 #include "network/pairing/PairingRequestActions.h"
+#include "network/records/OwnDeviceProvider.h"
+#include "network/registry/NearbyDevicesProvider.h"
 #include "network/scan/DiscoveryProviders.h"
 #include "network/scan/NetworkServicesRestart.h"
 #include "network/scan/ScanService.h"
 #include "network/server/ServerProvider.h"
 #include "network/server/ServerService.h"
+#include "ui/devices/AddDeviceDialogs.h"
+#include "ui/devices/DevicesTabController.h"
 #include "ui/home/HomeFirstFrame.h"
 #include "ui/home/HomeProviders.h"
 #include "ui/home/HomeStartedNotifier.h"
@@ -125,6 +132,15 @@ QCoro::Task<> quickScanWithForce(Lazy<ScanService> scanService) {
 QCoro::Task<> quickScanOf(Lazy<ScanService> scanService, bool force) {
     const std::shared_ptr<ScanService> scan = scanService.get();
     co_await scan->quickScan(force);
+}
+
+QCoro::Task<std::optional<ServerState>> restartServerOf(std::shared_ptr<ServerService> server) {
+    co_return co_await server->restart();
+}
+
+QCoro::Task<> lightScanOf(Lazy<ScanService> scanService) {
+    const std::shared_ptr<ScanService> scan = scanService.get();
+    co_await scan->smartScan(true);
 }
 
 QCoro::Task<> applyAutostartSetting(bool enabled) {
@@ -266,11 +282,50 @@ void CompositionRoot::makeStartScreen(AppWindow* window) {
             .screens = std::make_shared<NavigatorHomeScreens>(NavigatorHomeScreens::Dependencies{
                 .pages = container_->read(pageNavigatorProvider),
                 .dialogs = container_->read(dialogHostProvider),
+                .addDevice = makeAddDeviceDialogs(),
             }),
             .rebuildTray = [] { initTray(PlatformServices::instance().trayIcon()); },
+            .devices = makeDevicesTab(),
         },
         window->qtWindow());
     QmlStartScreenSingleton::setInstance(startScreen_.get());
+}
+
+// The devices tab: this computer's name and the favourites, with what their changes reach.
+std::shared_ptr<DevicesTabController> CompositionRoot::makeDevicesTab() {
+    const std::shared_ptr<ServerService> server = container_->read(serverProvider);
+    const Lazy<ScanService> scan = Lazy<ScanService>::fromProvider(*container_, scanServiceProvider);
+    return std::make_shared<DevicesTabController>(DevicesTabController::Dependencies{
+        .favorites = container_->read(favoritesProvider),
+        .ownDevice = container_->read(ownDeviceProvider),
+        .settings = container_->read(settingsProvider),
+        .restartServer = [server] { return restartServerOf(server); },
+        .nearbyDevices = container_->read(nearbyDevicesProvider),
+        .lightScan = [scan] { return lightScanOf(scan); },
+        .sessions = container_->read(gallerySessionProvider),
+        .dialogs = container_->read(dialogHostProvider),
+        .navigator = container_->read(appNavigatorProvider),
+    });
+}
+
+// The Add button's dialogs: the nearby devices that are no favourite, and the look-up by address.
+std::shared_ptr<AddDeviceDialogs> CompositionRoot::makeAddDeviceDialogs() {
+    return std::make_shared<AddDeviceDialogs>(AddDeviceDialogs::Dependencies{
+        .candidates =
+            {
+                .dialogs = container_->read(dialogHostProvider),
+                .nearbyDevices = container_->read(nearbyDevicesProvider),
+                .favorites = container_->read(favoritesProvider),
+                .scan = container_->read(scanServiceProvider),
+            },
+        .pairing = container_->read(pairingProvider),
+        .lookUp = std::make_shared<AddDeviceDialogActions>(AddDeviceDialogActions::Dependencies{
+            .settings = container_->read(settingsProvider),
+            .client = container_->read(discoveryHttpClientProvider),
+            .pairing = container_->read(pairingProvider),
+        }),
+        .settings = container_->read(settingsProvider),
+    });
 }
 
 // The sessions' pages go on the root view's page stack, in its window.

@@ -9,8 +9,10 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+class AddDeviceDialogs;
 class AppWindow;
 class ClockTimer;
+class DevicesTabController;
 class DesktopSleepEvents;
 class NetworkChangeRestarts;
 class QQuickWindow;
@@ -58,6 +60,8 @@ public:
 private:
     QQuickWindow* loadRootView(AppWindow* window);
     void makeStartScreen(AppWindow* window);
+    std::shared_ptr<DevicesTabController> makeDevicesTab();
+    std::shared_ptr<AddDeviceDialogs> makeAddDeviceDialogs();
     void offerSessionPages(AppWindow* window);
     void keepWindowGeometry(AppWindow* window);
     void listenToTray();

@@ -52,9 +52,11 @@ public:
             TestInstallation::Options{QStringLiteral("Bravo"), {}, store, std::move(overrides)});
         installation_->start();
         approve_ = std::make_shared<PairingRequestActions>(installation_->pairingRequestServices());
-        installation_->ui().onPairingRequestPage = [approve = approve_](const FavoriteDevice& candidate) {
-            approve->approve(candidate);
-        };
+        installation_->ui().onPairingRequestPage =
+            [approve = approve_](const FavoriteDevice& candidate,
+                                 const std::shared_ptr<PairResponseChannel>& request) {
+                approve->approve(candidate, request);
+            };
     }
 
     ~SessionLoadDisplay() {

@@ -49,6 +49,42 @@ struct UpdateFavoriteEndpointAction {
     }
 };
 
+// Sets what the user edits of a favourite (its own name for it, its permissions, whether it is hidden)
+// on the favourite with the fingerprint as the list holds it now, so that what changed while the user
+// edited (an endpoint refreshed by a hello, a new id and pair id from pairing again) stays. None when no
+// favourite has the fingerprint (an edit does not bring back a favourite deleted meanwhile), and when the
+// edit changes nothing.
+struct EditFavoriteAction {
+    QString fingerprint;
+    std::optional<QString> editedAlias;
+    bool allowStartShow = true;
+    bool allowControlShow = true;
+    bool hideDevice = false;
+
+    // The four edited fields of `edited`, for the favourite with its fingerprint.
+    static EditFavoriteAction of(const FavoriteDevice& edited) {
+        return {edited.fingerprint, edited.editedAlias, edited.allowStartShow, edited.allowControlShow,
+                edited.hideDevice};
+    }
+
+    std::optional<FavoriteList> apply(const FavoriteList& current) const {
+        for (qsizetype index = 0; index < current.size(); ++index) {
+            const FavoriteDevice& entry = current[index];
+            if (entry.fingerprint != fingerprint)
+                continue;
+            const FavoriteDevice edited = entry.withEditedAlias(editedAlias)
+                                              .withPermissions(allowStartShow, allowControlShow)
+                                              .withHideDevice(hideDevice);
+            if (edited == entry)
+                return std::nullopt;
+            FavoriteList next = current;
+            next[index] = edited;
+            return next;
+        }
+        return std::nullopt;
+    }
+};
+
 // Removes every favourite with the fingerprint.
 struct RemoveFavoriteAction {
     QString fingerprint;
@@ -77,5 +113,5 @@ struct MoveFavoriteAction {
 };
 
 // The only ways the favourites change.
-using FavoriteAction = std::variant<UpsertFavoriteAction, UpdateFavoriteEndpointAction, RemoveFavoriteAction,
-                                    MoveFavoriteAction>;
+using FavoriteAction = std::variant<UpsertFavoriteAction, UpdateFavoriteEndpointAction, EditFavoriteAction,
+                                    RemoveFavoriteAction, MoveFavoriteAction>;

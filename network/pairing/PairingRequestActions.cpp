@@ -5,26 +5,35 @@
 
 #include <algorithm>
 
-bool respondToPairingRequest(ServerService& server, bool accepted) {
+namespace {
+
+bool serverHolds(const ServerService& server, const std::shared_ptr<PairResponseChannel>& request) {
     const std::optional<ServerState>& state = server.state();
-    if (!state || !state->pairResponseHandler || state->pairResponseHandler->isClosed())
+    return request && state && state->pairResponseHandler == request && !request->isClosed();
+}
+
+} // namespace
+
+bool respondToPairingRequest(ServerService& server, const std::shared_ptr<PairResponseChannel>& request,
+                             bool accepted) {
+    if (!serverHolds(server, request))
         return false;
-    return state->pairResponseHandler->deliver(accepted);
+    return request->deliver(accepted);
 }
 
 PairingRequestActions::PairingRequestActions(Dependencies dependencies)
     : dependencies_(std::move(dependencies)) {}
 
-bool PairingRequestActions::isRequestWaiting() const {
-    const std::optional<ServerState>& state = dependencies_.server->state();
-    return state && state->pairResponseHandler && !state->pairResponseHandler->isClosed();
+bool PairingRequestActions::isWaiting(const std::shared_ptr<PairResponseChannel>& request) const {
+    return serverHolds(*dependencies_.server, request);
 }
 
-QCoro::Task<bool> PairingRequestActions::approve(FavoriteDevice candidate) {
+QCoro::Task<bool> PairingRequestActions::approve(FavoriteDevice candidate,
+                                                 std::shared_ptr<PairResponseChannel> request) {
     const std::shared_ptr<ServerService> server = dependencies_.server;
     const std::shared_ptr<FavoriteDevicesNotifier> favorites = dependencies_.favorites;
     const Logger logger = logger_;
-    if (!isRequestWaiting()) {
+    if (!isWaiting(request)) {
         logger.info(QStringLiteral("The pairing request of ") + candidate.displayName() +
                     QStringLiteral(" no longer waits; nothing was stored."));
         co_return false;
@@ -39,7 +48,7 @@ QCoro::Task<bool> PairingRequestActions::approve(FavoriteDevice candidate) {
 
     FavoriteAction store = UpsertFavoriteAction{candidate};
     co_await favorites->dispatch(std::move(store));
-    if (respondToPairingRequest(*server, true))
+    if (respondToPairingRequest(*server, request, true))
         co_return true;
 
     // The wait ended while the favourite was being stored: the requester keeps nothing, so neither does
@@ -52,6 +61,6 @@ QCoro::Task<bool> PairingRequestActions::approve(FavoriteDevice candidate) {
     co_return false;
 }
 
-void PairingRequestActions::decline() {
-    respondToPairingRequest(*dependencies_.server, false);
+void PairingRequestActions::decline(const std::shared_ptr<PairResponseChannel>& request) {
+    respondToPairingRequest(*dependencies_.server, request, false);
 }

@@ -7,7 +7,7 @@
 class UnmountedDeviceNetworkUi : public DeviceNetworkUi {
 public:
     bool isNavigatorMounted() const override { return false; }
-    void pushPairingRequestPage(const FavoriteDevice&) override {}
+    void pushPairingRequestPage(const FavoriteDevice&, std::shared_ptr<PairResponseChannel>) override {}
     QCoro::Task<bool> confirm(QString) override { co_return false; }
     void showPairingOutcome(const PairingOutcome&) override {}
 };

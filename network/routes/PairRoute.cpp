@@ -159,9 +159,9 @@ QCoro::Task<ServerResponse> PairRoute::answer(RouteIdentity identity, ServerRequ
     }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [ui, candidate] {
+        [ui, candidate, channel] {
             if (ui->isNavigatorMounted())
-                ui->pushPairingRequestPage(candidate);
+                ui->pushPairingRequestPage(candidate, channel);
         },
         Qt::QueuedConnection);
 

@@ -266,8 +266,9 @@ TEST_F(DeviceRoutesTest, BlockingUnpairedDevicesLetsOnlyPairedFavouritesAsk) {
     EXPECT_EQ(post("/vorelt/remote/pair", pairBody(alpha())).status, 404) << "a favourite without a pair id";
 
     addFavorite(favoriteOf(alpha(), QStringLiteral("id-a"), QStringLiteral("old-pair")));
-    bravo.ui().onPairingRequestPage = [this](const FavoriteDevice&) {
-        respondToPairingRequest(bravo.server(), false);
+    bravo.ui().onPairingRequestPage = [this](const FavoriteDevice&,
+                                             const std::shared_ptr<PairResponseChannel>& request) {
+        respondToPairingRequest(bravo.server(), request, false);
     };
     const RouteAnswer declined = post("/vorelt/remote/pair", pairBody(alpha()));
     EXPECT_EQ(declined.status, 403);

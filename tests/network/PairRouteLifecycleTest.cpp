@@ -118,14 +118,16 @@ TEST_F(PairRouteLifecycleTest, ARequestWaitsForTheUserAndASecondOneIsTurnedAway)
     EXPECT_EQ(bravo.server().state()->pairFingerprint, std::nullopt);
 
     PairingRequestActions actions(bravo.pairingRequestServices());
-    EXPECT_FALSE(test::waitFor(actions.approve(candidate))) << "the answer comes too late";
+    EXPECT_FALSE(test::waitFor(actions.approve(candidate, bravo.ui().pushedRequests.value(0))))
+        << "the answer comes too late";
     EXPECT_TRUE(bravo.favorites().state().isEmpty()) << "a late approval stores nothing";
 }
 
 TEST_F(PairRouteLifecycleTest, AnApprovalStoresTheRequesterAndAnswersWithTheNewId) {
     auto actions = std::make_shared<PairingRequestActions>(bravo.pairingRequestServices());
-    bravo.ui().onPairingRequestPage = [actions](const FavoriteDevice& candidate) {
-        actions->approve(candidate);
+    bravo.ui().onPairingRequestPage = [actions](const FavoriteDevice& candidate,
+                                                const std::shared_ptr<PairResponseChannel>& request) {
+        actions->approve(candidate, request);
     };
 
     WaitingRequest request(bravo.port(), alpha(), QStringLiteral("Alpha"));
@@ -138,12 +140,14 @@ TEST_F(PairRouteLifecycleTest, AnApprovalStoresTheRequesterAndAnswersWithTheNewI
     EXPECT_EQ(reply.info.port, bravo.port());
     EXPECT_EQ(bravo.favorites().state(), FavoriteList{candidate});
     EXPECT_FALSE(bravo.server().state()->hasPendingPairing());
-    EXPECT_FALSE(respondToPairingRequest(bravo.server(), true)) << "answered already";
+    EXPECT_FALSE(respondToPairingRequest(bravo.server(), bravo.ui().pushedRequests.value(0), true))
+        << "answered already";
 }
 
 TEST_F(PairRouteLifecycleTest, ADeclineIsAnsweredAtOnceAndStoresNothing) {
-    bravo.ui().onPairingRequestPage = [this](const FavoriteDevice&) {
-        PairingRequestActions(bravo.pairingRequestServices()).decline();
+    bravo.ui().onPairingRequestPage = [this](const FavoriteDevice&,
+                                             const std::shared_ptr<PairResponseChannel>& request) {
+        PairingRequestActions(bravo.pairingRequestServices()).decline(request);
     };
     WaitingRequest request(bravo.port(), alpha(), QStringLiteral("Alpha"));
     const RouteAnswer answer = request.answer();
@@ -159,16 +163,19 @@ TEST_F(PairRouteLifecycleTest, StoppingTheServerEndsTheWaitWithoutAnAnswer) {
     bravo.stop();
 
     EXPECT_TRUE(request.client().waitForDisconnected());
-    EXPECT_FALSE(respondToPairingRequest(bravo.server(), true));
+    const std::shared_ptr<PairResponseChannel> ended = bravo.ui().pushedRequests.value(0);
+    EXPECT_FALSE(respondToPairingRequest(bravo.server(), ended, true));
     PairingRequestActions actions(bravo.pairingRequestServices());
-    EXPECT_FALSE(test::waitFor(actions.approve(candidate)));
+    EXPECT_FALSE(test::waitFor(actions.approve(candidate, ended)));
     EXPECT_TRUE(bravo.favorites().state().isEmpty());
 
     bravo.start();
     WaitingRequest again(bravo.port(), alpha(), QStringLiteral("Alpha"));
     waitForPage(2);
     EXPECT_TRUE(bravo.server().state()->hasPendingPairing()) << "the restarted server takes a new request";
-    EXPECT_TRUE(respondToPairingRequest(bravo.server(), false));
+    EXPECT_FALSE(respondToPairingRequest(bravo.server(), ended, false))
+        << "the ended request answers nothing";
+    EXPECT_TRUE(respondToPairingRequest(bravo.server(), bravo.ui().pushedRequests.value(1), false));
     EXPECT_EQ(again.answer().status, 403);
 }
 
@@ -180,12 +187,14 @@ TEST_F(PairRouteLifecycleTest, ARequesterThatLeavesFreesTheSlotAtOnce) {
     first.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !bravo.server().state()->hasPendingPairing(); }, 10'000))
         << "no answer can reach the requester, and the fake clock stands still";
-    EXPECT_FALSE(respondToPairingRequest(bravo.server(), true));
+    const std::shared_ptr<PairResponseChannel> left = bravo.ui().pushedRequests.value(0);
+    EXPECT_FALSE(respondToPairingRequest(bravo.server(), left, true));
 
     WaitingRequest next(bravo.port(), TestIdentity::charlie(), QStringLiteral("Charlie"));
     EXPECT_EQ(waitForPage(2).fingerprint, TestIdentity::charlie().fingerprint);
     EXPECT_EQ(bravo.server().state()->pairFingerprint, TestIdentity::charlie().fingerprint);
-    EXPECT_TRUE(respondToPairingRequest(bravo.server(), false));
+    EXPECT_FALSE(respondToPairingRequest(bravo.server(), left, true)) << "Alpha's page cannot answer Charlie";
+    EXPECT_TRUE(respondToPairingRequest(bravo.server(), bravo.ui().pushedRequests.value(1), false));
     EXPECT_EQ(next.answer().status, 403);
 }
 
@@ -268,13 +277,14 @@ TEST_F(PairRouteLifecycleTest, TheLogTellsEachRequestAndItsAnswerAtInfo) {
         SCOPED_TRACE(answer.outcome.toStdString());
         LogCapture log;
         auto actions = std::make_shared<PairingRequestActions>(bravo.pairingRequestServices());
-        bravo.ui().onPairingRequestPage = [actions,
-                                           approve = answer.approve](const FavoriteDevice& candidate) {
-            if (approve)
-                actions->approve(candidate);
-            else
-                actions->decline();
-        };
+        bravo.ui().onPairingRequestPage =
+            [actions, approve = answer.approve](const FavoriteDevice& candidate,
+                                                const std::shared_ptr<PairResponseChannel>& request) {
+                if (approve)
+                    actions->approve(candidate, request);
+                else
+                    actions->decline(request);
+            };
         WaitingRequest request(bravo.port(), alpha(), QStringLiteral("Alpha"));
         EXPECT_EQ(request.answer().status, answer.approve ? 200 : 403);
         EXPECT_EQ(infoLines(log),

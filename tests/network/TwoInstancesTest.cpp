@@ -69,8 +69,9 @@ TEST_F(TwoInstancesTest, AnIntroductionRecordsEachAtTheOther) {
 
 TEST_F(TwoInstancesTest, PairedDevicesStoreEachOtherUnderCrossedIds) {
     auto approve = std::make_shared<PairingRequestActions>(bravo.pairingRequestServices());
-    bravo.ui().onPairingRequestPage = [approve](const FavoriteDevice& candidate) {
-        approve->approve(candidate);
+    bravo.ui().onPairingRequestPage = [approve](const FavoriteDevice& candidate,
+                                                const std::shared_ptr<PairResponseChannel>& request) {
+        approve->approve(candidate, request);
     };
 
     test::waitFor(alpha.container().get(pairingProvider).pair(introduce(), true));
@@ -114,7 +115,7 @@ TEST_F(TwoInstancesTest, ASecondRequestWhileOneWaitsIsBusyAndADeclineStoresNothi
               (PairingOutcome{PairingOutcome::Kind::Busy, QStringLiteral("Bravo")}));
     EXPECT_EQ(bravo.ui().pushedPages.size(), 1);
 
-    PairingRequestActions(bravo.pairingRequestServices()).decline();
+    PairingRequestActions(bravo.pairingRequestServices()).decline(bravo.ui().pushedRequests.value(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return alphaDone; }, 10'000));
     EXPECT_EQ(alpha.ui().outcomes.last(),
               (PairingOutcome{PairingOutcome::Kind::Declined, QStringLiteral("Bravo")}));

@@ -61,6 +61,10 @@ public:
         pushed.append(u"quick options"_s);
         co_return;
     }
+    QCoro::Task<> showAddDevice() override {
+        pushed.append(u"add device"_s);
+        co_return;
+    }
     QCoro::Task<bool> showNotice(QString title, QString message, QString button, bool emphasised) override {
         notices.append(u"%1 / %2 / %3 / %4"_s.arg(title, message, button).arg(emphasised));
         co_return answer;
@@ -187,7 +191,7 @@ TEST(HomeFloatingButton, eachTabHasItsButton) {
     EXPECT_EQ(homeFloatingTooltip(HomeFloatingAction::QuickOptions), u"Quick Options"_s);
 }
 
-TEST_F(HomePage, theRecentButtonSwitchesTheStoredZoomAndHidesInSelectionMode) {
+TEST_F(HomePage, theFloatingButtonsZoomTheRecentTabOpenQuickOptionsAndAddADevice) {
     HomePageController page(dependencies());
     page.selectHomeTab(1);
     EXPECT_EQ(page.floatingAction(), u"zoomIn"_s);
@@ -206,6 +210,11 @@ TEST_F(HomePage, theRecentButtonSwitchesTheStoredZoomAndHidesInSelectionMode) {
     page.selectHomeTab(0);
     page.runFloatingAction();
     EXPECT_EQ(screens.pushed, QStringList{u"quick options"_s});
+    page.selectHomeTab(2);
+    EXPECT_EQ(page.floatingAction(), u"addDevice"_s);
+    EXPECT_EQ(page.floatingTooltip(), u"Add"_s);
+    page.runFloatingAction();
+    EXPECT_EQ(screens.pushed, (QStringList{u"quick options"_s, u"add device"_s}));
     for (const int tab : {3, 4}) {
         page.selectHomeTab(tab);
         EXPECT_EQ(page.floatingAction(), QString());
@@ -414,6 +423,7 @@ TEST_F(HomePage, theOpenPageTakesANewLanguagesTextsInTheItemsItHas) {
         .home = dependencies(),
         .screens = nullptr,
         .rebuildTray = [] {},
+        .devices = nullptr,
     });
     QmlThemeSingleton::setInstance(&root.theme());
     QmlStartScreenSingleton::setInstance(&startScreen);
@@ -460,9 +470,11 @@ TEST_F(HomePage, escapeClosesSettingsOpenedFromTheGearOrFromTheDrawer) {
     StartScreenController startScreen({
         .persistence = world.container->read(persistenceProvider),
         .home = dependencies(),
-        .screens = std::make_shared<NavigatorHomeScreens>(NavigatorHomeScreens::Dependencies{
-            world.container->read(pageNavigatorProvider), world.container->read(dialogHostProvider)}),
+        .screens = std::make_shared<NavigatorHomeScreens>(
+            NavigatorHomeScreens::Dependencies{world.container->read(pageNavigatorProvider),
+                                               world.container->read(dialogHostProvider), nullptr}),
         .rebuildTray = [] {},
+        .devices = nullptr,
     });
     test::waitFor(startScreen.completeWelcome());
     QmlThemeSingleton::setInstance(&root.theme());

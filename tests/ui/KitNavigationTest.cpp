@@ -239,7 +239,8 @@ TEST(DialogHost, theTextInputAnswersTheTrimmedTextAndNoneWhenCancelled) {
     };
     for (const auto& [entered, expected] : cases) {
         std::optional<std::optional<QString>> answered;
-        keepAnswer(dialogs.showTextInputDialog({QStringLiteral("Name"), QStringLiteral("old"), {}, false}),
+        keepAnswer(dialogs.showTextInputDialog(
+                       {QStringLiteral("Name"), QStringLiteral("old"), {}, false, std::nullopt}),
                    &answered);
         const int id = requested.last().at(0).toInt();
         if (entered)

@@ -74,8 +74,9 @@ TEST_F(KitViewsTest, escapeDismissesTheConfirmDialogAsNotConfirmed) {
 
 TEST_F(KitViewsTest, theNumericFieldDropsTypedNonDigitsAndEnterAnswersTheText) {
     std::optional<std::optional<QString>> answer;
-    keepViewAnswer(dialogs_.showTextInputDialog({QStringLiteral("Port"), QString(), QString(), true}),
-                   &answer);
+    keepViewAnswer(
+        dialogs_.showTextInputDialog({QStringLiteral("Port"), QString(), QString(), true, std::nullopt}),
+        &answer);
     ASSERT_NE(find("textInputDialog"), nullptr);
     for (const char key : {'1', '2', 'a', '3'})
         QTest::keyClick(&window_, key);
@@ -89,10 +90,10 @@ TEST_F(KitViewsTest, aPushedPageSlidesInAndEscapeBringsBackTheFirstUnlessItRefus
     PageNavigator& pages = container_.get(pageNavigatorProvider);
     auto* stack = window_.contentItem()->findChild<QQuickItem*>(QStringLiteral("pageStack"));
     ASSERT_NE(stack, nullptr);
-    const int id =
-        pages.openWithController(QStringLiteral("PairingRequestPage.qml"),
-                                 std::make_shared<PairingRequestPageController>(
-                                     PairingRequestPageController::Dependencies{}, FavoriteDevice{}));
+    const int id = pages.openWithController(
+        QStringLiteral("PairingRequestPage.qml"),
+        std::make_shared<PairingRequestPageController>(PairingRequestPageController::Dependencies{},
+                                                       FavoriteDevice{}, nullptr));
     processEventsUntil(
         [&] { return stack->property("depth").toInt() == 2 && !stack->property("busy").toBool(); });
     EXPECT_EQ(stack->property("depth").toInt(), 2);

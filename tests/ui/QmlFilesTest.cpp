@@ -7,6 +7,11 @@
 #include "core/settings/SettingsProvider.h"
 #include "core/startup/StartupProviders.h"
 #include "core/state/ProviderContainer.h"
+#include "gallery/session/GallerySessionProvider.h"
+#include "network/favorites/FavoritesProvider.h"
+#include "network/records/OwnDeviceProvider.h"
+#include "network/registry/NearbyDevicesProvider.h"
+#include "network/scan/DiscoveryProviders.h"
 #include "network/server/ServerProvider.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeClock.h"
@@ -14,6 +19,10 @@
 #include "support/FakeUiLanguage.h"
 #include "support/QtWarningCapture.h"
 #include "support/TestIdentity.h"
+#include "ui/devices/AddDeviceDialogController.h"
+#include "ui/devices/DevicesTabController.h"
+#include "ui/devices/FavoriteDeviceDialogController.h"
+#include "ui/devices/ManualAddressDialogController.h"
 #include "ui/home/HomeProviders.h"
 #include "ui/home/NavigatorHomeScreens.h"
 #include "ui/home/QmlStartScreenSingleton.h"
@@ -71,7 +80,20 @@ protected:
                    container_.read(pageNavigatorProvider), container_.read(dialogHostProvider),
                    container_.read(snackBarsProvider), nullptr, nullptr}};
     NavigatorHomeScreens homeScreens_{
-        {container_.read(pageNavigatorProvider), container_.read(dialogHostProvider)}};
+        {container_.read(pageNavigatorProvider), container_.read(dialogHostProvider), nullptr}};
+    // What the devices tab shows; nothing here edits, renames or scans.
+    std::shared_ptr<DevicesTabController> devicesTab_ =
+        std::make_shared<DevicesTabController>(DevicesTabController::Dependencies{
+            .favorites = container_.read(favoritesProvider),
+            .ownDevice = container_.read(ownDeviceProvider),
+            .settings = container_.read(settingsProvider),
+            .restartServer = nullptr,
+            .nearbyDevices = nullptr,
+            .lightScan = nullptr,
+            .sessions = nullptr,
+            .dialogs = nullptr,
+            .navigator = nullptr,
+        });
     // The start screen's views bind to it; nothing here scans.
     StartScreenController startScreen_{{
         .persistence = container_.read(persistenceProvider),
@@ -81,6 +103,7 @@ protected:
                  [](bool) -> QCoro::Task<> { return noQuickScan(); }},
         .screens = nullptr,
         .rebuildTray = [] {},
+        .devices = devicesTab_,
     }};
 
     static QCoro::Task<> noQuickScan() { co_return; }
@@ -91,15 +114,38 @@ protected:
 
     // The pushed pages' controllers, each of its page's type and made for the test, as the navigator
     // hands them over.
-    PairingRequestPageController pairingRequest_{{}, FavoriteDevice{}};
+    PairingRequestPageController pairingRequest_{{}, FavoriteDevice{}, nullptr};
     std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
     RemoteControlPageController remoteControl_{{.page = {}, .clock = clock_, .snackBars = {}}};
     SlideshowPlayerController player_{{.page = {}, .clock = clock_, .window = {}}};
+    // The dialogs' controllers; the add-device dialog's first frame starts a scan, which does nothing
+    // while the server is stopped.
+    AddDeviceDialogController addDevice_{{
+        .dialogs = container_.read(dialogHostProvider),
+        .nearbyDevices = container_.read(nearbyDevicesProvider),
+        .favorites = container_.read(favoritesProvider),
+        .scan = container_.read(scanServiceProvider),
+    }};
+    ManualAddressDialogController manualAddress_{{
+        .dialogs = container_.read(dialogHostProvider),
+        .lookUp = nullptr,
+        .settings = container_.read(settingsProvider),
+    }};
+    FavoriteDeviceDialogController favoriteDialog_{FavoriteDevice{}};
     // What a view is given before it completes; a view not listed gets nothing.
     const std::map<QString, QVariantMap> initialProperties_{
         {QStringLiteral(":/Vistrela/PairingRequestPage.qml"), withController(&pairingRequest_)},
         {QStringLiteral(":/Vistrela/RemoteControlPage.qml"), withController(&remoteControl_)},
         {QStringLiteral(":/Vistrela/SlideshowPlayer.qml"), withController(&player_)},
+        {QStringLiteral(":/Vistrela/DevicesTabPage.qml"), withController(devicesTab_.get())},
+        {QStringLiteral(":/Vistrela/AddDeviceDialog.qml"), withController(&addDevice_)},
+        {QStringLiteral(":/Vistrela/ManualAddressDialog.qml"), withController(&manualAddress_)},
+        {QStringLiteral(":/Vistrela/FavoriteDeviceDialog.qml"), withController(&favoriteDialog_)},
+        {QStringLiteral(":/Vistrela/FavoriteRow.qml"),
+         {{QStringLiteral("index"), 0},
+          {QStringLiteral("key"), QStringLiteral("id-a")},
+          {QStringLiteral("name"), QStringLiteral("Kitchen")},
+          {QStringLiteral("iconName"), QStringLiteral("computer")}}},
     };
 };
 

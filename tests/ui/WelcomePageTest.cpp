@@ -84,6 +84,7 @@ protected:
                 },
             .screens = nullptr,
             .rebuildTray = [this] { ++trayRebuilds; },
+            .devices = nullptr,
         };
     }
 

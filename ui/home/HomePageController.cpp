@@ -77,12 +77,7 @@ int HomePageController::recentZoom() const {
 }
 
 std::optional<HomeFloatingAction> HomePageController::floatingButton() const {
-    const std::optional<HomeFloatingAction> button =
-        homeFloatingButtonFor(currentTab_, recentSelectionMode_, recentZoom());
-    // The devices tab's Add button comes with the dialog it opens.
-    if (button == HomeFloatingAction::AddDevice)
-        return std::nullopt;
-    return button;
+    return homeFloatingButtonFor(currentTab_, recentSelectionMode_, recentZoom());
 }
 
 QString HomePageController::floatingAction() const {
@@ -151,6 +146,8 @@ void HomePageController::runFloatingAction() {
                    showTabLogger(), QStringLiteral("Could not store the zoom"));
         return;
     case HomeFloatingAction::AddDevice:
+        runGuarded(dependencies_.screens->showAddDevice(), showTabLogger(),
+                   QStringLiteral("Adding a device failed"));
         return;
     }
 }

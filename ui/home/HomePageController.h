@@ -92,7 +92,7 @@ public:
     Q_INVOKABLE void chooseNavigationEntry(int index, bool drawer);
     // The settings button of the compact app bar.
     Q_INVOKABLE void openSettingsPage();
-    // The quick options on show, the zoom on recent.
+    // The quick options on show, the zoom on recent, the add-device dialog on devices.
     Q_INVOKABLE void runFloatingAction();
     // The server warning, from the app bar's error button.
     Q_INVOKABLE void openServerErrorNotice();

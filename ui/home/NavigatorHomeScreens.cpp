@@ -1,5 +1,6 @@
 #include "ui/home/NavigatorHomeScreens.h"
 
+#include "ui/devices/AddDeviceDialogs.h"
 #include "ui/kit/DialogHost.h"
 #include "ui/kit/PageNavigator.h"
 
@@ -18,6 +19,12 @@ QCoro::Task<> NavigatorHomeScreens::pushStandalonePage(HomeTab tab) {
 QCoro::Task<> NavigatorHomeScreens::showQuickOptions() {
     const std::shared_ptr<DialogHost> dialogs = dependencies_.dialogs;
     QCoro::Task<DialogHost::Answer> shown = dialogs->show(QStringLiteral("QuickOptionsPanel.qml"));
+    co_await std::move(shown);
+}
+
+QCoro::Task<> NavigatorHomeScreens::showAddDevice() {
+    const std::shared_ptr<AddDeviceDialogs> addDevice = dependencies_.addDevice;
+    QCoro::Task<> shown = addDevice->show();
     co_await std::move(shown);
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class AddDeviceDialogs;
 class DialogHost;
 class PageNavigator;
 
@@ -15,12 +16,15 @@ public:
         std::shared_ptr<PageNavigator> pages;
         // Where the notice is shown as a bottom sheet.
         std::shared_ptr<DialogHost> dialogs;
+        // The add-device dialog over the dialog host.
+        std::shared_ptr<AddDeviceDialogs> addDevice;
     };
 
     explicit NavigatorHomeScreens(Dependencies dependencies);
 
     QCoro::Task<> pushStandalonePage(HomeTab tab) override;
     QCoro::Task<> showQuickOptions() override;
+    QCoro::Task<> showAddDevice() override;
     QCoro::Task<bool> showNotice(QString title, QString message, QString button, bool emphasised) override;
 
 private:

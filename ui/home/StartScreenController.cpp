@@ -25,7 +25,8 @@ StartScreenController::StartScreenController(Dependencies dependencies, QObject*
           .navigator = dependencies.home.navigator,
           .onDone = [this] { return completeWelcome(); },
           .rebuildTray = dependencies.rebuildTray,
-      }) {}
+      })
+    , devices_(std::move(dependencies.devices)) {}
 
 QCoro::Task<> StartScreenController::completeWelcome() {
     const Lifetime::Guard alive = lifetime_.guard();

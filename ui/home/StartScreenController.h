@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include "core/async/Lifetime.h"
+#include "ui/devices/DevicesTabController.h"
 #include "ui/home/HomePageController.h"
 #include "ui/home/QuickOptionsController.h"
 #include "ui/welcome/WelcomePageController.h"
@@ -23,6 +24,8 @@ class StartScreenController : public QObject {
     Q_PROPERTY(HomePageController* home READ home CONSTANT)
     Q_PROPERTY(QuickOptionsController* quickOptions READ quickOptions CONSTANT)
     Q_PROPERTY(WelcomePageController* welcome READ welcome CONSTANT)
+    // None in tests that leave the devices tab out.
+    Q_PROPERTY(DevicesTabController* devices READ devices CONSTANT)
 public:
     struct Dependencies {
         // Whether the welcome pages were completed, and where that is stored.
@@ -33,6 +36,8 @@ public:
         std::shared_ptr<HomeScreens> screens;
         // The rebuilt tray after the welcome page's language choice.
         std::function<void()> rebuildTray;
+        // The devices tab's behaviour, kept as long as the start screen.
+        std::shared_ptr<DevicesTabController> devices;
     };
 
     explicit StartScreenController(Dependencies dependencies, QObject* parent = nullptr);
@@ -41,6 +46,7 @@ public:
     HomePageController* home() { return &home_; }
     QuickOptionsController* quickOptions() { return &quickOptions_; }
     WelcomePageController* welcome() { return &welcome_; }
+    DevicesTabController* devices() { return devices_.get(); }
 
     // Stores that the welcome pages are completed, then takes them away. A failing write reaches the
     // welcome page, which stays.
@@ -56,5 +62,6 @@ private:
     HomePageController home_;
     QuickOptionsController quickOptions_;
     WelcomePageController welcome_;
+    std::shared_ptr<DevicesTabController> devices_;
     Lifetime lifetime_;
 };

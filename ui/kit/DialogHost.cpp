@@ -1,5 +1,6 @@
 #include "ui/kit/DialogHost.h"
 
+#include "ui/kit/ControllerKeptByItem.h"
 #include "ui/kit/TextInputFilter.h"
 
 DialogHost::DialogHost(QObject* parent)
@@ -13,8 +14,21 @@ DialogHost::~DialogHost() {
 }
 
 int DialogHost::open(const QString& dialog, const QVariantMap& properties) {
+    return openDialog(dialog, properties, nullptr);
+}
+
+int DialogHost::openWithController(const QString& dialog, std::shared_ptr<QObject> controller,
+                                   const QVariantMap& properties) {
+    QVariantMap withController = properties;
+    withController.insert(QStringLiteral("controller"), QVariant::fromValue(controller.get()));
+    return openDialog(dialog, withController, std::move(controller));
+}
+
+int DialogHost::openDialog(const QString& dialog, const QVariantMap& properties,
+                           std::shared_ptr<QObject> controller) {
     const int id = nextId_++;
-    open_.emplace(id, OpenDialog{});
+    // Held before the request: the view binds to it while it makes the popup.
+    open_.emplace(id, OpenDialog{.controller = std::move(controller)});
     QVariantMap withId = properties;
     withId.insert(QStringLiteral("dialogId"), id);
     emit dialogRequested(id, dialog, withId);
@@ -48,6 +62,12 @@ void DialogHost::dismissAll() {
         close(open_.begin()->first, std::nullopt);
 }
 
+void DialogHost::showsDialogIn(int dialogId, QObject* popup) {
+    const auto found = open_.find(dialogId);
+    if (found != open_.end() && found->second.controller && popup)
+        new ControllerKeptByItem(found->second.controller, popup);
+}
+
 void DialogHost::close(int dialogId, Answer answer) {
     const auto found = open_.find(dialogId);
     if (found == open_.end())
@@ -77,7 +97,9 @@ QVariantMap textInputProperties(const DialogHost::TextInputRequest& request) {
     return {{QStringLiteral("title"), request.title},
             {QStringLiteral("text"), request.initialText},
             {QStringLiteral("hint"), request.hint},
-            {QStringLiteral("numeric"), request.numeric}};
+            {QStringLiteral("numeric"), request.numeric},
+            // The field's own limit when there is none.
+            {QStringLiteral("maximumLength"), request.maximumLength.value_or(32767)}};
 }
 
 } // namespace

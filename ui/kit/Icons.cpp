@@ -64,6 +64,15 @@ const QHash<QString, char16_t>& Icons::table() {
         {QStringLiteral("skip_next"), 0xe044},
         {QStringLiteral("settings_remote"), 0xe8c7},
         {QStringLiteral("remove"), 0xe15b},
+        // The device types, the devices tab's drag handle and the add-device dialog's look-up.
+        {QStringLiteral("phone_iphone"), 0xe325},
+        {QStringLiteral("laptop_mac"), 0xe320},
+        {QStringLiteral("desktop_windows"), 0xe30c},
+        {QStringLiteral("devices_other"), 0xe337},
+        {QStringLiteral("important_devices"), 0xe912},
+        {QStringLiteral("drag_indicator"), 0xe945},
+        {QStringLiteral("search"), 0xe8b6},
+        {QStringLiteral("info_outline"), 0xe88f},
     };
     return icons;
 }

@@ -19,3 +19,7 @@ QString KitTexts::ok() const {
 QString KitTexts::cancel() const {
     return currentTexts().common().cancel();
 }
+
+QString KitTexts::refresh() const {
+    return currentTexts().common().refresh();
+}

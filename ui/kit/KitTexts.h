@@ -13,6 +13,7 @@ class KitTexts : public QObject {
     Q_PROPERTY(QString close READ close NOTIFY changed)
     Q_PROPERTY(QString ok READ ok NOTIFY changed)
     Q_PROPERTY(QString cancel READ cancel NOTIFY changed)
+    Q_PROPERTY(QString refresh READ refresh NOTIFY changed)
 
 public:
     explicit KitTexts(QObject* parent = nullptr);
@@ -20,6 +21,7 @@ public:
     QString close() const;
     QString ok() const;
     QString cancel() const;
+    QString refresh() const;
 
 signals:
     void changed();

@@ -5,16 +5,35 @@
 #include "i18n/DeviceTypeNames.h"
 #include "i18n/LocaleSettings.h"
 #include "network/pairing/PairingRequestActions.h"
+#include "ui/devices/FavoriteDeviceDialog.h"
+#include "ui/kit/DeviceTypeIcon.h"
+#include "ui/kit/DialogHost.h"
 #include "ui/kit/PageNavigator.h"
 #include "ui/kit/SnackBars.h"
 
+namespace {
+
+const Logger& pairingPageLogger() {
+    static const Logger logger(QStringLiteral("Server"));
+    return logger;
+}
+
+} // namespace
+
 PairingRequestPageController::PairingRequestPageController(Dependencies dependencies,
-                                                           FavoriteDevice candidate, QObject* parent)
+                                                           FavoriteDevice candidate,
+                                                           std::shared_ptr<PairResponseChannel> request,
+                                                           QObject* parent)
     : QObject(parent)
     , dependencies_(std::move(dependencies))
-    , candidate_(std::move(candidate)) {
+    , candidate_(std::move(candidate))
+    , request_(std::move(request)) {
     connect(&localeSettings(), &LocaleSettings::catalogChanged, this,
             &PairingRequestPageController::textsChanged);
+}
+
+QString PairingRequestPageController::deviceTypeIcon() const {
+    return deviceTypeIconName(candidate_.deviceType);
 }
 
 QString PairingRequestPageController::deviceTypeName() const {
@@ -33,6 +52,10 @@ QString PairingRequestPageController::declineText() const {
     return currentTexts().pairing().decline();
 }
 
+QString PairingRequestPageController::advancedText() const {
+    return currentTexts().devices().advanced();
+}
+
 bool PairingRequestPageController::takeAnswer() {
     if (answered_)
         return false;
@@ -44,8 +67,7 @@ bool PairingRequestPageController::takeAnswer() {
 void PairingRequestPageController::approve() {
     if (!takeAnswer())
         return;
-    runGuarded(approveAndClose(), Logger(QStringLiteral("Server")),
-               QStringLiteral("Approving a pairing request"));
+    runGuarded(approveAndClose(), pairingPageLogger(), QStringLiteral("Approving a pairing request"));
 }
 
 QCoro::Task<> PairingRequestPageController::approveAndClose() {
@@ -55,7 +77,7 @@ QCoro::Task<> PairingRequestPageController::approveAndClose() {
     const std::shared_ptr<SnackBars> snackBars = dependencies_.snackBars;
     const int pageId = pageId_;
     const FavoriteDevice candidate = candidate_;
-    QCoro::Task<bool> approval = actions->approve(candidate);
+    QCoro::Task<bool> approval = actions->approve(candidate, request_);
     const bool delivered = co_await std::move(approval);
     if (!pages->isCurrent(pageId))
         co_return;
@@ -67,11 +89,39 @@ QCoro::Task<> PairingRequestPageController::approveAndClose() {
 void PairingRequestPageController::decline() {
     if (!takeAnswer())
         return;
-    dependencies_.actions->decline();
+    dependencies_.actions->decline(request_);
     dependencies_.pages->pop(pageId_);
 }
 
 void PairingRequestPageController::left() {
     if (takeAnswer())
-        dependencies_.actions->decline();
+        dependencies_.actions->decline(request_);
+}
+
+void PairingRequestPageController::requestEnded() {
+    if (!takeAnswer())
+        return;
+    if (advancedDialogId_ != 0)
+        dependencies_.dialogs->dismiss(advancedDialogId_);
+    dependencies_.pages->pop(pageId_);
+}
+
+void PairingRequestPageController::editAdvanced() {
+    runGuarded(advanced(), pairingPageLogger(), QStringLiteral("The pairing request's advanced settings"));
+}
+
+QCoro::Task<> PairingRequestPageController::advanced() {
+    if (answered_ || advancedDialogId_ != 0)
+        co_return;
+    const Lifetime::Guard alive = lifetime_.guard();
+    QCoro::Task<std::optional<FavoriteDevice>> dialog = showFavoriteDeviceDialog(
+        dependencies_.dialogs, candidate_, [this](int dialogId) { advancedDialogId_ = dialogId; });
+    const std::optional<FavoriteDevice> edited = co_await std::move(dialog);
+    if (!alive.alive())
+        co_return;
+    advancedDialogId_ = 0;
+    if (!edited || answered_)
+        co_return;
+    candidate_ = *edited;
+    emit candidateChanged();
 }

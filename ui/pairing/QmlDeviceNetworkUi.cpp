@@ -18,6 +18,16 @@ QCoro::Task<> declineWhenLeft(std::shared_ptr<PageNavigator> pages, int pageId,
     controller->left();
 }
 
+// The request's channel closes once it is answered or its wait has ended; a page still open then can
+// no longer answer and closes. The page is only watched while it is open.
+QCoro::Task<> closeWhenRequestEnds(std::shared_ptr<PairResponseChannel> request,
+                                   std::weak_ptr<PairingRequestPageController> page) {
+    QCoro::Task<std::optional<bool>> ended = request->answer();
+    co_await std::move(ended);
+    if (const std::shared_ptr<PairingRequestPageController> open = page.lock())
+        open->requestEnded();
+}
+
 } // namespace
 
 void QmlDeviceNetworkUi::attach(Dependencies dependencies) {
@@ -28,15 +38,19 @@ void QmlDeviceNetworkUi::detach() {
     attached_.reset();
 }
 
-void QmlDeviceNetworkUi::pushPairingRequestPage(const FavoriteDevice& candidate) {
-    if (!attached_)
+void QmlDeviceNetworkUi::pushPairingRequestPage(const FavoriteDevice& candidate,
+                                                std::shared_ptr<PairResponseChannel> request) {
+    if (!attached_ || !request || request->isClosed())
         return;
     const Dependencies& parts = *attached_;
     auto controller = std::make_shared<PairingRequestPageController>(
-        PairingRequestPageController::Dependencies{parts.requestActions, parts.pages, parts.snackBars},
-        candidate);
+        PairingRequestPageController::Dependencies{parts.requestActions, parts.pages, parts.snackBars,
+                                                   parts.dialogs},
+        candidate, request);
     const int pageId = parts.pages->openWithController(QStringLiteral("PairingRequestPage.qml"), controller);
     controller->setPageId(pageId);
+    runGuarded(closeWhenRequestEnds(request, controller), Logger(QStringLiteral("Server")),
+               QStringLiteral("The pairing request page's request"));
     runGuarded(declineWhenLeft(parts.pages, pageId, controller), Logger(QStringLiteral("Server")),
                QStringLiteral("The pairing request page"));
 }

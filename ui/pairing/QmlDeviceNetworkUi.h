@@ -21,7 +21,8 @@ public:
     struct Dependencies {
         // Where the pairing request page is pushed.
         std::shared_ptr<PageNavigator> pages;
-        // The confirmation before this device sends a pairing request.
+        // The confirmation before this device sends a pairing request, and the request page's
+        // favourite dialog.
         std::shared_ptr<DialogHost> dialogs;
         // How a pairing went.
         std::shared_ptr<SnackBars> snackBars;
@@ -35,7 +36,9 @@ public:
     void detach();
 
     bool isNavigatorMounted() const override { return attached_.has_value(); }
-    void pushPairingRequestPage(const FavoriteDevice& candidate) override;
+    // Nothing for a request that has ended already.
+    void pushPairingRequestPage(const FavoriteDevice& candidate,
+                                std::shared_ptr<PairResponseChannel> request) override;
     QCoro::Task<bool> confirm(QString title) override;
     void showPairingOutcome(const PairingOutcome& outcome) override;
 

@@ -121,14 +121,32 @@ Page {
             Repeater {
                 model: home.controller.tabs
 
-                delegate: HomeTabPlaceholder {
+                delegate: Item {
                     id: tabPage
 
+                    required property int navigationIndex
                     required property string label
                     required property string iconName
+                    // The devices tab (index 2) has its page; the others wait for theirs.
+                    readonly property bool hasPage: navigationIndex === 2 && StartScreenState.devices !== null
 
-                    title: tabPage.label
-                    icon: tabPage.iconName
+                    HomeTabPlaceholder {
+                        anchors.fill: parent
+                        visible: !tabPage.hasPage
+                        title: tabPage.label
+                        icon: tabPage.iconName
+                    }
+
+                    Loader {
+                        anchors.fill: parent
+                        active: tabPage.hasPage
+                        // The page reads the start screen's state and the window's width (the home page fills
+                        // the window): the linter of Qt 6.4 cannot follow an id into the component.
+                        sourceComponent: DevicesTabPage {
+                            controller: StartScreenState.devices
+                            wide: !Kit.isCompact(Window.width)
+                        }
+                    }
                 }
             }
         }

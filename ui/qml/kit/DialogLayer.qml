@@ -26,6 +26,7 @@ Item {
                 layer.dialogs.dismiss(dialogId);
                 return;
             }
+            layer.dialogs.showsDialogIn(dialogId, popup);
             layer.open[dialogId] = popup;
             popup.answered.connect(value => layer.dialogs.answer(dialogId, value));
             popup.closed.connect(() => {

@@ -14,6 +14,8 @@ DialogFrame {
     property string text
     property string hint
     property bool numeric: false
+    // The most characters the field takes.
+    property int maximumLength: 32767
 
     function confirm() {
         if (visible)
@@ -29,6 +31,7 @@ DialogFrame {
         Layout.fillWidth: true
         text: dialog.text
         placeholderText: dialog.hint
+        maximumLength: dialog.maximumLength
         focus: true
         inputMethodHints: dialog.numeric ? Qt.ImhDigitsOnly : Qt.ImhNone
         onTextEdited: {
