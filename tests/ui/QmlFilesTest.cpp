@@ -1,3 +1,4 @@
+#include "core/async/ClockProvider.h"
 #include "core/navigator/AppNavigator.h"
 #include "core/navigator/AppNavigatorProvider.h"
 #include "core/platform/DeviceInfo.h"
@@ -7,6 +8,9 @@
 #include "core/settings/SettingsProvider.h"
 #include "core/startup/StartupProviders.h"
 #include "core/state/ProviderContainer.h"
+#include "gallery/library/GalleryAvailabilityProvider.h"
+#include "gallery/library/GalleryLibraryProvider.h"
+#include "network/favorites/FavoritesProvider.h"
 #include "network/server/ServerProvider.h"
 #include "support/EventLoopWait.h"
 #include "support/FakePreferenceStore.h"
@@ -19,6 +23,7 @@
 #include "ui/home/StartScreenController.h"
 #include "ui/kit/KitProviders.h"
 #include "ui/pairing/PairingRequestPageController.h"
+#include "ui/recent/RecentProviders.h"
 #include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/RootApp.h"
@@ -78,7 +83,17 @@ protected:
         .home = {container_.read(homeTabProvider), container_.read(homeStartedProvider),
                  container_.read(serverProvider), container_.read(settingsProvider),
                  container_.read(appNavigatorProvider), &homeScreens_,
-                 [](bool) -> QCoro::Task<> { return noQuickScan(); }},
+                 [](bool) -> QCoro::Task<> { return noQuickScan(); },
+                 RecentTabPageController::Dependencies{
+                     .library = container_.read(galleryLibraryProvider),
+                     .availability = container_.read(galleryAvailabilityProvider),
+                     .favorites = container_.read(favoritesProvider),
+                     .homeTab = container_.read(homeTabProvider),
+                     .targetSelection = container_.read(recentTargetSelectionProvider),
+                     .dialogs = container_.read(dialogHostProvider),
+                     .snackBars = container_.read(snackBarsProvider),
+                     .clock = container_.read(clockProvider),
+                 }},
         .screens = nullptr,
         .rebuildTray = [] {},
     }};
@@ -95,12 +110,31 @@ protected:
     RemoteControlPlaceholderController remoteControl_{{}};
     RemotePlayerPlaceholderController remotePlayer_{{}};
     LocalPlayerPlaceholderController localPlayer_{{}};
+    RecentTabPageController* recentTab_ = startScreen_.home()->recentTab();
+    // A card as the recent tab's grid hands it its row.
+    QVariantMap recentCard_{
+        {QStringLiteral("albumId"), QStringLiteral("album")},
+        {QStringLiteral("title"), QStringLiteral("Summer")},
+        {QStringLiteral("detail"), QStringLiteral("TV • 9:00")},
+        {QStringLiteral("photoCount"), 3},
+        {QStringLiteral("useCount"), QStringLiteral("2")},
+        {QStringLiteral("photoCountTip"), QStringLiteral("3 photos")},
+        {QStringLiteral("useCountTip"), QStringLiteral("Used 2 times")},
+        {QStringLiteral("pinned"), true},
+        {QStringLiteral("selected"), false},
+        {QStringLiteral("busy"), false},
+        {QStringLiteral("unavailableCount"), 1},
+        {QStringLiteral("previewReady"), true},
+        {QStringLiteral("previewKeys"), QStringList()},
+    };
     // What a view is given before it completes; a view not listed gets nothing.
     const std::map<QString, QVariantMap> initialProperties_{
         {QStringLiteral(":/Vistrela/PairingRequestPage.qml"), withController(&pairingRequest_)},
         {QStringLiteral(":/Vistrela/RemoteControlPlaceholderPage.qml"), withController(&remoteControl_)},
         {QStringLiteral(":/Vistrela/RemotePlayerPlaceholderPage.qml"), withController(&remotePlayer_)},
         {QStringLiteral(":/Vistrela/LocalPlayerPlaceholderPage.qml"), withController(&localPlayer_)},
+        {QStringLiteral(":/Vistrela/RecentSelectionToolbar.qml"), withController(recentTab_)},
+        {QStringLiteral(":/Vistrela/RecentAlbumCard.qml"), recentCard_},
     };
 };
 

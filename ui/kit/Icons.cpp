@@ -17,6 +17,25 @@ QString Icons::glyph(const QString& name) {
     return found == table().cend() ? QString() : QString(QChar(*found));
 }
 
+QString Icons::deviceTypeIcon(DeviceType type) {
+    switch (type) {
+    case DeviceType::Android:
+        return QStringLiteral("phone_android");
+    case DeviceType::Ios:
+        return QStringLiteral("phone_iphone");
+    case DeviceType::Mac:
+        return QStringLiteral("laptop_mac");
+    case DeviceType::Windows:
+        return QStringLiteral("laptop_windows");
+    case DeviceType::Linux:
+    case DeviceType::ThisDevice:
+        return QStringLiteral("computer");
+    case DeviceType::Unknown:
+        break;
+    }
+    return QStringLiteral("devices_other");
+}
+
 const QHash<QString, char16_t>& Icons::table() {
     static const QHash<QString, char16_t> icons{
         {QStringLiteral("add"), 0xe145},           {QStringLiteral("arrow_back"), 0xe5c4},
@@ -36,7 +55,12 @@ const QHash<QString, char16_t>& Icons::table() {
         {QStringLiteral("tune"), 0xe429},          {QStringLiteral("tv"), 0xe333},
         {QStringLiteral("warning"), 0xe002},       {QStringLiteral("wifi"), 0xe63e},
         {QStringLiteral("zoom_in"), 0xe8ff},       {QStringLiteral("zoom_out"), 0xe900},
-        {QStringLiteral("broken_image"), 0xe3ad},
+        {QStringLiteral("broken_image"), 0xe3ad},  {QStringLiteral("push_pin"), 0xf10d},
+        {QStringLiteral("more_vert"), 0xe5d4},     {QStringLiteral("check_circle"), 0xe86c},
+        {QStringLiteral("hide_image"), 0xf022},    {QStringLiteral("laptop_windows"), 0xe321},
+        {QStringLiteral("laptop_mac"), 0xe320},    {QStringLiteral("phone_iphone"), 0xe325},
+        {QStringLiteral("devices_other"), 0xe337}, {QStringLiteral("radio_button_unchecked"), 0xe836},
+        {QStringLiteral("photo"), 0xe410},
     };
     return icons;
 }

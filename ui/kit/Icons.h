@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/DeviceType.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -20,6 +22,8 @@ public:
     static QString fontFamily();
     // The glyph of a named icon; the empty text for a name the table lacks.
     Q_INVOKABLE static QString glyph(const QString& name);
+    // The icon that device lists and chips show for a device type.
+    static QString deviceTypeIcon(DeviceType type);
     // Every name with its code point, for the test that the font holds them all.
     static const QHash<QString, char16_t>& table();
 };

@@ -121,14 +121,26 @@ Page {
             Repeater {
                 model: home.controller.tabs
 
-                delegate: HomeTabPlaceholder {
+                delegate: Item {
                     id: tabPage
 
+                    required property int index
                     required property string label
                     required property string iconName
+                    readonly property bool recent: index === 1 && StartScreenState.home.recentTab !== null
 
-                    title: tabPage.label
-                    icon: tabPage.iconName
+                    HomeTabPlaceholder {
+                        anchors.fill: parent
+                        visible: !tabPage.recent
+                        title: tabPage.label
+                        icon: tabPage.iconName
+                    }
+
+                    Loader {
+                        anchors.fill: parent
+                        active: tabPage.recent
+                        sourceComponent: RecentTabPage {}
+                    }
                 }
             }
         }
