@@ -370,12 +370,11 @@ Round runRound(const QString& photoFolder) {
     runUntil([&] { return library.state().loaded && window.isExposed(); });
 
     QQuickItem* rootItem = window.rootObject();
+    // The home page: the item with the side panel's width.
     QQuickItem* home = nullptr;
     runUntil([&] {
         home = findItem(rootItem, [](QQuickItem* item) {
-            return item->inherits("HomePage_QMLTYPE_0") ||
-                   item->property("controller").value<QObject*>() &&
-                       item->metaObject()->indexOfProperty("sidePanelWidth") >= 0;
+            return item->metaObject()->indexOfProperty("sidePanelWidth") >= 0;
         });
         return home != nullptr;
     });

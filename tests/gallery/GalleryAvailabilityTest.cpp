@@ -148,8 +148,11 @@ TEST_F(AvailabilityTest, anAlbumIsTestedEightAtATimeInItsOrder) {
                       });
     QCoro::Task<AlbumAvailability> checking = checks->albumAvailability(albumOf("big", items));
     std::vector<size_t> batches;
-    while (!checking.isReady()) {
-        ASSERT_TRUE(processEventsUntil([&] { return !held.empty(); }));
+    while (true) {
+        // The file tests of a batch run off the event loop: the next batch, or the end, comes after them.
+        ASSERT_TRUE(processEventsUntil([&] { return !held.empty() || checking.isReady(); }));
+        if (checking.isReady())
+            break;
         QCoreApplication::processEvents();
         batches.push_back(held.size());
         std::vector<std::pair<MethodChannel::Respond, QString>> answering;

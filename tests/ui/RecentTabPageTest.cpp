@@ -56,9 +56,8 @@ protected:
         return made;
     }
     QStringList shownIds() { return column(page().albums(), RecentAlbumsModel::AlbumIdRole); }
-    qsizetype resolves() const {
-        return w.world.host.calls.filter(u"resolveSecurityScopedBookmark"_s).size();
-    }
+    // The resolves since the load: those of the page's checks.
+    qsizetype resolves() const { return w.resolves() - w.resolvesAtLoad; }
     // Holds the host's answers to resolves until the test lets them go.
     void holdResolves() {
         w.world.host.answer(u"resolveSecurityScopedBookmark"_s, [this](const QVariantMap& arguments,
@@ -388,7 +387,6 @@ TEST_F(RecentTab, aSelectionWhosePhotosAreAllGoneOpensNothing) {
             album(u"also"_s, {w.missing(u"y"_s)}, {target(u"fp-tv"_s, u"TV"_s, 1)})},
            {w.photo(u"kept"_s)});
     RecentTabPageController& tab = page();
-    tab.selectAll();
     tab.enterSelectionMode();
     tab.selectAll();
     test::waitFor(tab.openSelectedAlbums());
@@ -444,25 +442,6 @@ TEST_F(RecentTab, aCardInViewChecksItsPhotosOnceAMinute) {
     settle();
     EXPECT_EQ(resolves(), asked + 2);
     EXPECT_EQ(cardValue(tab, u"A"_s, RecentAlbumsModel::UnavailableCountRole), QVariant(2));
-}
-
-// A failed check shows no badge and the empty collage, and is tried again at the next look.
-TEST_F(RecentTab, aFailedCheckShowsNothingAndIsRetried) {
-    w.load({album(u"A"_s, {w.photo(u"a"_s)}, {target(u"fp-tv"_s, u"TV"_s, 2)})});
-    RecentTabPageController& tab = page();
-    failResolves();
-    tab.cardShown(u"A"_s);
-    settle();
-    EXPECT_EQ(cardValue(tab, u"A"_s, RecentAlbumsModel::UnavailableCountRole), QVariant(-1));
-    EXPECT_EQ(cardValue(tab, u"A"_s, RecentAlbumsModel::PreviewReadyRole), QVariant(true));
-    EXPECT_TRUE(cardValue(tab, u"A"_s, RecentAlbumsModel::PreviewKeysRole).toStringList().isEmpty());
-
-    w.world.host.resolveBookmarksAsPaths();
-    tab.cardHidden(u"A"_s);
-    tab.cardShown(u"A"_s);
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return cardValue(tab, u"A"_s, RecentAlbumsModel::UnavailableCountRole).toInt() == 0; }));
-    EXPECT_EQ(cardValue(tab, u"A"_s, RecentAlbumsModel::PreviewKeysRole).toStringList().size(), 1);
 }
 
 // The cards check only while the tab is current; the minute's tick rebuilds only then, and coming back

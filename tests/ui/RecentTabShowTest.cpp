@@ -50,6 +50,14 @@ protected:
         test::waitFor(world_.display.controller().endIncomingSession(
             GallerySessionController::EndIncoming{.notifySource = false, .rescan = false}));
         world_.display.pages->closeAll();
+        // What the ready session set off on its own runs out: the first picture made ahead.
+        processEventsUntil([&] { return tracedStartingWith(u"PREP first rendition"_s) > 0; });
+    }
+
+    qsizetype tracedStartingWith(const QString& prefix) const {
+        return std::count_if(log_.records().begin(), log_.records().end(), [&](const LogRecord& record) {
+            return record.message.startsWith(u"[Gallery] "_s + prefix);
+        });
     }
 
     ProviderContainer& source() { return world_.source.installation->container(); }

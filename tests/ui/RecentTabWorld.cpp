@@ -8,6 +8,7 @@
 #include "support/FakeUiLanguage.h"
 #include "support/WaitFor.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -81,8 +82,22 @@ void RecentTabWorld::load(QList<RecentAlbum> albums, QList<GalleryItem> workingS
     page_.reset();
     store->stored = GalleryLibrarySnapshot{std::move(workingSelection), std::nullopt, std::move(albums)};
     library = world.loadedNotifier(store);
+    // The load goes on to resolve every picked file's bookmark again, one at a time: let it end, so that
+    // the host's calls after it are the page's.
+    int quietTurns = 0;
+    qsizetype calls = world.host.calls.size();
+    while (quietTurns < 10) {
+        QCoreApplication::processEvents();
+        quietTurns = world.host.calls.size() == calls ? quietTurns + 1 : 0;
+        calls = world.host.calls.size();
+    }
+    resolvesAtLoad = resolves();
     availability = std::make_shared<GalleryAvailability>(
         GalleryAvailability::Dependencies{access, library, navigator, world.clock});
+}
+
+qsizetype RecentTabWorld::resolves() const {
+    return world.host.calls.filter(QStringLiteral("resolveSecurityScopedBookmark")).size();
 }
 
 void RecentTabWorld::addFavorite(FavoriteDevice favorite) {

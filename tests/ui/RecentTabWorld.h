@@ -36,6 +36,9 @@ public:
     // The library as read from a file holding these albums.
     void load(QList<RecentAlbum> albums, QList<GalleryItem> workingSelection = {});
     void addFavorite(FavoriteDevice favorite);
+    // The bookmarks the host resolved, and how many of them by the end of the load.
+    qsizetype resolves() const;
+    qsizetype resolvesAtLoad = 0;
 
     // The page, with its callbacks recorded; the tab is the current one unless told.
     RecentTabPageController& page(bool tabCurrent = true);

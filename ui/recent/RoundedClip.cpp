@@ -1,15 +1,29 @@
 #include "ui/recent/RoundedClip.h"
 
+#include <QSGDynamicTexture>
 #include <QSGGeometryNode>
 #include <QSGTextureMaterial>
 #include <QSGTextureProvider>
 #include <QtMath>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // Points per quarter circle: smooth at a card's radius, few enough for hundreds of cards.
 constexpr int cornerSteps = 8;
+
+// A layer's texture is drawn anew only when the one who shows it asks, before each frame.
+class ClipNode : public QSGGeometryNode {
+public:
+    ClipNode() { setFlag(UsePreprocess); }
+
+    void preprocess() override {
+        auto* material = static_cast<QSGTextureMaterial*>(this->material());
+        if (auto* texture = qobject_cast<QSGDynamicTexture*>(material ? material->texture() : nullptr))
+            texture->updateTexture();
+    }
+};
 
 } // namespace
 
@@ -22,10 +36,6 @@ void RoundedClip::setSource(QQuickItem* source) {
     if (source == source_)
         return;
     source_ = source;
-    if (source_ && source_->isTextureProvider()) {
-        // The provider lives on the render thread: the update is posted to this item's.
-        connect(source_->textureProvider(), &QSGTextureProvider::textureChanged, this, &QQuickItem::update);
-    }
     emit sourceChanged();
     update();
 }
@@ -39,9 +49,19 @@ void RoundedClip::setRadius(qreal radius) {
 }
 
 QSGNode* RoundedClip::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    auto* node = static_cast<QSGGeometryNode*>(old);
+    auto* node = static_cast<ClipNode*>(old);
+    // The provider can only be asked for here, on the rendering thread; its changes come back to this
+    // item's thread as updates.
     QSGTextureProvider* provider =
         source_ && source_->isTextureProvider() ? source_->textureProvider() : nullptr;
+    if (provider != provider_) {
+        if (provider_)
+            disconnect(provider_, &QSGTextureProvider::textureChanged, this, &QQuickItem::update);
+        provider_ = provider;
+        if (provider_)
+            connect(provider_, &QSGTextureProvider::textureChanged, this, &QQuickItem::update,
+                    Qt::QueuedConnection);
+    }
     QSGTexture* texture = provider ? provider->texture() : nullptr;
     const qreal w = width();
     const qreal h = height();
@@ -50,9 +70,9 @@ QSGNode* RoundedClip::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         return nullptr;
     }
     if (!node) {
-        node = new QSGGeometryNode;
+        node = new ClipNode;
         auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 0);
-        geometry->setDrawingMode(QSGGeometry::DrawTriangleFan);
+        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
         node->setGeometry(geometry);
         node->setFlag(QSGNode::OwnsGeometry);
         auto* material = new QSGTextureMaterial;
@@ -64,7 +84,8 @@ QSGNode* RoundedClip::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     material->setTexture(texture);
     material->setFlag(QSGMaterial::Blending);
 
-    // A fan from the middle round the outline: the four corners' arcs, clockwise from the top left.
+    // Triangles from the middle to each piece of the outline: the four corners' arcs, clockwise from the
+    // top left, and the straight edges between them. (The renderer has no triangle fans.)
     const qreal r = std::clamp(radius_, 0.0, std::min(w, h) / 2);
     const QRectF sub = texture->normalizedTextureSubRect();
     struct Corner {
@@ -73,23 +94,27 @@ QSGNode* RoundedClip::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         qreal startDegrees;
     };
     const Corner corners[] = {{r, r, 180}, {w - r, r, 270}, {w - r, h - r, 0}, {r, h - r, 90}};
-    QSGGeometry* geometry = node->geometry();
-    geometry->allocate(2 + 4 * (cornerSteps + 1));
-    QSGGeometry::TexturedPoint2D* points = geometry->vertexDataAsTexturedPoint2D();
-    const auto place = [&](int index, qreal x, qreal y) {
-        points[index].set(float(x), float(y), float(sub.x() + x / w * sub.width()),
-                          float(sub.y() + y / h * sub.height()));
-    };
-    int index = 0;
-    place(index++, w / 2, h / 2);
+    QPointF outline[4 * (cornerSteps + 1)];
+    int count = 0;
     for (const Corner& corner : corners) {
         for (int step = 0; step <= cornerSteps; ++step) {
             const qreal angle = qDegreesToRadians(corner.startDegrees + 90.0 * step / cornerSteps);
-            place(index++, corner.cx + r * std::cos(angle), corner.cy + r * std::sin(angle));
+            outline[count++] = QPointF(corner.cx + r * std::cos(angle), corner.cy + r * std::sin(angle));
         }
     }
-    // Back to where the outline started.
-    place(index, r + r * std::cos(qDegreesToRadians(180.0)), r + r * std::sin(qDegreesToRadians(180.0)));
+    QSGGeometry* geometry = node->geometry();
+    geometry->allocate(3 * count);
+    QSGGeometry::TexturedPoint2D* points = geometry->vertexDataAsTexturedPoint2D();
+    const auto place = [&](int index, QPointF at) {
+        points[index].set(float(at.x()), float(at.y()), float(sub.x() + at.x() / w * sub.width()),
+                          float(sub.y() + at.y() / h * sub.height()));
+    };
+    const QPointF middle(w / 2, h / 2);
+    for (int i = 0; i < count; ++i) {
+        place(3 * i, middle);
+        place(3 * i + 1, outline[i]);
+        place(3 * i + 2, outline[(i + 1) % count]);
+    }
     node->markDirty(QSGNode::DirtyGeometry | QSGNode::DirtyMaterial);
     return node;
 }

@@ -4,6 +4,8 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <QSGTextureProvider>
+
 // Draws a layered item inside rounded corners, as a card clips its photos: the item's texture on a
 // rounded rectangle's outline. Used as an item's layer effect ("layer.effect: RoundedClip { radius: 16 }"),
 // where the layer hands it the item as `source`. Qt Quick clips to rectangles only, and the style's masks
@@ -31,5 +33,7 @@ protected:
 
 private:
     QPointer<QQuickItem> source_;
+    // Touched on the rendering thread only.
+    QPointer<QSGTextureProvider> provider_;
     qreal radius_ = 0;
 };

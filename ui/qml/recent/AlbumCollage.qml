@@ -50,20 +50,36 @@ Item {
                        width, fullHeight ? collage.height : collage.height / 2);
     }
 
-    CollagePhoto {
-        collage: collage
-        index: 0
+    // A photo of the collage in its place, decoded at 256 px whatever the screen's pixel ratio.
+    component Photo: GalleryItemImage {
+        required property rect place
+
+        x: place.x
+        y: place.y
+        width: place.width
+        height: place.height
+        edge: 256 / Screen.devicePixelRatio
+        fit: Image.PreserveAspectCrop
     }
-    CollagePhoto {
-        collage: collage
-        index: 1
+
+    Photo {
+        place: collage.frame(0)
+        visible: collage.ready && collage.count > 0
+        itemKey: visible ? collage.keys[0] : ""
     }
-    CollagePhoto {
-        collage: collage
-        index: 2
+    Photo {
+        place: collage.frame(1)
+        visible: collage.ready && collage.count > 1
+        itemKey: visible ? collage.keys[1] : ""
     }
-    CollagePhoto {
-        collage: collage
-        index: 3
+    Photo {
+        place: collage.frame(2)
+        visible: collage.ready && collage.count > 2
+        itemKey: visible ? collage.keys[2] : ""
+    }
+    Photo {
+        place: collage.frame(3)
+        visible: collage.ready && collage.count > 3
+        itemKey: visible ? collage.keys[3] : ""
     }
 }
