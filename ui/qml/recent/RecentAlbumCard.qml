@@ -98,9 +98,10 @@ Item {
                     inner: 8
                     iconName: "more_vert"
                     tip: card.texts.menu
+                    tipHidden: albumMenu.visible
                     onClicked: albumMenu.open()
 
-                    Menu {
+                    RecentMenu {
                         id: albumMenu
 
                         objectName: "recentCardMenuPopup"
@@ -245,6 +246,9 @@ Item {
                 Layout.topMargin: 6
                 text: card.title
                 textFormat: Text.PlainText
+                // At the card's start in either reading direction, also for a title in Latin letters in a
+                // right-to-left language (the mirroring flips this alignment); the detail line below too.
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pixelSize: AppTheme.typeScale.bodyLarge
@@ -260,6 +264,7 @@ Item {
                 Layout.bottomMargin: 10
                 text: card.detail
                 textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pixelSize: AppTheme.typeScale.labelMedium

@@ -126,10 +126,11 @@ Item {
             objectName: "recentSelectionMenu"
             iconName: "more_vert"
             tip: toolbar.texts.menu
+            tipHidden: selectionMenu.visible
             onClicked: selectionMenu.open()
 
             // Opens upwards, above the bar.
-            Menu {
+            RecentMenu {
                 id: selectionMenu
 
                 objectName: "recentSelectionMenuPopup"

@@ -10,6 +10,8 @@ AbstractButton {
     property string iconName
     property color iconColor: AppTheme.onSurfaceVariantColor
     property string tip
+    // While the menu the button opened is shown, which the tooltip would cover.
+    property bool tipHidden: false
     // Inside the round background.
     property real inner: 6
     property real iconSize: 20
@@ -19,7 +21,7 @@ AbstractButton {
     hoverEnabled: true
     Accessible.name: tip
     ToolTip.text: tip
-    ToolTip.visible: hovered && tip.length > 0
+    ToolTip.visible: hovered && !tipHidden && tip.length > 0
     ToolTip.delay: 500
 
     background: Rectangle {

@@ -8,12 +8,14 @@ ToolButton {
 
     property string iconName
     property string tip
+    // While the menu the button opened is shown, which the tooltip would cover.
+    property bool tipHidden: false
 
     implicitWidth: AppTheme.sizes.touchTarget
     implicitHeight: AppTheme.sizes.touchTarget
     Accessible.name: tip
     ToolTip.text: tip
-    ToolTip.visible: hovered && tip.length > 0
+    ToolTip.visible: hovered && !tipHidden && tip.length > 0
     ToolTip.delay: 500
 
     contentItem: AppIcon {
