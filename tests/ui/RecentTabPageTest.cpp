@@ -76,6 +76,11 @@ protected:
             respond(ChannelReply::error(u"bookmark-resolve-failed"_s));
         });
     }
+    // Both checks of a card answered: its count of unavailable photos and its collage's photos.
+    bool checked(RecentTabPageController& tab, const QString& albumId) {
+        return cardValue(tab, albumId, RecentAlbumsModel::UnavailableCountRole).toInt() >= 0 &&
+               cardValue(tab, albumId, RecentAlbumsModel::PreviewReadyRole).toBool();
+    }
     void settle() {
         for (int turn = 0; turn < 20; ++turn)
             QCoreApplication::processEvents();
@@ -425,8 +430,8 @@ TEST_F(RecentTab, aCardInViewChecksItsPhotosOnceAMinute) {
     EXPECT_EQ(keys, (QStringList{items[1].key(), items[3].key(), items[4].key(), items[5].key()}));
 
     tab.cardShown(u"B"_s);
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return cardValue(tab, u"B"_s, RecentAlbumsModel::UnavailableCountRole).toInt() == 0; }));
+    // Both of B's checks done, the collage's too: its file test ends off the event loop, after the resolve.
+    ASSERT_TRUE(processEventsUntil([&] { return checked(tab, u"B"_s); }));
     const qsizetype asked = resolves();
 
     // Within the minute the answers are kept: rebuilds and cards coming back into view ask nothing.
@@ -438,7 +443,7 @@ TEST_F(RecentTab, aCardInViewChecksItsPhotosOnceAMinute) {
     // The tick after the minute asks the cards in view again, and B alone is left in view.
     tab.cardHidden(u"A"_s);
     w.world.clock->advance(31s);
-    ASSERT_TRUE(processEventsUntil([&] { return resolves() > asked; }));
+    ASSERT_TRUE(processEventsUntil([&] { return resolves() == asked + 2 && checked(tab, u"B"_s); }));
     settle();
     EXPECT_EQ(resolves(), asked + 2);
     EXPECT_EQ(cardValue(tab, u"A"_s, RecentAlbumsModel::UnavailableCountRole), QVariant(2));
@@ -455,8 +460,7 @@ TEST_F(RecentTab, checksRunWhileTheTabIsShownAndAfreshInTheForeground) {
     EXPECT_EQ(resolves(), 0);
 
     w.homeTab->dispatch(SetHomeTabAction{HomeTab::Recent});
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return cardValue(tab, u"A"_s, RecentAlbumsModel::UnavailableCountRole).toInt() == 0; }));
+    ASSERT_TRUE(processEventsUntil([&] { return checked(tab, u"A"_s); }));
     const qsizetype asked = resolves();
     EXPECT_EQ(asked, 2);
 

@@ -8,6 +8,7 @@
 #include "gallery/library/GalleryLibraryFile.h"
 #include "gallery/library/GalleryLibraryNotifier.h"
 #include "gallery/library/GalleryLibraryProvider.h"
+#include "gallery/session/IncomingGallerySession.h"
 #include "network/favorites/FavoritesProvider.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeClock.h"
@@ -33,7 +34,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A show between two installations on loopback TLS, as users start one, and then the source's recent tab
-// over the source's own library, availability checks and favourites, with the library kept in its file.
+// over the source's own library, availability checks and favourites, with the library kept in its file;
+// what the tab opens is shown again.
 class RecentTabAfterAShow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -156,6 +158,21 @@ TEST_F(RecentTabAfterAShow, theShownSelectionIsListedUnderTheDisplayAndOpensWith
     EXPECT_TRUE(stored.contains(u"photo-0.jpg"_s));
     EXPECT_TRUE(stored.contains(u"photo-2.jpg"_s));
     EXPECT_FALSE(stored.contains(u"photo-1.jpg"_s)) << stored.toStdString();
+
+    // Shown again from there: the display gets the two photos, and the album counts its second use.
+    test::waitFor(world_.source.controller().endOutgoingSession(
+        GallerySessionController::EndOutgoing{.notifyDisplay = true, .rescan = false}));
+    ASSERT_TRUE(processEventsUntil([&] { return !world_.display.controller().state().incoming; }));
+    test::waitFor(world_.source.controller().startOutgoingSession(
+        startPage_, library().state().workingSelection, display_));
+    ASSERT_TRUE(processEventsUntil([&] {
+        const std::optional<IncomingGallerySession>& incoming = world_.display.controller().state().incoming;
+        return incoming && incoming->itemCount == 2 && incoming->items.size() == 2 &&
+               library().state().recentAlbums.front().totalUseCount() == 2;
+    })) << startPage_->errors.join(u'\n').toStdString();
+    ASSERT_EQ(library().state().recentAlbums.size(), 1);
+    EXPECT_EQ(library().state().recentAlbums.front().id, recorded.id);
+    EXPECT_EQ(tab.albums()->index(0, 0).data(RecentAlbumsModel::UseCountRole), QVariant(u"2"_s));
 }
 
 } // namespace
