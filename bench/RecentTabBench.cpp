@@ -514,7 +514,12 @@ int main(int argc, char** argv) {
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--round"), photos.path()});
         child.waitForFinished(600'000);
-        const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
+        // The round's figures are its last line that starts with "cold"; the program logs on the same output.
+        QList<QByteArray> words;
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("cold "))
+                words = line.trimmed().split(' ');
+        }
         if (child.exitCode() != 0 || words.size() < 11) {
             std::fprintf(stderr, "round %d failed\n", index + 1);
             return 1;
