@@ -35,6 +35,7 @@
 #include "core/window/AppWindowActionsProvider.h"
 #include "core/window/MainWindowSetup.h"
 #include "core/window/WindowProviders.h"
+#include "gallery/library/GalleryAvailabilityProvider.h"
 #include "gallery/library/GalleryLibraryNotifier.h"
 #include "gallery/library/GalleryLibraryProvider.h"
 #include "gallery/media/GalleryMediaProviders.h"
@@ -70,6 +71,7 @@
 #include "ui/home/StartScreenController.h"
 #include "ui/kit/KitProviders.h"
 #include "ui/pairing/QmlDeviceNetworkUi.h"
+#include "ui/recent/RecentProviders.h"
 #include "ui/root/RootApp.h"
 #include "ui/session/NavigatorSessionPages.h"
 #include "ui/tray/InitTray.h"
@@ -278,6 +280,17 @@ void CompositionRoot::makeStartScreen(AppWindow* window) {
                     .settings = container_->read(settingsProvider),
                     .navigator = container_->read(appNavigatorProvider),
                     .quickScan = [scan](bool force) { return quickScanOf(scan, force); },
+                    .recentTab =
+                        RecentTabPageController::Dependencies{
+                            .library = container_->read(galleryLibraryProvider),
+                            .availability = container_->read(galleryAvailabilityProvider),
+                            .favorites = container_->read(favoritesProvider),
+                            .homeTab = container_->read(homeTabProvider),
+                            .targetSelection = container_->read(recentTargetSelectionProvider),
+                            .dialogs = container_->read(dialogHostProvider),
+                            .snackBars = container_->read(snackBarsProvider),
+                            .clock = container_->read(clockProvider),
+                        },
                 },
             .screens = std::make_shared<NavigatorHomeScreens>(NavigatorHomeScreens::Dependencies{
                 .pages = container_->read(pageNavigatorProvider),

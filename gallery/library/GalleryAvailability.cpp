@@ -5,7 +5,10 @@
 #include "i18n/CurrentTexts.h"
 
 #include <QFile>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <fcntl.h>
+#include <qcoro/qcorofuture.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -34,8 +37,30 @@ bool GalleryAvailability::fileMatchesItem(const GalleryItem& item, const QString
     return read >= 0;
 }
 
+namespace {
+
+// The file tests' own threads: a test waits for the disk (a stat, an open, a read), which a slow or
+// network file system can make long, and the window keeps drawing meanwhile. Kept apart from the global
+// pool, so that a few hundred tests never hold up the decoding of the pictures being shown.
+QThreadPool& fileTestPool() {
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(4);
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+} // namespace
+
 QCoro::Task<bool> GalleryAvailability::matchesFile(GalleryItem item, QString path) {
-    co_return fileMatchesItem(item, path);
+    QFuture<bool> testing =
+        QtConcurrent::run(&fileTestPool(), [item = std::move(item), path = std::move(path)] {
+            return fileMatchesItem(item, path);
+        });
+    const bool matches = co_await testing;
+    co_return matches;
 }
 
 QCoro::Task<bool> GalleryAvailability::isItemAvailable(GalleryItem item, bool rethrow) {

@@ -14,7 +14,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -144,8 +148,11 @@ TEST_F(AvailabilityTest, anAlbumIsTestedEightAtATimeInItsOrder) {
                       });
     QCoro::Task<AlbumAvailability> checking = checks->albumAvailability(albumOf("big", items));
     std::vector<size_t> batches;
-    while (!checking.isReady()) {
-        ASSERT_TRUE(processEventsUntil([&] { return !held.empty(); }));
+    while (true) {
+        // The file tests of a batch run off the event loop: the next batch, or the end, comes after them.
+        ASSERT_TRUE(processEventsUntil([&] { return !held.empty() || checking.isReady(); }));
+        if (checking.isReady())
+            break;
         QCoreApplication::processEvents();
         batches.push_back(held.size());
         std::vector<std::pair<MethodChannel::Respond, QString>> answering;
@@ -252,6 +259,39 @@ TEST_F(AvailabilityTest, theViewsResultsAreKeptForAMinuteAndUntilTheProgramComes
     checks->applicationResumed();
     EXPECT_EQ(test::waitFor(checks->lookupAlbumAvailability(album)).size(), 1);
     EXPECT_EQ(resolves(), asked + 4);
+}
+
+// The file test waits for the disk away from the event loop, so that a slow file system never stalls the
+// window. A named pipe without a writer holds its open: the loop keeps turning meanwhile, and the test
+// ends once the writer comes.
+TEST_F(AvailabilityTest, theFileTestWaitsForTheDiskOffTheEventLoop) {
+    const QString path = world.folder.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    GalleryItem item;
+    item.displayName = QStringLiteral("pipe");
+    item.path = path;
+    item.bookmarkData = path;
+    std::promise<void> release;
+    std::thread writer([path, released = release.get_future()] {
+        // Only a safety net: a test on the loop's own thread would wait here until it runs out.
+        released.wait_for(std::chrono::seconds(10));
+        const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+        if (descriptor >= 0) {
+            [[maybe_unused]] const ssize_t written = ::write(descriptor, "x", 1);
+            ::close(descriptor);
+        }
+    });
+
+    QCoro::Task<bool> testing = checks->isItemAvailable(item);
+    ASSERT_TRUE(
+        processEventsUntil([&] { return !world.host.calls.filter(QStringLiteral("resolve")).isEmpty(); }));
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    const bool doneBeforeTheWriter = testing.isReady();
+    release.set_value();
+    EXPECT_TRUE(test::waitFor(std::move(testing)));
+    writer.join();
+    EXPECT_FALSE(doneBeforeTheWriter);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/async/ClockProvider.h"
 #include "core/navigator/AppNavigator.h"
 #include "core/navigator/AppNavigatorProvider.h"
 #include "core/platform/DeviceInfo.h"
@@ -7,6 +8,8 @@
 #include "core/settings/SettingsProvider.h"
 #include "core/startup/StartupProviders.h"
 #include "core/state/ProviderContainer.h"
+#include "gallery/library/GalleryAvailabilityProvider.h"
+#include "gallery/library/GalleryLibraryProvider.h"
 #include "gallery/session/GallerySessionProvider.h"
 #include "network/favorites/FavoritesProvider.h"
 #include "network/records/OwnDeviceProvider.h"
@@ -29,6 +32,7 @@
 #include "ui/home/StartScreenController.h"
 #include "ui/kit/KitProviders.h"
 #include "ui/pairing/PairingRequestPageController.h"
+#include "ui/recent/RecentProviders.h"
 #include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/RootApp.h"
@@ -100,7 +104,17 @@ protected:
         .home = {container_.read(homeTabProvider), container_.read(homeStartedProvider),
                  container_.read(serverProvider), container_.read(settingsProvider),
                  container_.read(appNavigatorProvider), &homeScreens_,
-                 [](bool) -> QCoro::Task<> { return noQuickScan(); }},
+                 [](bool) -> QCoro::Task<> { return noQuickScan(); },
+                 RecentTabPageController::Dependencies{
+                     .library = container_.read(galleryLibraryProvider),
+                     .availability = container_.read(galleryAvailabilityProvider),
+                     .favorites = container_.read(favoritesProvider),
+                     .homeTab = container_.read(homeTabProvider),
+                     .targetSelection = container_.read(recentTargetSelectionProvider),
+                     .dialogs = container_.read(dialogHostProvider),
+                     .snackBars = container_.read(snackBarsProvider),
+                     .clock = container_.read(clockProvider),
+                 }},
         .screens = nullptr,
         .rebuildTray = [] {},
         .devices = devicesTab_,
@@ -132,6 +146,23 @@ protected:
         .settings = container_.read(settingsProvider),
     }};
     FavoriteDeviceDialogController favoriteDialog_{FavoriteDevice{}};
+    RecentTabPageController* recentTab_ = startScreen_.home()->recentTab();
+    // A card as the recent tab's grid hands it its row.
+    QVariantMap recentCard_{
+        {QStringLiteral("albumId"), QStringLiteral("album")},
+        {QStringLiteral("title"), QStringLiteral("Summer")},
+        {QStringLiteral("detail"), QStringLiteral("TV • 9:00")},
+        {QStringLiteral("photoCount"), 3},
+        {QStringLiteral("useCount"), QStringLiteral("2")},
+        {QStringLiteral("photoCountTip"), QStringLiteral("3 photos")},
+        {QStringLiteral("useCountTip"), QStringLiteral("Used 2 times")},
+        {QStringLiteral("pinned"), true},
+        {QStringLiteral("selected"), false},
+        {QStringLiteral("busy"), false},
+        {QStringLiteral("unavailableCount"), 1},
+        {QStringLiteral("previewReady"), true},
+        {QStringLiteral("previewKeys"), QStringList()},
+    };
     // What a view is given before it completes; a view not listed gets nothing.
     const std::map<QString, QVariantMap> initialProperties_{
         {QStringLiteral(":/Vistrela/PairingRequestPage.qml"), withController(&pairingRequest_)},
@@ -146,6 +177,8 @@ protected:
           {QStringLiteral("key"), QStringLiteral("id-a")},
           {QStringLiteral("name"), QStringLiteral("Kitchen")},
           {QStringLiteral("iconName"), QStringLiteral("computer")}}},
+        {QStringLiteral(":/Vistrela/RecentSelectionToolbar.qml"), withController(recentTab_)},
+        {QStringLiteral(":/Vistrela/RecentAlbumCard.qml"), recentCard_},
     };
 };
 

@@ -45,6 +45,12 @@ HomePageController::HomePageController(Dependencies dependencies, QObject* paren
         emit currentTabLabelChanged();
         emit floatingButtonChanged();
     });
+    if (dependencies_.recentTab) {
+        RecentTabPageController::Dependencies recent = *dependencies_.recentTab;
+        recent.onShowTab = [this] { selectHomeTab(homeTabIndex(HomeTab::Show)); };
+        recent.onSelectionModeChanged = [this](bool on) { setRecentSelectionMode(on); };
+        recentTab_ = std::make_unique<RecentTabPageController>(std::move(recent));
+    }
 }
 
 void HomePageController::setCompact(bool compact) {

@@ -9,6 +9,7 @@
 #include "ui/home/HomeTab.h"
 #include "ui/home/HomeTabsModel.h"
 #include "ui/kit/RoleFilterModel.h"
+#include "ui/recent/RecentTabPageController.h"
 
 #include <QAbstractItemModel>
 #include <QtQml/qqml.h>
@@ -47,6 +48,8 @@ class HomePageController : public QObject {
     Q_PROPERTY(QAbstractItemModel* tabs READ tabs CONSTANT)
     // The compact layout's bottom bar: show, recent and devices.
     Q_PROPERTY(QAbstractItemModel* bottomTabs READ bottomTabs CONSTANT)
+    // The recent tab's page; none when the page was made without it.
+    Q_PROPERTY(RecentTabPageController* recentTab READ recentTab CONSTANT)
 public:
     struct Dependencies {
         // The app-wide selected tab, which this page alone writes.
@@ -63,6 +66,8 @@ public:
         HomeScreens* screens = nullptr;
         // A quick scan (forced or not) of the device network; it reports its own failures.
         std::function<QCoro::Task<>(bool force)> quickScan;
+        // What the recent tab works with; its show-tab and selection-mode callbacks are this page's.
+        std::optional<RecentTabPageController::Dependencies> recentTab = std::nullopt;
     };
 
     explicit HomePageController(Dependencies dependencies, QObject* parent = nullptr);
@@ -84,6 +89,7 @@ public:
     QAbstractItemModel* navigationEntries() { return &entries_; }
     QAbstractItemModel* tabs() { return &tabs_; }
     QAbstractItemModel* bottomTabs() { return &bottomTabs_; }
+    RecentTabPageController* recentTab() { return recentTab_.get(); }
 
     // The one way a tab becomes current; an index outside 0..4 is ignored. Every switch to show (also to
     // show again) starts a forced quick scan, not awaited.
@@ -126,5 +132,8 @@ private:
     HomeTabsModel entries_;
     RoleFilterModel tabs_{&entries_, HomeTabsModel::WarningRole, false};
     RoleFilterModel bottomTabs_{&entries_, HomeTabsModel::InBottomBarRole, true};
+    // After the rest of this page's state, so that it goes first and can still tell this page that its
+    // selection mode ended.
+    std::unique_ptr<RecentTabPageController> recentTab_;
     Lifetime lifetime_;
 };

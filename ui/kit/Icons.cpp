@@ -73,6 +73,13 @@ const QHash<QString, char16_t>& Icons::table() {
         {QStringLiteral("drag_indicator"), 0xe945},
         {QStringLiteral("search"), 0xe8b6},
         {QStringLiteral("info_outline"), 0xe88f},
+        // The recent tab's cards, menus and selection.
+        {QStringLiteral("push_pin"), 0xf10d},
+        {QStringLiteral("more_vert"), 0xe5d4},
+        {QStringLiteral("check_circle"), 0xe86c},
+        {QStringLiteral("hide_image"), 0xf022},
+        {QStringLiteral("radio_button_unchecked"), 0xe836},
+        {QStringLiteral("photo"), 0xe410},
     };
     return icons;
 }

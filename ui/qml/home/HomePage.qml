@@ -127,19 +127,27 @@ Page {
                     required property int navigationIndex
                     required property string label
                     required property string iconName
-                    // The devices tab (index 2) has its page; the others wait for theirs.
-                    readonly property bool hasPage: navigationIndex === 2 && StartScreenState.devices !== null
+                    // The recent tab (index 1) and the devices tab (index 2) have their pages; the others wait
+                    // for theirs.
+                    readonly property bool recent: navigationIndex === 1 && StartScreenState.home.recentTab !== null
+                    readonly property bool devices: navigationIndex === 2 && StartScreenState.devices !== null
 
                     HomeTabPlaceholder {
                         anchors.fill: parent
-                        visible: !tabPage.hasPage
+                        visible: !tabPage.recent && !tabPage.devices
                         title: tabPage.label
                         icon: tabPage.iconName
                     }
 
                     Loader {
                         anchors.fill: parent
-                        active: tabPage.hasPage
+                        active: tabPage.recent
+                        sourceComponent: RecentTabPage {}
+                    }
+
+                    Loader {
+                        anchors.fill: parent
+                        active: tabPage.devices
                         // The page reads the start screen's state and the window's width (the home page fills
                         // the window): the linter of Qt 6.4 cannot follow an id into the component.
                         sourceComponent: DevicesTabPage {
