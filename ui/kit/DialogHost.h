@@ -41,7 +41,7 @@ public:
         // Digits only: anything else typed or pasted is dropped.
         bool numeric = false;
         // The most characters the field takes; none for no limit.
-        std::optional<int> maximumLength;
+        std::optional<int> maximumLength = std::nullopt;
     };
 
     explicit DialogHost(QObject* parent = nullptr);

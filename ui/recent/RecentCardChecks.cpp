@@ -2,16 +2,12 @@
 
 #include "core/async/EventBoundary.h"
 #include "gallery/library/GalleryAvailability.h"
+#include "ui/recent/RecentTabLogger.h"
 
 namespace {
 
 // The collage shows this many of the available photos.
 constexpr qsizetype collagePhotos = 4;
-
-const Logger& recentLogger() {
-    static const Logger logger(QStringLiteral("RecentTab"));
-    return logger;
-}
 
 } // namespace
 
@@ -27,12 +23,12 @@ void RecentCardChecks::look(const RecentAlbum& album) {
     }
     if (!entry.counting) {
         entry.counting = true;
-        runGuarded(count(album), recentLogger(), QStringLiteral("Counting unavailable photos failed"));
+        runGuarded(count(album), recentTabLogger(), QStringLiteral("Counting unavailable photos failed"));
     }
     // `count` may have answered at once and left the entry.
     if (Entry* same = entryFor(album.id, album.selectionHash); same && !same->previewing) {
         same->previewing = true;
-        runGuarded(preview(album), recentLogger(), QStringLiteral("Finding the collage's photos failed"));
+        runGuarded(preview(album), recentTabLogger(), QStringLiteral("Finding the collage's photos failed"));
     }
 }
 
@@ -63,8 +59,8 @@ QCoro::Task<> RecentCardChecks::count(RecentAlbum album) {
         unavailable = co_await std::move(counting);
     } catch (...) {
         // Retried at the next look: failures are not kept.
-        recentLogger().warning(QStringLiteral("Could not count unavailable photos"),
-                               describeCurrentException());
+        recentTabLogger().warning(QStringLiteral("Could not count unavailable photos"),
+                                  describeCurrentException());
     }
     if (!alive.alive())
         co_return;
@@ -87,8 +83,8 @@ QCoro::Task<> RecentCardChecks::preview(RecentAlbum album) {
         QCoro::Task<QList<GalleryItem>> finding = availability_->lookupAlbumAvailability(std::move(album));
         available = co_await std::move(finding);
     } catch (...) {
-        recentLogger().warning(QStringLiteral("Could not find the collage's photos"),
-                               describeCurrentException());
+        recentTabLogger().warning(QStringLiteral("Could not find the collage's photos"),
+                                  describeCurrentException());
     }
     if (!alive.alive())
         co_return;

@@ -16,6 +16,7 @@
 #include "ui/recent/LastUsedText.h"
 #include "ui/recent/RecentAlbumOrder.h"
 #include "ui/recent/RecentGridColumns.h"
+#include "ui/recent/RecentTabLogger.h"
 #include "ui/recent/RecentTargetSelectionNotifier.h"
 #include "ui/recent/RecentTargets.h"
 
@@ -26,11 +27,6 @@
 #include <limits>
 
 namespace {
-
-const Logger& recentLogger() {
-    static const Logger logger(QStringLiteral("RecentTab"));
-    return logger;
-}
 
 QDateTime localTimeOf(const MicrosTimestamp& moment) {
     return QDateTime::fromMSecsSinceEpoch(moment.millisSinceEpoch());
@@ -260,7 +256,7 @@ void RecentTabPageController::tapAlbum(const QString& albumId) {
         toggleAlbum(albumId);
         return;
     }
-    runGuarded(openAlbum(albumId), recentLogger(), QStringLiteral("Opening the album failed"));
+    runGuarded(openAlbum(albumId), recentTabLogger(), QStringLiteral("Opening the album failed"));
 }
 
 void RecentTabPageController::longPressAlbum(const QString& albumId) {
@@ -305,31 +301,31 @@ void RecentTabPageController::invertSelection() {
 }
 
 void RecentTabPageController::openSelection() {
-    runGuarded(openSelectedAlbums(), recentLogger(), QStringLiteral("Opening the selection failed"));
+    runGuarded(openSelectedAlbums(), recentTabLogger(), QStringLiteral("Opening the selection failed"));
 }
 
 void RecentTabPageController::pinSelection() {
-    runGuarded(pinSelectedAlbums(), recentLogger(), QStringLiteral("Pinning the selection failed"));
+    runGuarded(pinSelectedAlbums(), recentTabLogger(), QStringLiteral("Pinning the selection failed"));
 }
 
 void RecentTabPageController::deleteSelection() {
-    runGuarded(confirmDeleteSelection(), recentLogger(), QStringLiteral("Deleting the selection failed"));
+    runGuarded(confirmDeleteSelection(), recentTabLogger(), QStringLiteral("Deleting the selection failed"));
 }
 
 void RecentTabPageController::togglePin(const QString& albumId) {
-    runGuarded(setAlbumPinned(albumId), recentLogger(), QStringLiteral("Pinning the album failed"));
+    runGuarded(setAlbumPinned(albumId), recentTabLogger(), QStringLiteral("Pinning the album failed"));
 }
 
 void RecentTabPageController::rename(const QString& albumId) {
-    runGuarded(renameAlbum(albumId), recentLogger(), QStringLiteral("Renaming the album failed"));
+    runGuarded(renameAlbum(albumId), recentTabLogger(), QStringLiteral("Renaming the album failed"));
 }
 
 void RecentTabPageController::deleteAlbum(const QString& albumId) {
-    runGuarded(confirmDeleteAlbum(albumId), recentLogger(), QStringLiteral("Deleting the album failed"));
+    runGuarded(confirmDeleteAlbum(albumId), recentTabLogger(), QStringLiteral("Deleting the album failed"));
 }
 
 void RecentTabPageController::removeUnavailable(const QString& albumId) {
-    runGuarded(removeUnavailablePhotos(albumId), recentLogger(),
+    runGuarded(removeUnavailablePhotos(albumId), recentTabLogger(),
                QStringLiteral("Removing unavailable photos failed"));
 }
 
@@ -537,8 +533,8 @@ QCoro::Task<> RecentTabPageController::removeUnavailablePhotos(QString albumId) 
         QCoro::Task<qsizetype> removing = dependencies.availability->removeUnavailableItems(*album);
         removed = co_await std::move(removing);
     } catch (...) {
-        recentLogger().warning(QStringLiteral("Could not remove unavailable photos"),
-                               describeCurrentException());
+        recentTabLogger().warning(QStringLiteral("Could not remove unavailable photos"),
+                                  describeCurrentException());
         if (alive.alive())
             dependencies.snackBars->showErrorSnackBar(currentTexts().gallery().removeUnavailableFailed());
         co_return;

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "core/logging/Logger.h"
+
+// The recent tab's one log name, shared by the page and its cards' checks.
+const Logger& recentTabLogger();
