@@ -16,6 +16,7 @@ class NetworkChangeRestarts;
 class QQuickWindow;
 class QuitShortcut;
 class RootApp;
+class SettingsScreens;
 class StartScreenController;
 class TrayListenerState;
 class WindowCloseHandler;
@@ -58,6 +59,7 @@ public:
 private:
     QQuickWindow* loadRootView(AppWindow* window);
     void makeStartScreen(AppWindow* window);
+    void makeSettingsScreens(AppWindow* window);
     void offerSessionPages(AppWindow* window);
     void keepWindowGeometry(AppWindow* window);
     void listenToTray();
@@ -75,6 +77,7 @@ private:
 
     std::unique_ptr<ProviderContainer> container_;
     QPointer<StartScreenController> startScreen_;
+    QPointer<SettingsScreens> settingsScreens_;
     std::unique_ptr<RootApp> rootView_;
     std::unique_ptr<TrayListenerState> trayListener_;
     QPointer<QuitShortcut> quitShortcut_;

@@ -9,7 +9,8 @@ void configureApplication(QApplication& application) {
     QApplication::setOrganizationName(QStringLiteral("vorelt"));
     QApplication::setApplicationName(QStringLiteral("vistrela"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vistrela"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    // The build's version, from the project's.
+    QApplication::setApplicationVersion(QStringLiteral(VISTRELA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("vorelt.vistrela"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 }

@@ -13,6 +13,7 @@
 #include "support/FakeUiLanguage.h"
 #include "support/QtWarningCapture.h"
 #include "support/TestIdentity.h"
+#include "ui/SettingsScreensFixture.h"
 #include "ui/home/HomeProviders.h"
 #include "ui/home/NavigatorHomeScreens.h"
 #include "ui/home/QmlStartScreenSingleton.h"
@@ -25,6 +26,8 @@
 #include "ui/session/LocalPlayerPlaceholderController.h"
 #include "ui/session/RemoteControlPlaceholderController.h"
 #include "ui/session/RemotePlayerPlaceholderController.h"
+#include "ui/settings/LicensesPageController.h"
+#include "ui/settings/QmlSettingsScreensSingleton.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <map>
 
 namespace {
@@ -95,8 +99,28 @@ protected:
     RemoteControlPlaceholderController remoteControl_{{}};
     RemotePlayerPlaceholderController remotePlayer_{{}};
     LocalPlayerPlaceholderController localPlayer_{{}};
+    // The settings and about tabs with the pages and dialogs they open.
+    QTemporaryDir pagesFolder_;
+    SettingsScreens settingsScreens_{settings_test::settingsScreensOf(
+        container_, std::make_shared<settings_test::DesktopRecorder>(), pagesFolder_.path())};
+    SettingsScreens::Dependencies settingsParts_ = settings_test::settingsScreensOf(
+        container_, std::make_shared<settings_test::DesktopRecorder>(), pagesFolder_.path());
+    LogPageController logPage_{settingsParts_.settingsTab.logPage};
+    LicensesPageController licensesPage_;
+    NetworkSettingsDialogController networkDialog_{{settingsParts_.settingsTab.actions.settings,
+                                                    settingsParts_.settingsTab.actions.navigator,
+                                                    settingsParts_.settingsTab.dialogs}};
+    AccentColorPageController accentColorPage_{settingsParts_.settingsTab.accentColorPage};
+    LanguagePickerController languagePicker_{settingsParts_.settingsTab.languagePicker};
     // What a view is given before it completes; a view not listed gets nothing.
     const std::map<QString, QVariantMap> initialProperties_{
+        {QStringLiteral(":/Vistrela/SettingsTabPage.qml"), withController(settingsScreens_.settingsTab())},
+        {QStringLiteral(":/Vistrela/AboutTabPage.qml"), withController(settingsScreens_.aboutTab())},
+        {QStringLiteral(":/Vistrela/LogPage.qml"), withController(&logPage_)},
+        {QStringLiteral(":/Vistrela/LicensesPage.qml"), withController(&licensesPage_)},
+        {QStringLiteral(":/Vistrela/NetworkSettingsDialog.qml"), withController(&networkDialog_)},
+        {QStringLiteral(":/Vistrela/AccentColorPage.qml"), withController(&accentColorPage_)},
+        {QStringLiteral(":/Vistrela/LanguagePickerPage.qml"), withController(&languagePicker_)},
         {QStringLiteral(":/Vistrela/PairingRequestPage.qml"), withController(&pairingRequest_)},
         {QStringLiteral(":/Vistrela/RemoteControlPlaceholderPage.qml"), withController(&remoteControl_)},
         {QStringLiteral(":/Vistrela/RemotePlayerPlaceholderPage.qml"), withController(&remotePlayer_)},
@@ -108,6 +132,7 @@ TEST_F(QmlFilesTest, everyViewOfTheProgramLoadsWithoutAWarning) {
     QmlThemeSingleton::setInstance(&root_.theme());
     QmlNavigatorSingleton::setInstance(&root_.navigatorView());
     QmlStartScreenSingleton::setInstance(&startScreen_);
+    QmlSettingsScreensSingleton::setInstance(&settingsScreens_);
     const QStringList views = moduleViews();
     ASSERT_TRUE(views.contains(QStringLiteral(":/Vistrela/RootView.qml"))) << views.join(' ').toStdString();
 

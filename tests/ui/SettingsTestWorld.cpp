@@ -102,6 +102,10 @@ AccentColorPageController::Dependencies SettingsTestWorld::accentColorPage() {
     return {container->read(settingsProvider), container->get(dynamicColorProvider)};
 }
 
+SettingsScreens::Dependencies SettingsTestWorld::screens(SaveFilePanel* savePanel) {
+    return settingsScreensOf(*container, desktop, pagesFolder.path(), savePanel);
+}
+
 void SettingsTestWorld::holdServerStarts(std::shared_ptr<Completion> gate) {
     startGate_->gate = std::move(gate);
 }

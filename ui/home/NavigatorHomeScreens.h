@@ -2,6 +2,8 @@
 
 #include "ui/home/HomeScreens.h"
 
+#include <QObject>
+#include <functional>
 #include <memory>
 
 class DialogHost;
@@ -15,6 +17,8 @@ public:
         std::shared_ptr<PageNavigator> pages;
         // Where the notice is shown as a bottom sheet.
         std::shared_ptr<DialogHost> dialogs;
+        // The controller a pushed settings or about page binds to; none shows the tab's placeholder.
+        std::function<std::shared_ptr<QObject>(HomeTab)> standalonePage;
     };
 
     explicit NavigatorHomeScreens(Dependencies dependencies);

@@ -1,5 +1,6 @@
 #include "ui/kit/DialogHost.h"
 
+#include "ui/kit/ControllerKeptByItem.h"
 #include "ui/kit/TextInputFilter.h"
 
 DialogHost::DialogHost(QObject* parent)
@@ -13,8 +14,23 @@ DialogHost::~DialogHost() {
 }
 
 int DialogHost::open(const QString& dialog, const QVariantMap& properties) {
+    return openDialog(dialog, properties, nullptr);
+}
+
+int DialogHost::openWithController(const QString& dialog, std::shared_ptr<QObject> controller,
+                                   const QVariantMap& properties) {
+    QVariantMap withController = properties;
+    withController.insert(QStringLiteral("controller"), QVariant::fromValue(controller.get()));
+    return openDialog(dialog, withController, std::move(controller));
+}
+
+int DialogHost::openDialog(const QString& dialog, const QVariantMap& properties,
+                           std::shared_ptr<QObject> controller) {
     const int id = nextId_++;
-    open_.emplace(id, OpenDialog{});
+    OpenDialog entry;
+    // Held before the request: the view asks for it while it makes the popup.
+    entry.controller = std::move(controller);
+    open_.emplace(id, std::move(entry));
     QVariantMap withId = properties;
     withId.insert(QStringLiteral("dialogId"), id);
     emit dialogRequested(id, dialog, withId);
@@ -48,6 +64,12 @@ void DialogHost::dismissAll() {
         close(open_.begin()->first, std::nullopt);
 }
 
+void DialogHost::showsDialogIn(int dialogId, QObject* popup) {
+    const auto found = open_.find(dialogId);
+    if (found != open_.end() && found->second.controller && popup)
+        new ControllerKeptByItem(found->second.controller, popup);
+}
+
 void DialogHost::close(int dialogId, Answer answer) {
     const auto found = open_.find(dialogId);
     if (found == open_.end())
@@ -77,7 +99,8 @@ QVariantMap textInputProperties(const DialogHost::TextInputRequest& request) {
     return {{QStringLiteral("title"), request.title},
             {QStringLiteral("text"), request.initialText},
             {QStringLiteral("hint"), request.hint},
-            {QStringLiteral("numeric"), request.numeric}};
+            {QStringLiteral("numeric"), request.numeric},
+            {QStringLiteral("maxLength"), request.maxLength}};
 }
 
 } // namespace

@@ -40,6 +40,8 @@ public:
         QString hint;
         // Digits only: anything else typed or pasted is dropped.
         bool numeric = false;
+        // At most this many characters can be typed or pasted; no limit when 0.
+        int maxLength = 0;
     };
 
     explicit DialogHost(QObject* parent = nullptr);
@@ -49,6 +51,11 @@ public:
     // Opens a view of the QML module (its file name, "ConfirmDialog.qml") with the given properties and
     // "dialogId"; answers the id at once.
     int open(const QString& dialog, const QVariantMap& properties = {});
+    // Opens the dialog with `controller` as its property "controller", which the view binds without
+    // checks: the controller stays alive while the dialog is open and, once it closed, until the view
+    // has let go of the dialog's popup. Answers the id at once.
+    int openWithController(const QString& dialog, std::shared_ptr<QObject> controller,
+                           const QVariantMap& properties = {});
     QCoro::Task<Answer> show(QString dialog, QVariantMap properties = {});
     // None at once for a dialog that is not open.
     QCoro::Task<Answer> answerOf(int dialogId);
@@ -58,6 +65,9 @@ public:
     Q_INVOKABLE void dismiss(int dialogId);
     // Closes every open dialog, each answering none.
     Q_INVOKABLE void dismissAll();
+    // The view shows the dialog in `popup`: the controller the dialog was opened with lives as long as
+    // the popup too. Without a view nothing is shown, and the controller goes when the dialog closes.
+    Q_INVOKABLE void showsDialogIn(int dialogId, QObject* popup);
 
     // "Cancel" or "OK"; true only for "OK", a dismissal is false.
     QCoro::Task<bool> showConfirmDialog(QString title, QString message);
@@ -75,8 +85,11 @@ private:
     struct OpenDialog {
         std::shared_ptr<Completion> closed = std::make_shared<Completion>();
         std::shared_ptr<Answer> answer = std::make_shared<Answer>();
+        // What the dialog binds to, held while it is open.
+        std::shared_ptr<QObject> controller;
     };
 
+    int openDialog(const QString& dialog, const QVariantMap& properties, std::shared_ptr<QObject> controller);
     void close(int dialogId, Answer answer);
 
     int nextId_ = 1;

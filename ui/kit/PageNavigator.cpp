@@ -1,22 +1,8 @@
 #include "ui/kit/PageNavigator.h"
 
+#include "ui/kit/ControllerKeptByItem.h"
+
 #include <algorithm>
-
-namespace {
-
-// Holds a page's controller for as long as the page's item lives. As one of the item's children it goes
-// after the item's bindings have stopped, so that none of them sees the controller go.
-class ControllerKeptByItem : public QObject {
-public:
-    ControllerKeptByItem(std::shared_ptr<QObject> controller, QObject* item)
-        : QObject(item)
-        , controller_(std::move(controller)) {}
-
-private:
-    std::shared_ptr<QObject> controller_;
-};
-
-} // namespace
 
 PageNavigator::PageNavigator(QObject* parent)
     : QObject(parent)

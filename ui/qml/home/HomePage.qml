@@ -121,14 +121,37 @@ Page {
             Repeater {
                 model: home.controller.tabs
 
-                delegate: HomeTabPlaceholder {
+                delegate: Loader {
                     id: tabPage
 
+                    required property int index
                     required property string label
                     required property string iconName
 
-                    title: tabPage.label
-                    icon: tabPage.iconName
+                    sourceComponent: index === 3 ? settingsTab : index === 4 ? aboutTab : placeholder
+
+                    Component {
+                        id: placeholder
+
+                        HomeTabPlaceholder {
+                            title: tabPage.label
+                            icon: tabPage.iconName
+                        }
+                    }
+                    Component {
+                        id: settingsTab
+
+                        SettingsTabPage {
+                            controller: SettingsScreensState.settingsTab
+                        }
+                    }
+                    Component {
+                        id: aboutTab
+
+                        AboutTabPage {
+                            controller: SettingsScreensState.aboutTab
+                        }
+                    }
                 }
             }
         }

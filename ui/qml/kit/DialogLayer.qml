@@ -27,6 +27,7 @@ Item {
                 return;
             }
             layer.open[dialogId] = popup;
+            layer.dialogs.showsDialogIn(dialogId, popup);
             popup.answered.connect(value => layer.dialogs.answer(dialogId, value));
             popup.closed.connect(() => {
                 // A popup still open when the window goes closes while this layer and the popup

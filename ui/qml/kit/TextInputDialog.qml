@@ -14,6 +14,8 @@ DialogFrame {
     property string text
     property string hint
     property bool numeric: false
+    // At most this many characters; no limit when 0.
+    property int maxLength: 0
 
     function confirm() {
         if (visible)
@@ -29,6 +31,7 @@ DialogFrame {
         Layout.fillWidth: true
         text: dialog.text
         placeholderText: dialog.hint
+        maximumLength: dialog.maxLength > 0 ? dialog.maxLength : 32767
         focus: true
         inputMethodHints: dialog.numeric ? Qt.ImhDigitsOnly : Qt.ImhNone
         onTextEdited: {

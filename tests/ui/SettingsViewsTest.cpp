@@ -1,0 +1,107 @@
+#include "core/settings/PreferenceKeys.h"
+#include "core/settings/SettingsNotifier.h"
+#include "core/settings/SettingsProvider.h"
+#include "support/EventLoopWait.h"
+#include "support/QtWarningCapture.h"
+#include "ui/SettingsTestWorld.h"
+#include "ui/kit/KitProviders.h"
+#include "ui/kit/PageNavigator.h"
+#include "ui/root/QmlNavigatorSingleton.h"
+#include "ui/root/QmlThemeSingleton.h"
+#include "ui/root/RootApp.h"
+#include "ui/settings/QmlSettingsScreensSingleton.h"
+#include "ui/settings/SettingsScreens.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using settings_test::SettingsTestWorld;
+
+// The settings tab pushed as a page of its own in the real root view, offscreen, used as a user would.
+class SettingsViewsTest : public ::testing::Test {
+protected:
+    SettingsViewsTest() {
+        QmlThemeSingleton::setInstance(&root_.theme());
+        QmlNavigatorSingleton::setInstance(&root_.navigatorView());
+        QmlSettingsScreensSingleton::setInstance(&screens_);
+        window_.setResizeMode(QQuickView::SizeRootObjectToView);
+        window_.resize(600, 800);
+        window_.setSource(QUrl(u"qrc:/Vistrela/RootView.qml"_s));
+        window_.show();
+        processEventsUntil([this] { return window_.isExposed(); });
+        pages().openWithController(u"HomeStandalonePage.qml"_s,
+                                   screens_.makeStandalonePage(HomeTab::Settings), {{u"tab"_s, 3}});
+        processEventsUntil([this] { return item("networkRow") != nullptr; });
+    }
+    ~SettingsViewsTest() override { pages().popToFirst(); }
+
+    PageNavigator& pages() { return world_.container->get(pageNavigatorProvider); }
+    QQuickItem* item(const char* name) {
+        return window_.contentItem()->findChild<QQuickItem*>(QString::fromLatin1(name));
+    }
+    // Waits for a popup (a dialog) of that name to be open.
+    QObject* openPopup(const char* name) {
+        QObject* found = nullptr;
+        processEventsUntil([&] {
+            found = window_.contentItem()->findChild<QObject*>(QString::fromLatin1(name));
+            return found && found->property("opened").toBool();
+        });
+        return found;
+    }
+    void click(QQuickItem* target) {
+        ASSERT_NE(target, nullptr);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&window_, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    SettingsTestWorld world_;
+    RootApp root_{{world_.container->read(settingsProvider), std::nullopt,
+                   world_.container->read(appNavigatorProvider),
+                   world_.container->read(pageNavigatorProvider), world_.container->read(dialogHostProvider),
+                   world_.container->read(snackBarsProvider), nullptr, nullptr}};
+    SettingsScreens screens_{world_.screens()};
+    QQuickView window_;
+};
+
+TEST_F(SettingsViewsTest, theNetworkDialogStoresWhatWasTypedWhenEnterIsPressed) {
+    click(item("networkRow"));
+    ASSERT_NE(openPopup("networkSettingsDialog"), nullptr);
+    auto* port = item("portField");
+    ASSERT_NE(port, nullptr);
+    port->forceActiveFocus();
+    QTest::keyClick(&window_, Qt::Key_A, Qt::ControlModifier);
+    for (const char key : {'5', 'x', '0', '0', '0', '1'})
+        QTest::keyClick(&window_, key);
+    QTest::keyClick(&window_, Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([this] { return world_.stored(PreferenceKey::port).has_value(); }));
+    EXPECT_EQ(world_.stored(PreferenceKey::port), PreferenceValue(qint64(50001)));
+    EXPECT_TRUE(processEventsUntil([this] { return !world_.container->get(dialogHostProvider).isOpen(1); }));
+}
+
+TEST_F(SettingsViewsTest, aSwatchIsStoredAtOnceAndCancelPutsTheOldColourBack) {
+    click(item("accentRow"));
+    QObject* dialog = openPopup("accentColorPage");
+    ASSERT_NE(dialog, nullptr);
+    // Purple, the palette's third swatch.
+    click(item("swatch2"));
+    ASSERT_TRUE(processEventsUntil(
+        [this] { return world_.container->get(settingsProvider).state().primaryColor == 0xFF9C27B0u; }));
+    click(item("accentCancel"));
+    ASSERT_TRUE(processEventsUntil(
+        [this] { return !world_.container->get(settingsProvider).state().primaryColor.has_value(); }));
+}
+
+TEST_F(SettingsViewsTest, theLogRowPushesTheLogPageWhichShowsAnEmptyLog) {
+    click(item("networkLogRow"));
+    ASSERT_TRUE(processEventsUntil([this] { return item("logEmpty") && item("logEmpty")->isVisible(); }));
+    EXPECT_EQ(pages().depth(), 3);
+    QTest::keyClick(&window_, Qt::Key_Escape);
+    EXPECT_TRUE(processEventsUntil([this] { return pages().depth() == 2; }));
+}
+
+} // namespace

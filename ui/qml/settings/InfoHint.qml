@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls
+import Vistrela
+
+// An information icon at the end of a field: hovering or pressing it shows the hint below it.
+ToolButton {
+    id: hint
+
+    property string text
+
+    implicitWidth: AppTheme.sizes.touchTarget
+    implicitHeight: AppTheme.sizes.touchTarget
+    focusPolicy: Qt.NoFocus
+    contentItem: AppIcon {
+        name: "info"
+        size: 20
+        color: AppTheme.onSurfaceVariantColor
+    }
+    Accessible.name: text
+    Accessible.description: text
+
+    ToolTip {
+        id: tip
+
+        visible: hint.hovered || hint.pressed
+        y: hint.height / 2 + 30
+        width: Math.min(300 + 2 * padding, implicitWidth)
+        padding: 10
+        contentItem: Label {
+            text: hint.text
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: AppTheme.scheme.inverseOnSurface
+        }
+        background: Rectangle {
+            radius: 4
+            color: AppTheme.scheme.inverseSurface
+        }
+    }
+}
