@@ -93,7 +93,12 @@ TEST(AboutTabTest, theButtonsOpenThePagesAndTheLicences) {
 TEST(ProductPagesTest, aConfiguredAddressIsOpenedAsItStandsAndAShippedPageFromItsFile) {
     QTemporaryDir folder;
     QList<QUrl> opened;
-    ProductPages pages({.links = {.homepage = u"https://example.org/vistrela"_s},
+    ProductPages pages({.links = {.homepage = u"https://example.org/vistrela"_s,
+                                  .contact = {},
+                                  .termsOfUse = {},
+                                  .privacyPolicy = {},
+                                  .makerName = {},
+                                  .websiteHost = {}},
                         .folder = folder.filePath(u"pages"_s),
                         .openUrl = [&opened](const QUrl& url) {
                             opened.append(url);

@@ -460,8 +460,9 @@ TEST_F(HomePage, escapeClosesSettingsOpenedFromTheGearOrFromTheDrawer) {
     StartScreenController startScreen({
         .persistence = world.container->read(persistenceProvider),
         .home = dependencies(),
-        .screens = std::make_shared<NavigatorHomeScreens>(NavigatorHomeScreens::Dependencies{
-            world.container->read(pageNavigatorProvider), world.container->read(dialogHostProvider)}),
+        .screens = std::make_shared<NavigatorHomeScreens>(
+            NavigatorHomeScreens::Dependencies{world.container->read(pageNavigatorProvider),
+                                               world.container->read(dialogHostProvider), nullptr}),
         .rebuildTray = [] {},
     });
     test::waitFor(startScreen.completeWelcome());

@@ -162,8 +162,9 @@ TEST(SystemInformationTest, namesThisComputerButNeverItsMachineId) {
     EXPECT_EQ(keys.mid(0, 5),
               (QStringList{u"hostName"_s, u"kernelVersion"_s, u"arch"_s, u"activeCPUs"_s, u"memorySize"_s}));
     const QString machineId = QString::fromLatin1(QSysInfo::machineUniqueId());
-    if (!machineId.isEmpty())
+    if (!machineId.isEmpty()) {
         EXPECT_FALSE(systemInfoText(entries).contains(machineId));
+    }
     EXPECT_EQ(readDisplays().size(), QGuiApplication::screens().size());
 }
 

@@ -46,10 +46,12 @@ protected:
 };
 
 TEST_F(NetworkDialogServerTest, aNewPortRestartsTheRealServerThereAndStoresThePortItReports) {
-    ASSERT_TRUE(test::waitFor(server().start(u"Test Desk"_s, freePort())));
+    const quint16 first = freePort();
+    test::waitFor(world.container->get(settingsProvider).setPort(first));
+    ASSERT_TRUE(test::waitFor(server().start(u"Test Desk"_s, first)));
     QCoro::Task<> editing = tab.askNetworkSettings();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->portText(), QString::number(server().state()->port));
+    EXPECT_EQ(dialog->portText(), QString::number(first));
 
     const quint16 port = freePort();
     test::waitFor(

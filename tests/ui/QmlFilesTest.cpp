@@ -75,7 +75,7 @@ protected:
                    container_.read(pageNavigatorProvider), container_.read(dialogHostProvider),
                    container_.read(snackBarsProvider), nullptr, nullptr}};
     NavigatorHomeScreens homeScreens_{
-        {container_.read(pageNavigatorProvider), container_.read(dialogHostProvider)}};
+        {container_.read(pageNavigatorProvider), container_.read(dialogHostProvider), nullptr}};
     // The start screen's views bind to it; nothing here scans.
     StartScreenController startScreen_{{
         .persistence = container_.read(persistenceProvider),
@@ -121,6 +121,9 @@ protected:
         {QStringLiteral(":/Vistrela/NetworkSettingsDialog.qml"), withController(&networkDialog_)},
         {QStringLiteral(":/Vistrela/AccentColorPage.qml"), withController(&accentColorPage_)},
         {QStringLiteral(":/Vistrela/LanguagePickerPage.qml"), withController(&languagePicker_)},
+        {QStringLiteral(":/Vistrela/LanguageChoice.qml"),
+         {{QStringLiteral("tag"), QStringLiteral("de")},
+          {QStringLiteral("name"), QStringLiteral("Deutsch")}}},
         {QStringLiteral(":/Vistrela/PairingRequestPage.qml"), withController(&pairingRequest_)},
         {QStringLiteral(":/Vistrela/RemoteControlPlaceholderPage.qml"), withController(&remoteControl_)},
         {QStringLiteral(":/Vistrela/RemotePlayerPlaceholderPage.qml"), withController(&remotePlayer_)},

@@ -26,7 +26,12 @@ SettingsScreens::Dependencies settingsScreensOf(ProviderContainer& container,
     const std::optional<SystemColors> systemColors =
         container.has(dynamicColorProvider) ? container.get(dynamicColorProvider) : std::nullopt;
     const auto productPages = std::make_shared<ProductPages>(ProductPages::Dependencies{
-        .links = ProductLinks{.makerName = QStringLiteral("The Vistrela developers")},
+        .links = ProductLinks{.homepage = {},
+                              .contact = {},
+                              .termsOfUse = {},
+                              .privacyPolicy = {},
+                              .makerName = QStringLiteral("The Vistrela developers"),
+                              .websiteHost = {}},
         .folder = pagesFolder,
         .openUrl =
             [desktop](const QUrl& url) {

@@ -95,11 +95,12 @@ SettingsPageController::Dependencies SettingsTestWorld::settingsPage() {
 }
 
 NetworkSettingsDialogController::Dependencies SettingsTestWorld::networkDialog() {
-    return {container->read(settingsProvider), container->read(appNavigatorProvider)};
+    return {container->read(settingsProvider), container->read(appNavigatorProvider), nullptr};
 }
 
 AccentColorPageController::Dependencies SettingsTestWorld::accentColorPage() {
-    return {container->read(settingsProvider), container->get(dynamicColorProvider)};
+    return {container->read(settingsProvider), container->get(dynamicColorProvider), nullptr, nullptr,
+            nullptr};
 }
 
 SettingsScreens::Dependencies SettingsTestWorld::screens(SaveFilePanel* savePanel) {

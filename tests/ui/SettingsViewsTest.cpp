@@ -15,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,7 +31,8 @@ protected:
         QmlNavigatorSingleton::setInstance(&root_.navigatorView());
         QmlSettingsScreensSingleton::setInstance(&screens_);
         window_.setResizeMode(QQuickView::SizeRootObjectToView);
-        window_.resize(600, 800);
+        // Tall enough for every row the tests press without scrolling.
+        window_.resize(600, 1800);
         window_.setSource(QUrl(u"qrc:/Vistrela/RootView.qml"_s));
         window_.show();
         processEventsUntil([this] { return window_.isExposed(); });
@@ -41,8 +43,12 @@ protected:
     ~SettingsViewsTest() override { pages().popToFirst(); }
 
     PageNavigator& pages() { return world_.container->get(pageNavigatorProvider); }
+    // The shown item of that name: the home page below the pushed one has its own settings tab.
     QQuickItem* item(const char* name) {
-        return window_.contentItem()->findChild<QQuickItem*>(QString::fromLatin1(name));
+        const auto found = window_.contentItem()->findChildren<QQuickItem*>(QString::fromLatin1(name));
+        const auto shown =
+            std::find_if(found.begin(), found.end(), [](QQuickItem* item) { return item->isVisible(); });
+        return shown == found.end() ? nullptr : *shown;
     }
     // Waits for a popup (a dialog) of that name to be open.
     QObject* openPopup(const char* name) {

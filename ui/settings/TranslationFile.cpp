@@ -32,6 +32,18 @@ QByteArray readTranslationAsset(std::optional<AppLocale> setting) {
 
 void writeWholeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(file.errorString().toStdString());
+    // Unbuffered, a write cut short by a full disk returns the bytes it wrote; buffered, Qt 6.4 reports
+    // them all and commits the shortened file over the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw std::runtime_error(
+            QStringLiteral("Could not write %1: %2").arg(path, file.errorString()).toStdString());
+    if (file.write(bytes) != bytes.size())
+        throw std::runtime_error(QStringLiteral("Could not write all of %1: %2")
+                                     .arg(path, file.error() == QFileDevice::NoError
+                                                    ? QStringLiteral("the disk may be full")
+                                                    : file.errorString())
+                                     .toStdString());
+    if (!file.commit())
+        throw std::runtime_error(
+            QStringLiteral("Could not write %1: %2").arg(path, file.errorString()).toStdString());
 }

@@ -121,34 +121,30 @@ Page {
             Repeater {
                 model: home.controller.tabs
 
-                delegate: Loader {
+                delegate: Item {
                     id: tabPage
 
                     required property int index
                     required property string label
                     required property string iconName
 
-                    sourceComponent: index === 3 ? settingsTab : index === 4 ? aboutTab : placeholder
-
-                    Component {
-                        id: placeholder
-
-                        HomeTabPlaceholder {
-                            title: tabPage.label
-                            icon: tabPage.iconName
-                        }
+                    HomeTabPlaceholder {
+                        anchors.fill: parent
+                        visible: tabPage.index !== 3 && tabPage.index !== 4
+                        title: tabPage.label
+                        icon: tabPage.iconName
                     }
-                    Component {
-                        id: settingsTab
-
-                        SettingsTabPage {
+                    Loader {
+                        anchors.fill: parent
+                        active: tabPage.index === 3
+                        sourceComponent: SettingsTabPage {
                             controller: SettingsScreensState.settingsTab
                         }
                     }
-                    Component {
-                        id: aboutTab
-
-                        AboutTabPage {
+                    Loader {
+                        anchors.fill: parent
+                        active: tabPage.index === 4
+                        sourceComponent: AboutTabPage {
                             controller: SettingsScreensState.aboutTab
                         }
                     }

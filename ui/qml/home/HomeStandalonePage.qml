@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vistrela
 
-// A home tab pushed as a page of its own (settings and about in the compact layout), with its own bar
-// and background.
+// A home tab pushed as a page of its own (settings and about in the compact layout): the tab's page with
+// its own bar and background, or the tab's placeholder while the tab has no page.
 Page {
     id: page
 
@@ -18,46 +18,38 @@ Page {
 
     background: BackgroundGradient {}
 
-    Loader {
+    header: PageHeader {
+        visible: !tabPage.item
+        height: visible ? implicitHeight : 0
+        title: page.pageTitle
+        trailing: PageCloseButton {
+            closeAction: () => Navigator.pages.popWithoutResult(page.pageId)
+        }
+    }
+
+    HomeTabPlaceholder {
         anchors.fill: parent
-        sourceComponent: page.tab === 3 ? settingsPage : page.tab === 4 ? aboutPage : placeholderPage
+        visible: !tabPage.item
+        title: page.pageTitle
+        icon: page.iconName
     }
 
-    Component {
-        id: settingsPage
+    Loader {
+        id: tabPage
 
-        SettingsTabPage {
-            controller: page.controller as SettingsTabController
-            standalone: true
-            pageId: page.pageId
-        }
-    }
-    Component {
-        id: aboutPage
-
-        AboutTabPage {
-            controller: page.controller as AboutTabController
-            standalone: true
-            pageId: page.pageId
-        }
-    }
-    Component {
-        id: placeholderPage
-
-        Page {
-            background: null
-            header: PageHeader {
-                title: page.pageTitle
-                trailing: PageCloseButton {
-                    closeAction: () => Navigator.pages.popWithoutResult(page.pageId)
-                }
-            }
-
-            HomeTabPlaceholder {
-                anchors.fill: parent
-                title: page.pageTitle
-                icon: page.iconName
-            }
+        anchors.fill: parent
+        // Made from its file with the page's properties: qmllint 6.4 cannot follow the page's id into an
+        // inline component.
+        Component.onCompleted: {
+            const shown = {
+                "controller": page.controller,
+                "standalone": true,
+                "pageId": page.pageId
+            };
+            if (page.controller && page.tab === 3)
+                setSource("SettingsTabPage.qml", shown);
+            else if (page.controller && page.tab === 4)
+                setSource("AboutTabPage.qml", shown);
         }
     }
 }

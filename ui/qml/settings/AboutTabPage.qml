@@ -78,7 +78,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: 256
                 Layout.preferredHeight: 256
-                source: AboutTabController.logoSource(Screen.devicePixelRatio)
+                source: page.controller.logoSource(Screen.devicePixelRatio)
                 sourceSize.width: 256 * Screen.devicePixelRatio
                 sourceSize.height: 256 * Screen.devicePixelRatio
                 fillMode: Image.PreserveAspectFit

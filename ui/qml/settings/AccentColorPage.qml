@@ -24,6 +24,22 @@ DialogFrame {
         return -1;
     }
     property int shownSwatch: swatchIndex
+    readonly property list<color> swatchColors: {
+        const colors = [];
+        const swatches = controller.swatches;
+        for (let i = 0; i < swatches.length; ++i)
+            colors.push(swatches[i].main);
+        return colors;
+    }
+    readonly property list<color> shownShades: shownSwatch >= 0 ? controller.swatches[shownSwatch].shades : []
+    // The shown shade the current colour is, else -1.
+    readonly property int shadeIndex: {
+        for (let j = 0; j < shownShades.length; ++j) {
+            if (Qt.colorEqual(shownShades[j], controller.color))
+                return j;
+        }
+        return -1;
+    }
 
     objectName: "accentColorPage"
     title: ""
@@ -39,12 +55,13 @@ DialogFrame {
     }
 
     Shortcut {
-        sequences: [StandardKey.Copy]
+        // The platform's copy keys; qmllint 6.4 does not know StandardKey.
+        sequences: ["Ctrl+C", "Ctrl+Insert"]
         enabled: dialog.opened && !codeField.activeFocus
         onActivated: dialog.controller.copyHexCode()
     }
     Shortcut {
-        sequences: [StandardKey.Paste]
+        sequences: ["Ctrl+V", "Shift+Insert"]
         enabled: dialog.opened && !codeField.activeFocus
         onActivated: dialog.controller.pasteHexCode()
     }
@@ -75,26 +92,15 @@ DialogFrame {
         ColumnLayout {
             spacing: AppTheme.spacing.medium
 
-            Flow {
+            SwatchRow {
                 objectName: "swatches"
                 Layout.fillWidth: true
-                spacing: 4
-
-                Repeater {
-                    model: dialog.controller.swatches
-
-                    ColorSwatch {
-                        required property var modelData
-                        required property int index
-
-                        objectName: "swatch" + index
-                        swatchColor: modelData.main
-                        selected: index === dialog.swatchIndex
-                        onClicked: {
-                            dialog.shownSwatch = index;
-                            dialog.controller.choose(modelData.main);
-                        }
-                    }
+                colors: dialog.swatchColors
+                selectedIndex: dialog.swatchIndex
+                namePrefix: "swatch"
+                onPicked: (index, picked) => {
+                    dialog.shownSwatch = index;
+                    dialog.controller.choose(picked);
                 }
             }
             Rectangle {
@@ -103,23 +109,13 @@ DialogFrame {
                 implicitHeight: 1
                 color: AppTheme.outlineVariantColor
             }
-            Flow {
+            SwatchRow {
                 objectName: "shades"
                 Layout.fillWidth: true
                 visible: dialog.shownSwatch >= 0
-                spacing: 4
-
-                Repeater {
-                    model: dialog.shownSwatch >= 0 ? dialog.controller.swatches[dialog.shownSwatch].shades : []
-
-                    ColorSwatch {
-                        required property color modelData
-
-                        swatchColor: modelData
-                        selected: Qt.colorEqual(modelData, dialog.controller.color)
-                        onClicked: dialog.controller.choose(modelData)
-                    }
-                }
+                colors: dialog.shownShades
+                selectedIndex: dialog.shadeIndex
+                onPicked: (index, picked) => dialog.controller.choose(picked)
             }
         }
 

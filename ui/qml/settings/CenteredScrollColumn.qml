@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vistrela
 
 // A vertically scrolling column, centred and at most 540 wide, with 16 of padding on every side.
 Flickable {

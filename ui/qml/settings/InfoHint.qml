@@ -6,8 +6,7 @@ import Vistrela
 ToolButton {
     id: hint
 
-    property string text
-
+    // The hint is the button's text, which its icon stands for.
     implicitWidth: AppTheme.sizes.touchTarget
     implicitHeight: AppTheme.sizes.touchTarget
     focusPolicy: Qt.NoFocus

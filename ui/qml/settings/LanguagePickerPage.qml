@@ -54,29 +54,12 @@ DialogFrame {
     Repeater {
         model: dialog.controller.languages
 
-        RadioButton {
-            id: choice
-
-            required property string tag
-            required property string name
-
-            objectName: "language_" + (tag.length > 0 ? tag : "system")
-            Layout.fillWidth: true
-            text: name
-            checked: dialog.controller.selectedTag === tag
-            Accessible.name: name
-            onClicked: dialog.controller.choose(tag)
-
-            contentItem: Label {
-                leftPadding: choice.mirrored ? 0 : choice.indicator.width + choice.spacing
-                rightPadding: choice.mirrored ? choice.indicator.width + choice.spacing : 0
-                text: choice.name
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                verticalAlignment: Text.AlignVCenter
-                font.pixelSize: AppTheme.typeScale.bodyLarge
-                color: AppTheme.scheme.onSurface
-            }
+        delegate: LanguageChoice {}
+        // Wired here: qmllint 6.4 cannot follow the dialog's id into a delegate.
+        onItemAdded: (index, item) => {
+            const choice = item as LanguageChoice;
+            choice.checked = Qt.binding(() => dialog.controller.selectedTag === choice.tag);
+            choice.clicked.connect(() => dialog.controller.choose(choice.tag));
         }
     }
 

@@ -24,7 +24,20 @@ ItemDelegate {
     bottomPadding: AppTheme.spacing.small
     Accessible.name: title
 
-    contentItem: RowLayout {
+    // The content is the row's own child: the trailing items' row, which rows fill, needs an id, and
+    // the deferred contentItem takes none.
+    contentItem: Item {
+        implicitWidth: content.implicitWidth
+        implicitHeight: content.implicitHeight
+    }
+
+    RowLayout {
+        id: content
+
+        x: row.leftPadding
+        y: row.topPadding
+        width: row.availableWidth
+        height: row.availableHeight
         spacing: AppTheme.spacing.large
 
         AppIcon {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Vistrela
 
 // A settings entry with a switch at its end that shows the setting named by `key`. Moving the switch
