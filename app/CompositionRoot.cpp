@@ -392,6 +392,8 @@ void CompositionRoot::offerSessionPages(AppWindow* window) {
         .window = window->qtWindow(),
         .sessions = container_->read(gallerySessionProvider),
         .snackBars = container_->read(snackBarsProvider),
+        .dialogs = container_->read(dialogHostProvider),
+        .clock = container_->read(clockProvider),
     });
 }
 

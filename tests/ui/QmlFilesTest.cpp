@@ -9,6 +9,7 @@
 #include "core/state/ProviderContainer.h"
 #include "network/server/ServerProvider.h"
 #include "support/EventLoopWait.h"
+#include "support/FakeClock.h"
 #include "support/FakePreferenceStore.h"
 #include "support/FakeUiLanguage.h"
 #include "support/QtWarningCapture.h"
@@ -23,11 +24,10 @@
 #include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/RootApp.h"
-#include "ui/session/LocalPlayerPlaceholderController.h"
-#include "ui/session/RemoteControlPlaceholderController.h"
-#include "ui/session/RemotePlayerPlaceholderController.h"
+#include "ui/session/RemoteControlPageController.h"
 #include "ui/settings/LicensesPageController.h"
 #include "ui/settings/QmlSettingsScreensSingleton.h"
+#include "ui/slideshow/SlideshowPlayerController.h"
 
 #include <gtest/gtest.h>
 
@@ -96,9 +96,9 @@ protected:
     // The pushed pages' controllers, each of its page's type and made for the test, as the navigator
     // hands them over.
     PairingRequestPageController pairingRequest_{{}, FavoriteDevice{}};
-    RemoteControlPlaceholderController remoteControl_{{}};
-    RemotePlayerPlaceholderController remotePlayer_{{}};
-    LocalPlayerPlaceholderController localPlayer_{{}};
+    std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
+    RemoteControlPageController remoteControl_{{.page = {}, .clock = clock_, .snackBars = {}}};
+    SlideshowPlayerController player_{{.page = {}, .clock = clock_, .window = {}}};
     // The settings and about tabs with the pages and dialogs they open.
     QTemporaryDir pagesFolder_;
     SettingsScreens settingsScreens_{settings_test::settingsScreensOf(
@@ -125,9 +125,8 @@ protected:
          {{QStringLiteral("tag"), QStringLiteral("de")},
           {QStringLiteral("name"), QStringLiteral("Deutsch")}}},
         {QStringLiteral(":/Vistrela/PairingRequestPage.qml"), withController(&pairingRequest_)},
-        {QStringLiteral(":/Vistrela/RemoteControlPlaceholderPage.qml"), withController(&remoteControl_)},
-        {QStringLiteral(":/Vistrela/RemotePlayerPlaceholderPage.qml"), withController(&remotePlayer_)},
-        {QStringLiteral(":/Vistrela/LocalPlayerPlaceholderPage.qml"), withController(&localPlayer_)},
+        {QStringLiteral(":/Vistrela/RemoteControlPage.qml"), withController(&remoteControl_)},
+        {QStringLiteral(":/Vistrela/SlideshowPlayer.qml"), withController(&player_)},
     };
 };
 

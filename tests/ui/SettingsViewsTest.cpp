@@ -1,9 +1,17 @@
+#include "core/navigator/AppNavigatorProvider.h"
+#include "core/settings/PersistenceProvider.h"
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/settings/SettingsProvider.h"
+#include "network/server/ServerProvider.h"
 #include "support/EventLoopWait.h"
 #include "support/QtWarningCapture.h"
+#include "support/WaitFor.h"
 #include "ui/SettingsTestWorld.h"
+#include "ui/home/HomeProviders.h"
+#include "ui/home/NavigatorHomeScreens.h"
+#include "ui/home/QmlStartScreenSingleton.h"
+#include "ui/home/StartScreenController.h"
 #include "ui/kit/KitProviders.h"
 #include "ui/kit/PageNavigator.h"
 #include "ui/root/QmlNavigatorSingleton.h"
@@ -15,7 +23,6 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
-#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +37,9 @@ protected:
         QmlThemeSingleton::setInstance(&root_.theme());
         QmlNavigatorSingleton::setInstance(&root_.navigatorView());
         QmlSettingsScreensSingleton::setInstance(&screens_);
+        // The home page under the pushed one, its welcome pages done.
+        test::waitFor(startScreen_.completeWelcome());
+        QmlStartScreenSingleton::setInstance(&startScreen_);
         window_.setResizeMode(QQuickView::SizeRootObjectToView);
         // Tall enough for every row the tests press without scrolling.
         window_.resize(600, 1800);
@@ -38,17 +48,28 @@ protected:
         processEventsUntil([this] { return window_.isExposed(); });
         pages().openWithController(u"HomeStandalonePage.qml"_s,
                                    screens_.makeStandalonePage(HomeTab::Settings), {{u"tab"_s, 3}});
-        processEventsUntil([this] { return item("networkRow") != nullptr; });
+        // The stack takes no input until the page's entry has ended.
+        processEventsUntil([this] {
+            return item("networkRow") != nullptr &&
+                   !window_.rootObject()->findChild<QObject*>(u"pageStack"_s)->property("busy").toBool();
+        });
     }
     ~SettingsViewsTest() override { pages().popToFirst(); }
 
     PageNavigator& pages() { return world_.container->get(pageNavigatorProvider); }
-    // The shown item of that name: the home page below the pushed one has its own settings tab.
-    QQuickItem* item(const char* name) {
-        const auto found = window_.contentItem()->findChildren<QQuickItem*>(QString::fromLatin1(name));
-        const auto shown =
-            std::find_if(found.begin(), found.end(), [](QQuickItem* item) { return item->isVisible(); });
-        return shown == found.end() ? nullptr : *shown;
+    // The shown item of that name, popups' items too: the home page below the pushed one has its own
+    // settings tab.
+    QQuickItem* item(const char* name) { return shownItem(window_.contentItem(), QString::fromLatin1(name)); }
+    static QQuickItem* shownItem(QQuickItem* under, const QString& name) {
+        for (QQuickItem* child : under->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem* found = shownItem(child, name))
+                return found;
+        }
+        return nullptr;
     }
     // Waits for a popup (a dialog) of that name to be open.
     QObject* openPopup(const char* name) {
@@ -71,6 +92,19 @@ protected:
                    world_.container->read(pageNavigatorProvider), world_.container->read(dialogHostProvider),
                    world_.container->read(snackBarsProvider), nullptr, nullptr}};
     SettingsScreens screens_{world_.screens()};
+    NavigatorHomeScreens homeScreens_{
+        {world_.container->read(pageNavigatorProvider), world_.container->read(dialogHostProvider), nullptr}};
+    StartScreenController startScreen_{{
+        .persistence = world_.container->read(persistenceProvider),
+        .home = {world_.container->read(homeTabProvider), world_.container->read(homeStartedProvider),
+                 world_.container->read(serverProvider), world_.container->read(settingsProvider),
+                 world_.container->read(appNavigatorProvider), &homeScreens_,
+                 [](bool) -> QCoro::Task<> { return noQuickScan(); }},
+        .screens = nullptr,
+        .rebuildTray = [] {},
+    }};
+
+    static QCoro::Task<> noQuickScan() { co_return; }
     QQuickView window_;
 };
 

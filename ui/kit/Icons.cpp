@@ -82,6 +82,11 @@ const QHash<QString, char16_t>& Icons::table() {
         {QStringLiteral("file_download"), 0xe2c4},
         {QStringLiteral("check_box"), 0xe834},
         {QStringLiteral("check_box_outline_blank"), 0xe835},
+        {QStringLiteral("fullscreen_exit"), 0xe5d1},
+        {QStringLiteral("skip_previous"), 0xe045},
+        {QStringLiteral("skip_next"), 0xe044},
+        {QStringLiteral("settings_remote"), 0xe8c7},
+        {QStringLiteral("remove"), 0xe15b},
     };
     return icons;
 }
