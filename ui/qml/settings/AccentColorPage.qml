@@ -119,13 +119,21 @@ DialogFrame {
             }
         }
 
-        ColorWheel {
-            objectName: "colorWheel"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: 216
-            Layout.preferredHeight: 216
-            color: dialog.controller.color
-            onMoved: color => dialog.controller.drag(color)
+        // The stack fills its pages; the wheel keeps its own size in the middle of its page.
+        Item {
+            implicitWidth: wheel.implicitWidth
+            implicitHeight: wheel.implicitHeight
+
+            ColorWheel {
+                id: wheel
+
+                objectName: "colorWheel"
+                anchors.centerIn: parent
+                width: 216
+                height: 216
+                color: dialog.controller.color
+                onMoved: color => dialog.controller.drag(color)
+            }
         }
     }
 

@@ -26,8 +26,7 @@ Flow {
         // Wired here: qmllint 6.4 cannot follow the row's id into a delegate.
         onItemAdded: (index, item) => {
             const swatch = item as ColorSwatch;
-            if (row.namePrefix.length > 0)
-                swatch.objectName = row.namePrefix + index;
+            swatch.objectName = Qt.binding(() => row.namePrefix.length > 0 ? row.namePrefix + index : "");
             swatch.selected = Qt.binding(() => index === row.selectedIndex);
             swatch.clicked.connect(() => row.picked(index, swatch.swatchColor));
         }
