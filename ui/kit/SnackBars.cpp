@@ -18,9 +18,10 @@ void SnackBars::showAppSnackBar(SnackBar bar) {
     emit changed();
 }
 
-void SnackBars::showErrorSnackBar(const QString& message) {
+void SnackBars::showErrorSnackBar(const QString& message, std::optional<SnackBar::Action> action) {
     SnackBar bar;
     bar.message = message;
+    bar.action = std::move(action);
     bar.icon = QStringLiteral("error");
     bar.showCloseIcon = true;
     bar.duration = errorDuration;
