@@ -23,6 +23,8 @@ RadioButton {
         text: choice.name
         textFormat: Text.PlainText
         elide: Text.ElideRight
+        // Every name at the start of its row, a name in another direction than the page's too.
+        horizontalAlignment: choice.mirrored ? Text.AlignRight : Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: AppTheme.typeScale.bodyLarge
         color: AppTheme.scheme.onSurface

@@ -12,8 +12,6 @@ Page {
     required property LicensesPageController controller
     property int pageId: 0
 
-    readonly property var insets: Kit.contentInsets(width)
-
     objectName: "licensesPage"
     background: BackgroundGradient {}
 
@@ -41,8 +39,6 @@ Page {
         id: list
 
         anchors.fill: parent
-        leftMargin: Math.max(AppTheme.spacing.large, page.insets.left)
-        rightMargin: Math.max(AppTheme.spacing.large, page.insets.right)
         topMargin: AppTheme.spacing.small
         bottomMargin: AppTheme.spacing.large
         spacing: AppTheme.spacing.small
@@ -59,7 +55,9 @@ Page {
             required property string text
             property bool expanded: false
 
-            width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
+            // Centred, as wide as the page's content column.
+            x: (ListView.view.width - width) / 2
+            width: Math.min(540, ListView.view.width - 2 * AppTheme.spacing.large)
             implicitHeight: entryColumn.implicitHeight + 2 * AppTheme.spacing.large
             radius: 16
             color: AppTheme.cardSurfaceColor

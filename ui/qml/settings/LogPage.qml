@@ -161,6 +161,8 @@ Page {
                         Layout.fillWidth: true
                         text: row.label
                         textFormat: Text.PlainText
+                        // Label and value at the start of the row, whatever script each is in.
+                        horizontalAlignment: Text.AlignLeft
                         wrapMode: Text.Wrap
                         font.weight: Font.Bold
                         color: AppTheme.scheme.onSurface
@@ -169,6 +171,7 @@ Page {
                         Layout.fillWidth: true
                         text: row.value
                         textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
                         wrapMode: Text.WrapAnywhere
                         color: AppTheme.scheme.onSurface
                     }
