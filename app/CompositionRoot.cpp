@@ -65,7 +65,6 @@
 #include "ui/home/ServerErrorText.h"
 #include "ui/home/StartScreenController.h"
 #include "ui/kit/KitProviders.h"
-#include "ui/kit/SnackBars.h"
 #include "ui/pairing/QmlDeviceNetworkUi.h"
 #include "ui/root/RootApp.h"
 #include "ui/session/NavigatorSessionPages.h"
@@ -443,8 +442,7 @@ void CompositionRoot::refreshNetworkState() {
 }
 
 // A server that cannot start is shown once as an error snack bar, in the user's language with the port
-// (the reason goes to the log) with a button to the network settings; discovery still starts, and the
-// home page reports the stopped server.
+// (the reason goes to the log); discovery still starts, and the home page reports the stopped server.
 QCoro::Task<> CompositionRoot::startServerFromSettings() {
     const std::shared_ptr<ServerService> server = container_->read(serverProvider);
     const std::shared_ptr<AppNavigator> navigator = container_->read(appNavigatorProvider);
@@ -457,16 +455,9 @@ QCoro::Task<> CompositionRoot::startServerFromSettings() {
         failure = describeCurrentException();
     }
     Logger(QStringLiteral("Server")).warning(QStringLiteral("Could not start the server"), failure);
-    if (!navigator->isMounted())
-        co_return;
-    // The port is changed in the network settings, which the bar offers.
-    const QPointer<SettingsScreens> screens = settingsScreens_;
-    container_->get(snackBarsProvider)
-        .showErrorSnackBar(serverErrorText(currentTexts(), container_->read(settingsProvider)->state().port),
-                           SnackBar::Action{currentTexts().network().title(), [screens] {
-                                                if (screens)
-                                                    screens->settingsTab()->editNetworkSettings();
-                                            }});
+    if (navigator->isMounted())
+        navigator->showErrorSnackBar(
+            serverErrorText(currentTexts(), container_->read(settingsProvider)->state().port));
 }
 
 QCoro::Task<> CompositionRoot::smartScan() {

@@ -292,18 +292,6 @@ TEST_F(SnackBarsTest, aSecondBarReplacesTheFirstAtOnceAndAnErrorStaysTenSecondsW
     EXPECT_FALSE(bars_.visible());
 }
 
-TEST_F(SnackBarsTest, anErrorBarWithAnActionKeepsItsCloseIconAndColoursAndRunsTheAction) {
-    int pressed = 0;
-    bars_.showErrorSnackBar(QStringLiteral("Server error"),
-                            SnackBar::Action{QStringLiteral("Network"), [&pressed] { ++pressed; }});
-    EXPECT_EQ(bars_.actionLabel(), QStringLiteral("Network"));
-    EXPECT_TRUE(bars_.showCloseIcon());
-    EXPECT_TRUE(bars_.errorColors());
-    bars_.pressAction();
-    EXPECT_EQ(pressed, 1);
-    EXPECT_FALSE(bars_.visible());
-}
-
 TEST_F(SnackBarsTest, anInfoBarHasACloseIconExactlyWithoutAnActionAndLeavesAfterFourSeconds) {
     int pressed = 0;
     bars_.showInfoSnackBar(QStringLiteral("Server restarted"),

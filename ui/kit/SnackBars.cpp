@@ -18,10 +18,9 @@ void SnackBars::showAppSnackBar(SnackBar bar) {
     emit changed();
 }
 
-void SnackBars::showErrorSnackBar(const QString& message, std::optional<SnackBar::Action> action) {
+void SnackBars::showErrorSnackBar(const QString& message) {
     SnackBar bar;
     bar.message = message;
-    bar.action = std::move(action);
     bar.icon = QStringLiteral("error");
     bar.showCloseIcon = true;
     bar.duration = errorDuration;

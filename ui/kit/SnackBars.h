@@ -42,7 +42,7 @@ public:
 
     void showAppSnackBar(SnackBar bar);
     // The error icon and colours with a close icon, for 10 s.
-    void showErrorSnackBar(const QString& message, std::optional<SnackBar::Action> action = std::nullopt);
+    void showErrorSnackBar(const QString& message);
     // The info icon, for 4 s; a close icon exactly when there is no action.
     void showInfoSnackBar(const QString& message, std::optional<SnackBar::Action> action = std::nullopt);
 
