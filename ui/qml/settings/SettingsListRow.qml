@@ -54,6 +54,8 @@ ItemDelegate {
                 Layout.fillWidth: true
                 text: row.title
                 textFormat: Text.PlainText
+                // Title and value at the start of the row, whatever script each is in.
+                horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
                 font.pixelSize: AppTheme.typeScale.bodyLarge
                 color: row.enabled ? row.tint : AppTheme.translucentSurfaceColor
@@ -63,6 +65,7 @@ ItemDelegate {
                 visible: row.subtitle.length > 0
                 text: row.subtitle
                 textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pixelSize: AppTheme.typeScale.labelLarge
