@@ -17,6 +17,7 @@
 #include "core/logging/Logger.h"
 #include "core/navigator/AppNavigator.h"
 #include "core/navigator/AppNavigatorProvider.h"
+#include "core/netlog/NetworkLogProvider.h"
 #include "core/netstate/NetworkStateNotifier.h"
 #include "core/netstate/NetworkStateProvider.h"
 #include "core/platform/AppWindow.h"
@@ -38,6 +39,7 @@
 #include "gallery/library/GalleryAvailabilityProvider.h"
 #include "gallery/library/GalleryLibraryNotifier.h"
 #include "gallery/library/GalleryLibraryProvider.h"
+#include "gallery/library/RecentAlbumsProvider.h"
 #include "gallery/media/GalleryMediaProviders.h"
 #include "gallery/session/GallerySessionController.h"
 #include "gallery/session/GallerySessionProvider.h"
@@ -74,9 +76,18 @@
 #include "ui/recent/RecentProviders.h"
 #include "ui/root/RootApp.h"
 #include "ui/session/NavigatorSessionPages.h"
+#include "ui/settings/ProductPages.h"
+#include "ui/settings/QmlSettingsScreensSingleton.h"
+#include "ui/settings/SettingsScreens.h"
+#include "ui/settings/SystemInformation.h"
 #include "ui/tray/InitTray.h"
 
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QLocale>
 #include <QPixmapCache>
+#include <QStandardPaths>
 #include <QWindow>
 
 namespace {
@@ -148,6 +159,18 @@ QCoro::Task<> lightScanOf(Lazy<ScanService> scanService) {
 QCoro::Task<> applyAutostartSetting(bool enabled) {
     QCoro::Task<bool> applied = applyAutostart(enabled);
     co_await std::move(applied);
+}
+
+void copyToClipboard(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QString clipboardText() {
+    return QGuiApplication::clipboard()->text();
+}
+
+void rebuildTray() {
+    initTray(PlatformServices::instance().trayIcon());
 }
 
 } // namespace
@@ -268,6 +291,8 @@ QQuickWindow* CompositionRoot::loadRootView(AppWindow* window) {
 // The start screen's home page (with the welcome pages over it until they are done) under the root view.
 void CompositionRoot::makeStartScreen(AppWindow* window) {
     const Lazy<ScanService> scan = Lazy<ScanService>::fromProvider(*container_, scanServiceProvider);
+    makeSettingsScreens(window);
+    const QPointer<SettingsScreens> settingsScreens = settingsScreens_;
     // A child of the window, so that it outlives the views bound to it.
     startScreen_ = new StartScreenController(
         StartScreenController::Dependencies{
@@ -296,8 +321,11 @@ void CompositionRoot::makeStartScreen(AppWindow* window) {
                 .pages = container_->read(pageNavigatorProvider),
                 .dialogs = container_->read(dialogHostProvider),
                 .addDevice = makeAddDeviceDialogs(),
+                .standalonePage = [settingsScreens](HomeTab tab) -> std::shared_ptr<QObject> {
+                    return settingsScreens ? settingsScreens->makeStandalonePage(tab) : nullptr;
+                },
             }),
-            .rebuildTray = [] { initTray(PlatformServices::instance().trayIcon()); },
+            .rebuildTray = &rebuildTray,
             .devices = makeDevicesTab(),
         },
         window->qtWindow());
@@ -339,6 +367,85 @@ std::shared_ptr<AddDeviceDialogs> CompositionRoot::makeAddDeviceDialogs() {
         }),
         .settings = container_->read(settingsProvider),
     });
+}
+
+// The settings and about tabs with the pages and dialogs they open, under the root view.
+void CompositionRoot::makeSettingsScreens(AppWindow* window) {
+    const std::shared_ptr<SettingsNotifier> settings = container_->read(settingsProvider);
+    const std::shared_ptr<AppNavigator> navigator = container_->read(appNavigatorProvider);
+    const std::shared_ptr<PageNavigator> pages = container_->read(pageNavigatorProvider);
+    const std::shared_ptr<DialogHost> dialogs = container_->read(dialogHostProvider);
+    const std::shared_ptr<GalleryLibraryNotifier> library = container_->read(galleryLibraryProvider);
+    const std::shared_ptr<Clock> clock = container_->read(clockProvider);
+    const auto productPages = std::make_shared<ProductPages>(ProductPages::Dependencies{
+        .links = ProductLinks::configured(),
+        .folder =
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/pages"),
+        .openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+    });
+    // A child of the window, so that it outlives the views bound to it.
+    settingsScreens_ = new SettingsScreens(
+        SettingsScreens::Dependencies{
+            .settingsTab =
+                {
+                    .actions =
+                        {
+                            .settings = settings,
+                            .server = container_->read(serverProvider),
+                            .nearbyDevices = container_->read(nearbyDevicesProvider),
+                            .multicast = container_->read(multicastProvider),
+                            .scan = container_->read(scanServiceProvider),
+                            .navigator = navigator,
+                            .recentAlbums = container_->read(recentAlbumsProvider),
+                        },
+                    .library = library,
+                    .pages = pages,
+                    .dialogs = dialogs,
+                    .logPage =
+                        {
+                            .networkLog = container_->read(networkLogProvider),
+                            .settings = settings,
+                            .networkState = container_->read(networkStateProvider),
+                            .executablePath = QCoreApplication::applicationFilePath(),
+                            .arguments = container_->get(startupArgumentsProvider),
+                            .systemName = container_->get(deviceRawInfoProvider).deviceModel,
+                            .localeName = QLocale::system().name(),
+                            .systemInfo = &readSystemInfo,
+                            .displays = &readDisplays,
+                            .copyText = &copyToClipboard,
+                            .navigator = navigator,
+                            .persistence = container_->read(persistenceProvider),
+                            .library = library,
+                        },
+                    .languagePicker =
+                        {
+                            .settings = settings,
+                            .dialogs = dialogs,
+                            .navigator = navigator,
+                            .rebuildTray = &rebuildTray,
+                            .savePanel = PlatformServices::instance().saveFilePanel(),
+                        },
+                    .accentColorPage =
+                        {
+                            .settings = settings,
+                            .systemColors = container_->get(dynamicColorProvider),
+                            .clock = clock,
+                            .copyText = &copyToClipboard,
+                            .pasteText = &clipboardText,
+                        },
+                    .rebuildTray = &rebuildTray,
+                    .productPages = productPages,
+                },
+            .aboutTab =
+                {
+                    .version = QCoreApplication::applicationVersion(),
+                    .clock = clock,
+                    .productPages = productPages,
+                    .pages = pages,
+                },
+        },
+        window->qtWindow());
+    QmlSettingsScreensSingleton::setInstance(settingsScreens_.get());
 }
 
 // The sessions' pages go on the root view's page stack, in its window.

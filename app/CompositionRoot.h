@@ -18,6 +18,7 @@ class NetworkChangeRestarts;
 class QQuickWindow;
 class QuitShortcut;
 class RootApp;
+class SettingsScreens;
 class StartScreenController;
 class TrayListenerState;
 class WindowCloseHandler;
@@ -62,6 +63,7 @@ private:
     void makeStartScreen(AppWindow* window);
     std::shared_ptr<DevicesTabController> makeDevicesTab();
     std::shared_ptr<AddDeviceDialogs> makeAddDeviceDialogs();
+    void makeSettingsScreens(AppWindow* window);
     void offerSessionPages(AppWindow* window);
     void keepWindowGeometry(AppWindow* window);
     void listenToTray();
@@ -79,6 +81,7 @@ private:
 
     std::unique_ptr<ProviderContainer> container_;
     QPointer<StartScreenController> startScreen_;
+    QPointer<SettingsScreens> settingsScreens_;
     std::unique_ptr<RootApp> rootView_;
     std::unique_ptr<TrayListenerState> trayListener_;
     QPointer<QuitShortcut> quitShortcut_;

@@ -20,7 +20,8 @@ void configureApplication(QApplication& application) {
     QApplication::setOrganizationName(QStringLiteral("vorelt"));
     QApplication::setApplicationName(QStringLiteral("vistrela"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vistrela"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    // The build's version, from the project's.
+    QApplication::setApplicationVersion(QStringLiteral(VISTRELA_VERSION));
     QApplication::setDesktopFileName(desktopId);
     // X11 takes the icon from the window; Wayland shells take it from the desktop entry.
     QApplication::setWindowIcon(windowIcon());

@@ -1,5 +1,8 @@
 #include "host/QtFileSelectionDialog.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 QtFileSelectionDialog::QtFileSelectionDialog(QWindow* owner)
     : owner_(owner) {}
 
@@ -12,13 +15,48 @@ QtFileSelectionDialog::~QtFileSelectionDialog() {
     }
 }
 
-void QtFileSelectionDialog::selectFiles(const QStringList& nameFilters, Done done) {
+void QtFileSelectionDialog::selectFiles(const QStringList& nameFilters, FileSelectionDialog::Done done) {
     auto* dialog = new QFileDialog();
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     if (!nameFilters.isEmpty())
         dialog->setNameFilter(nameFilters.join(QLatin1Char(' ')));
+    // Both signals come from the same close; whichever arrives first answers, the other finds nothing.
+    auto answer = std::make_shared<FileSelectionDialog::Done>(std::move(done));
+    QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [answer](const QStringList& files) {
+        if (FileSelectionDialog::Done respond = std::exchange(*answer, nullptr))
+            respond(files);
+    });
+    QObject::connect(dialog, &QDialog::finished, dialog, [answer](int) {
+        if (FileSelectionDialog::Done respond = std::exchange(*answer, nullptr))
+            respond({});
+    });
+    show(dialog);
+}
+
+void QtFileSelectionDialog::chooseSavePath(const QString& suggestedName, SaveFilePanel::Done done) {
+    auto* dialog = new QFileDialog();
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    // Replacing a file that exists asks first (the dialog's default, kept on purpose).
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog->setDirectory(QDir(documents).exists() ? documents : QDir::homePath());
+    dialog->selectFile(suggestedName);
+    auto answer = std::make_shared<SaveFilePanel::Done>(std::move(done));
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answer](const QString& file) {
+        if (SaveFilePanel::Done respond = std::exchange(*answer, nullptr))
+            respond(file.isEmpty() ? std::nullopt : std::optional<QString>(file));
+    });
+    QObject::connect(dialog, &QDialog::finished, dialog, [answer](int) {
+        if (SaveFilePanel::Done respond = std::exchange(*answer, nullptr))
+            respond(std::nullopt);
+    });
+    show(dialog);
+}
+
+void QtFileSelectionDialog::show(QFileDialog* dialog) {
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (owner_) {
         // The main window is a Qt Quick window, not a widget, so it cannot be the dialog's parent; as the
         // transient parent it still keeps the dialog in front and modal to it.
@@ -26,16 +64,6 @@ void QtFileSelectionDialog::selectFiles(const QStringList& nameFilters, Done don
         dialog->windowHandle()->setTransientParent(owner_);
         dialog->setWindowModality(Qt::WindowModal);
     }
-    // Both signals come from the same close; whichever arrives first answers, the other finds nothing.
-    auto answer = std::make_shared<Done>(std::move(done));
-    QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [answer](const QStringList& files) {
-        if (Done respond = std::exchange(*answer, nullptr))
-            respond(files);
-    });
-    QObject::connect(dialog, &QDialog::finished, dialog, [answer](int) {
-        if (Done respond = std::exchange(*answer, nullptr))
-            respond({});
-    });
     open_.removeAll(nullptr);
     open_.append(dialog);
     dialog->open();

@@ -43,6 +43,8 @@ int main(int argc, char* argv[]) {
     BookmarkStore bookmarks;
     GalleryRenditionMaker renditions;
     GalleryPhotoPicker photoPicker(std::make_unique<QtFileSelectionDialog>(&window));
+    QtFileSelectionDialog savePanel(&window);
+    PlatformServices::instance().registerSaveFilePanel(&savePanel);
     const LaunchAtLoginEntry launchAtLogin = LaunchAtLoginEntry::forThisProgram();
     HostChannelHandler channelHandler(
         HostChannelParts{[&window] { return WindowOnTopCheck::isOnTop(window); }, launchAtLogin, photoPicker,
@@ -75,6 +77,7 @@ int main(int argc, char* argv[]) {
     shutDownApp();
     deleteDeferredObjects();
     MethodChannel::named(MethodChannel::hostChannelName).setHandler({});
+    PlatformServices::instance().registerSaveFilePanel(nullptr);
     PlatformServices::instance().registerTrayIcon(nullptr);
     PlatformServices::instance().registerAppWindow(nullptr);
     return status;

@@ -1,6 +1,7 @@
 #pragma once
 
 class AppWindow;
+class SaveFilePanel;
 class TrayIconHost;
 
 // The services the host registers for App before start-up, and that App reaches from anywhere. Each is
@@ -15,7 +16,11 @@ public:
     void registerTrayIcon(TrayIconHost* trayIcon) { trayIcon_ = trayIcon; }
     TrayIconHost* trayIcon() const { return trayIcon_; }
 
+    void registerSaveFilePanel(SaveFilePanel* panel) { saveFilePanel_ = panel; }
+    SaveFilePanel* saveFilePanel() const { return saveFilePanel_; }
+
 private:
     AppWindow* appWindow_ = nullptr;
     TrayIconHost* trayIcon_ = nullptr;
+    SaveFilePanel* saveFilePanel_ = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <utility>
 
@@ -56,4 +57,6 @@ struct SettingsState {
     }
     // "SettingsState(deviceName: …, port: …, …)", every field in order; for diagnostics.
     QString toString() const;
+    // "deviceName: …", "port: …", …: each field's name and value text, in order.
+    QStringList fieldTexts() const;
 };

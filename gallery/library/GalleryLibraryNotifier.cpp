@@ -377,6 +377,15 @@ QCoro::Task<> GalleryLibraryNotifier::clearRecents() {
     co_await std::move(saving);
 }
 
+QCoro::Task<> GalleryLibraryNotifier::clearLibrary() {
+    QCoro::Task<> loading = whenLoaded();
+    co_await std::move(loading);
+    selectionSave_.cancel();
+    setState(state().withWorkingSelection({}, now()).withRecentAlbums({}));
+    QCoro::Task<> saving = save();
+    co_await std::move(saving);
+}
+
 QCoro::Task<> GalleryLibraryNotifier::applyRecentLimit(int maxEntries) {
     QCoro::Task<> loading = whenLoaded();
     co_await std::move(loading);

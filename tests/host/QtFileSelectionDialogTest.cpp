@@ -78,4 +78,41 @@ TEST(QtFileSelectionDialog, anOpenDialogGoesAwayWithItsOwnerWithoutAnAnswer) {
     EXPECT_EQ(answers, 0);
 }
 
+TEST(QtFileSelectionDialog, theSavePanelSuggestsTheNameAsksBeforeReplacingAndAnswersThePath) {
+    QTemporaryDir folder;
+    QtFileSelectionDialog dialogs(nullptr);
+    std::optional<std::optional<QString>> chosen;
+    dialogs.chooseSavePath(QStringLiteral("Vistrela (de).json"),
+                           [&](std::optional<QString> path) { chosen = path; });
+
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(dialog->selectedFiles().value(0).section(QLatin1Char('/'), -1),
+              QStringLiteral("Vistrela (de).json"));
+
+    dialog->setDirectory(folder.path());
+    dialog->selectFile(QStringLiteral("mine.json"));
+    QMetaObject::invokeMethod(dialog, "accept");
+    ASSERT_TRUE(processEventsUntil([&] { return chosen.has_value(); }));
+    EXPECT_EQ(*chosen, std::optional(folder.filePath(QStringLiteral("mine.json"))));
+    ASSERT_TRUE(processEventsUntil([] { return openDialog() == nullptr; }));
+
+    // Cancelled: none, once.
+    int answers = 0;
+    std::optional<QString> cancelled = QStringLiteral("not answered");
+    dialogs.chooseSavePath(QStringLiteral("x.json"), [&](std::optional<QString> path) {
+        ++answers;
+        cancelled = path;
+    });
+    ASSERT_NE(openDialog(), nullptr);
+    openDialog()->reject();
+    ASSERT_TRUE(processEventsUntil([&] { return answers > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(cancelled, std::nullopt);
+}
+
 } // namespace

@@ -472,7 +472,7 @@ TEST_F(HomePage, escapeClosesSettingsOpenedFromTheGearOrFromTheDrawer) {
         .home = dependencies(),
         .screens = std::make_shared<NavigatorHomeScreens>(
             NavigatorHomeScreens::Dependencies{world.container->read(pageNavigatorProvider),
-                                               world.container->read(dialogHostProvider), nullptr}),
+                                               world.container->read(dialogHostProvider), nullptr, nullptr}),
         .rebuildTray = [] {},
         .devices = nullptr,
     });

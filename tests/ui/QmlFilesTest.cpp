@@ -22,6 +22,7 @@
 #include "support/FakeUiLanguage.h"
 #include "support/QtWarningCapture.h"
 #include "support/TestIdentity.h"
+#include "ui/SettingsScreensFixture.h"
 #include "ui/devices/AddDeviceDialogController.h"
 #include "ui/devices/DevicesTabController.h"
 #include "ui/devices/FavoriteDeviceDialogController.h"
@@ -37,6 +38,8 @@
 #include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/RootApp.h"
 #include "ui/session/RemoteControlPageController.h"
+#include "ui/settings/LicensesPageController.h"
+#include "ui/settings/QmlSettingsScreensSingleton.h"
 #include "ui/slideshow/SlideshowPlayerController.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +49,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <map>
 
 namespace {
@@ -84,7 +88,7 @@ protected:
                    container_.read(pageNavigatorProvider), container_.read(dialogHostProvider),
                    container_.read(snackBarsProvider), nullptr, nullptr}};
     NavigatorHomeScreens homeScreens_{
-        {container_.read(pageNavigatorProvider), container_.read(dialogHostProvider), nullptr}};
+        {container_.read(pageNavigatorProvider), container_.read(dialogHostProvider), nullptr, nullptr}};
     // What the devices tab shows; nothing here edits, renames or scans.
     std::shared_ptr<DevicesTabController> devicesTab_ =
         std::make_shared<DevicesTabController>(DevicesTabController::Dependencies{
@@ -163,8 +167,31 @@ protected:
         {QStringLiteral("previewReady"), true},
         {QStringLiteral("previewKeys"), QStringList()},
     };
+    // The settings and about tabs with the pages and dialogs they open.
+    QTemporaryDir pagesFolder_;
+    SettingsScreens settingsScreens_{settings_test::settingsScreensOf(
+        container_, std::make_shared<settings_test::DesktopRecorder>(), pagesFolder_.path())};
+    SettingsScreens::Dependencies settingsParts_ = settings_test::settingsScreensOf(
+        container_, std::make_shared<settings_test::DesktopRecorder>(), pagesFolder_.path());
+    LogPageController logPage_{settingsParts_.settingsTab.logPage};
+    LicensesPageController licensesPage_;
+    NetworkSettingsDialogController networkDialog_{{settingsParts_.settingsTab.actions.settings,
+                                                    settingsParts_.settingsTab.actions.navigator,
+                                                    settingsParts_.settingsTab.dialogs}};
+    AccentColorPageController accentColorPage_{settingsParts_.settingsTab.accentColorPage};
+    LanguagePickerController languagePicker_{settingsParts_.settingsTab.languagePicker};
     // What a view is given before it completes; a view not listed gets nothing.
     const std::map<QString, QVariantMap> initialProperties_{
+        {QStringLiteral(":/Vistrela/SettingsTabPage.qml"), withController(settingsScreens_.settingsTab())},
+        {QStringLiteral(":/Vistrela/AboutTabPage.qml"), withController(settingsScreens_.aboutTab())},
+        {QStringLiteral(":/Vistrela/LogPage.qml"), withController(&logPage_)},
+        {QStringLiteral(":/Vistrela/LicensesPage.qml"), withController(&licensesPage_)},
+        {QStringLiteral(":/Vistrela/NetworkSettingsDialog.qml"), withController(&networkDialog_)},
+        {QStringLiteral(":/Vistrela/AccentColorPage.qml"), withController(&accentColorPage_)},
+        {QStringLiteral(":/Vistrela/LanguagePickerPage.qml"), withController(&languagePicker_)},
+        {QStringLiteral(":/Vistrela/LanguageChoice.qml"),
+         {{QStringLiteral("tag"), QStringLiteral("de")},
+          {QStringLiteral("name"), QStringLiteral("Deutsch")}}},
         {QStringLiteral(":/Vistrela/PairingRequestPage.qml"), withController(&pairingRequest_)},
         {QStringLiteral(":/Vistrela/RemoteControlPage.qml"), withController(&remoteControl_)},
         {QStringLiteral(":/Vistrela/SlideshowPlayer.qml"), withController(&player_)},
@@ -186,6 +213,7 @@ TEST_F(QmlFilesTest, everyViewOfTheProgramLoadsWithoutAWarning) {
     QmlThemeSingleton::setInstance(&root_.theme());
     QmlNavigatorSingleton::setInstance(&root_.navigatorView());
     QmlStartScreenSingleton::setInstance(&startScreen_);
+    QmlSettingsScreensSingleton::setInstance(&settingsScreens_);
     const QStringList views = moduleViews();
     ASSERT_TRUE(views.contains(QStringLiteral(":/Vistrela/RootView.qml"))) << views.join(' ').toStdString();
 

@@ -95,11 +95,16 @@ SettingsPageController::Dependencies SettingsTestWorld::settingsPage() {
 }
 
 NetworkSettingsDialogController::Dependencies SettingsTestWorld::networkDialog() {
-    return {container->read(settingsProvider), container->read(appNavigatorProvider)};
+    return {container->read(settingsProvider), container->read(appNavigatorProvider), nullptr};
 }
 
 AccentColorPageController::Dependencies SettingsTestWorld::accentColorPage() {
-    return {container->read(settingsProvider), container->get(dynamicColorProvider)};
+    return {container->read(settingsProvider), container->get(dynamicColorProvider), nullptr, nullptr,
+            nullptr};
+}
+
+SettingsScreens::Dependencies SettingsTestWorld::screens(SaveFilePanel* savePanel) {
+    return settingsScreensOf(*container, desktop, pagesFolder.path(), savePanel);
 }
 
 void SettingsTestWorld::holdServerStarts(std::shared_ptr<Completion> gate) {

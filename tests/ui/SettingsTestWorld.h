@@ -8,11 +8,13 @@
 #include "network/fakes/FakeMulticast.h"
 #include "support/FakeClock.h"
 #include "support/FakePreferenceStore.h"
+#include "ui/SettingsScreensFixture.h"
 #include "ui/settings/AccentColorPageController.h"
 #include "ui/settings/NetworkSettingsDialogController.h"
 #include "ui/settings/SettingsPageController.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 #include <optional>
 
@@ -78,12 +80,16 @@ struct SettingsTestWorld {
     SettingsPageController::Dependencies settingsPage();
     NetworkSettingsDialogController::Dependencies networkDialog();
     AccentColorPageController::Dependencies accentColorPage();
+    // The settings and about tabs of this world, with the desktop recorded in `desktop`.
+    SettingsScreens::Dependencies screens(SaveFilePanel* savePanel = nullptr);
 
     std::shared_ptr<FakePreferenceStore> store = std::make_shared<FakePreferenceStore>();
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     std::shared_ptr<FakeNetwork> multicastNetwork = std::make_shared<FakeNetwork>();
     std::shared_ptr<RecordingRecentAlbums> recents = std::make_shared<RecordingRecentAlbums>();
     RecordingNavigatorView navigator;
+    std::shared_ptr<DesktopRecorder> desktop = std::make_shared<DesktopRecorder>();
+    QTemporaryDir pagesFolder;
     std::unique_ptr<ProviderContainer> container;
 
 private:

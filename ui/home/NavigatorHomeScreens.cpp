@@ -9,11 +9,21 @@ NavigatorHomeScreens::NavigatorHomeScreens(Dependencies dependencies)
 
 QCoro::Task<> NavigatorHomeScreens::pushStandalonePage(HomeTab tab) {
     const std::shared_ptr<PageNavigator> pages = dependencies_.pages;
-    const QVariantMap properties{{QStringLiteral("iconName"), homeTabIcon(tab)},
-                                 {QStringLiteral("pageTitle"), homeTabLabel(tab)}};
-    QCoro::Task<PageNavigator::PageResult> pushed =
-        pages->push(QStringLiteral("HomeStandalonePage.qml"), properties);
-    co_await std::move(pushed);
+    QVariantMap properties{{QStringLiteral("iconName"), homeTabIcon(tab)},
+                           {QStringLiteral("pageTitle"), homeTabLabel(tab)}};
+    const std::shared_ptr<QObject> controller =
+        dependencies_.standalonePage ? dependencies_.standalonePage(tab) : nullptr;
+    const QString page = QStringLiteral("HomeStandalonePage.qml");
+    int pageId = PageNavigator::firstPageId;
+    if (controller) {
+        // The tab's own page, which binds to the controller.
+        properties.insert(QStringLiteral("tab"), homeTabIndex(tab));
+        pageId = pages->openWithController(page, controller, properties);
+    } else {
+        pageId = pages->open(page, properties);
+    }
+    QCoro::Task<PageNavigator::PageResult> popped = pages->resultOf(pageId);
+    co_await std::move(popped);
 }
 
 QCoro::Task<> NavigatorHomeScreens::showQuickOptions() {

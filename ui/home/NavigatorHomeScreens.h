@@ -2,6 +2,8 @@
 
 #include "ui/home/HomeScreens.h"
 
+#include <QObject>
+#include <functional>
 #include <memory>
 
 class AddDeviceDialogs;
@@ -18,6 +20,8 @@ public:
         std::shared_ptr<DialogHost> dialogs;
         // The add-device dialog over the dialog host.
         std::shared_ptr<AddDeviceDialogs> addDevice;
+        // The controller a pushed settings or about page binds to; none shows the tab's placeholder.
+        std::function<std::shared_ptr<QObject>(HomeTab)> standalonePage;
     };
 
     explicit NavigatorHomeScreens(Dependencies dependencies);

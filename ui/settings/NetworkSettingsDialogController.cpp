@@ -1,8 +1,11 @@
 #include "ui/settings/NetworkSettingsDialogController.h"
 
+#include "core/async/EventBoundary.h"
+#include "core/logging/Logger.h"
 #include "core/navigator/AppNavigator.h"
 #include "core/settings/SettingsNotifier.h"
 #include "i18n/CurrentTexts.h"
+#include "ui/kit/DialogHost.h"
 
 #include <QPointer>
 #include <exception>
@@ -10,7 +13,25 @@
 
 NetworkSettingsDialogController::NetworkSettingsDialogController(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , dependencies_(std::move(dependencies)) {}
+    , dependencies_(std::move(dependencies))
+    , opened_(initialForm()) {}
+
+void NetworkSettingsDialogController::submit(const QString& portText, const QString& multicastText,
+                                             const QString& ipRangeText, bool multicastScan, bool mdnsScan,
+                                             bool fullNetScan) {
+    // A failing store is logged; the dialog stays open with the user's fields.
+    runGuarded(saveAndClose({portText, multicastText, ipRangeText, multicastScan, mdnsScan, fullNetScan}),
+               Logger(QStringLiteral("Settings")), QStringLiteral("Could not store the network settings"));
+}
+
+QCoro::Task<> NetworkSettingsDialogController::saveAndClose(NetworkSettingsForm form) {
+    const std::shared_ptr<DialogHost> dialogs = dependencies_.dialogs;
+    const int dialogId = dialogId_;
+    QCoro::Task<std::optional<int>> saving = save(std::move(form));
+    const std::optional<int> port = co_await std::move(saving);
+    if (port && dialogs)
+        dialogs->answer(dialogId, *port);
+}
 
 NetworkSettingsForm NetworkSettingsDialogController::initialForm() const {
     return NetworkSettingsForm::fromSettings(dependencies_.settings->state());

@@ -10,7 +10,6 @@ SwitchDelegate {
 
     property string label
     property string hint
-    readonly property real hintSize: 18
 
     text: label
     Accessible.name: label
@@ -24,15 +23,15 @@ SwitchDelegate {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             Layout.fillWidth: false
-            Layout.maximumWidth: row.availableWidth - row.indicator.width - row.hintSize - 2 * row.spacing
+            Layout.maximumWidth: row.availableWidth - row.indicator.width - AppTheme.sizes.touchTarget - 2 * row.spacing
             horizontalAlignment: Text.AlignLeft
             font.pixelSize: AppTheme.typeScale.bodyLarge
             color: AppTheme.scheme.onSurface
         }
 
         InfoHint {
-            size: row.hintSize
-            hint: row.hint
+            iconSize: 18
+            text: row.hint
         }
 
         Item {

@@ -127,14 +127,16 @@ Page {
                     required property int navigationIndex
                     required property string label
                     required property string iconName
-                    // The recent tab (index 1) and the devices tab (index 2) have their pages; the others wait
-                    // for theirs.
+                    // The recent (1), devices (2), settings (3) and about (4) tabs have their pages; the others
+                    // wait for theirs.
                     readonly property bool recent: navigationIndex === 1 && StartScreenState.home.recentTab !== null
                     readonly property bool devices: navigationIndex === 2 && StartScreenState.devices !== null
+                    readonly property bool settings: navigationIndex === 3
+                    readonly property bool about: navigationIndex === 4
 
                     HomeTabPlaceholder {
                         anchors.fill: parent
-                        visible: !tabPage.recent && !tabPage.devices
+                        visible: !tabPage.recent && !tabPage.devices && !tabPage.settings && !tabPage.about
                         title: tabPage.label
                         icon: tabPage.iconName
                     }
@@ -153,6 +155,22 @@ Page {
                         sourceComponent: DevicesTabPage {
                             controller: StartScreenState.devices
                             wide: !Kit.isCompact(Window.width)
+                        }
+                    }
+
+                    Loader {
+                        anchors.fill: parent
+                        active: tabPage.settings
+                        sourceComponent: SettingsTabPage {
+                            controller: SettingsScreensState.settingsTab
+                        }
+                    }
+
+                    Loader {
+                        anchors.fill: parent
+                        active: tabPage.about
+                        sourceComponent: AboutTabPage {
+                            controller: SettingsScreensState.aboutTab
                         }
                     }
                 }

@@ -28,6 +28,7 @@ Item {
             }
             layer.dialogs.showsDialogIn(dialogId, popup);
             layer.open[dialogId] = popup;
+            layer.dialogs.showsDialogIn(dialogId, popup);
             popup.answered.connect(value => layer.dialogs.answer(dialogId, value));
             popup.closed.connect(() => {
                 // A popup still open when the window goes closes while this layer and the popup

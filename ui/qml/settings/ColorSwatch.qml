@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls
+import Vistrela
+
+// One colour of the palette, 40 × 40 with a thin border, ticked while it is the chosen one.
+AbstractButton {
+    id: swatch
+
+    property color swatchColor
+    property bool selected: false
+    // Whether a dark tick shows better on the colour than a white one.
+    readonly property bool light: (0.299 * swatchColor.r + 0.587 * swatchColor.g + 0.114 * swatchColor.b) > 0.6
+
+    implicitWidth: 40
+    implicitHeight: 40
+    Accessible.name: swatchColor.toString()
+    ToolTip.text: swatchColor.toString().slice(1).toUpperCase()
+    ToolTip.visible: hovered
+    ToolTip.delay: 800
+
+    background: Rectangle {
+        radius: 8
+        color: swatch.swatchColor
+        border.width: swatch.visualFocus ? 2 : 1
+        border.color: swatch.visualFocus ? AppTheme.scheme.primary : AppTheme.outlineVariantColor
+    }
+    contentItem: AppIcon {
+        visible: swatch.selected
+        name: "check"
+        color: swatch.light ? "black" : "white"
+    }
+}

@@ -1,0 +1,202 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vistrela
+
+// The network log and the device's network and system facts, on two tabs, each copied as text for a
+// problem report; the log can be cleared and every stored setting reset.
+Page {
+    id: page
+
+    required property LogPageController controller
+    property int pageId: 0
+
+    objectName: "logPage"
+    background: BackgroundGradient {}
+
+    header: Column {
+        PageHeader {
+            width: parent.width
+            title: LogViewTexts.title
+            leading: ToolButton {
+                objectName: "backButton"
+                implicitWidth: AppTheme.sizes.touchTarget
+                implicitHeight: AppTheme.sizes.touchTarget
+                Layout.leftMargin: AppTheme.spacing.extraSmall
+                contentItem: AppIcon {
+                    name: "arrow_back"
+                    mirrored: page.mirrored
+                    color: AppTheme.scheme.onSurface
+                }
+                Accessible.name: KitTexts.close
+                ToolTip.text: KitTexts.close
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                onClicked: Navigator.pages.popWithoutResult(page.pageId)
+            }
+        }
+        TabBar {
+            id: tabs
+
+            objectName: "logTabs"
+            width: parent.width
+            currentIndex: pages.currentIndex
+            Material.background: "transparent"
+
+            TabButton {
+                objectName: "logTab"
+                contentItem: AppIcon {
+                    name: "history"
+                    color: tabs.currentIndex === 0 ? AppTheme.scheme.primary : AppTheme.onSurfaceVariantColor
+                }
+                Accessible.name: LogViewTexts.title
+            }
+            TabButton {
+                objectName: "infoTab"
+                contentItem: AppIcon {
+                    name: "info"
+                    color: tabs.currentIndex === 1 ? AppTheme.scheme.primary : AppTheme.onSurfaceVariantColor
+                }
+                Accessible.name: LogViewTexts.systemInfo
+            }
+        }
+    }
+
+    SwipeView {
+        id: pages
+
+        anchors.fill: parent
+        currentIndex: tabs.currentIndex
+        clip: true
+
+        CenteredScrollColumn {
+            objectName: "logColumn"
+
+            Item {
+                implicitHeight: 20
+            }
+            Repeater {
+                model: page.controller.lines
+
+                RowLayout {
+                    id: line
+
+                    required property string time
+                    required property string text
+
+                    Layout.fillWidth: true
+                    spacing: 0
+
+                    Label {
+                        Layout.alignment: Qt.AlignTop
+                        // Times and the line's text read left to right in every language's report.
+                        text: line.time
+                        textFormat: Text.PlainText
+                        font.weight: Font.Bold
+                        color: AppTheme.scheme.onSurface
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: line.text
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: AppTheme.scheme.onSurface
+                    }
+                }
+            }
+            Label {
+                objectName: "logEmpty"
+                Layout.fillWidth: true
+                Layout.topMargin: 20
+                Layout.bottomMargin: 20
+                visible: page.controller.logEmpty
+                text: LogViewTexts.empty
+                textFormat: Text.PlainText
+                color: AppTheme.onSurfaceVariantColor
+            }
+            Item {
+                implicitHeight: 20
+            }
+            Flow {
+                Layout.fillWidth: true
+                spacing: 10
+
+                FilledButton {
+                    objectName: "copyLogButton"
+                    text: LogViewTexts.copy
+                    enabled: !page.controller.logEmpty
+                    onClicked: page.controller.copyLog()
+                }
+                Button {
+                    objectName: "clearLogButton"
+                    font.capitalization: Font.MixedCase
+                    text: LogViewTexts.clear
+                    enabled: !page.controller.logEmpty
+                    onClicked: page.controller.clearLog()
+                }
+            }
+            Item {
+                implicitHeight: 10
+            }
+        }
+
+        CenteredScrollColumn {
+            objectName: "infoColumn"
+
+            Repeater {
+                model: page.controller.infoRows
+
+                ColumnLayout {
+                    id: row
+
+                    required property string label
+                    required property string value
+
+                    Layout.fillWidth: true
+                    Layout.topMargin: 20
+                    spacing: 2
+
+                    Label {
+                        Layout.fillWidth: true
+                        text: row.label
+                        textFormat: Text.PlainText
+                        // Label and value at the start of the row, whatever script each is in.
+                        horizontalAlignment: Text.AlignLeft
+                        wrapMode: Text.Wrap
+                        font.weight: Font.Bold
+                        color: AppTheme.scheme.onSurface
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: row.value
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
+                        wrapMode: Text.WrapAnywhere
+                        color: AppTheme.scheme.onSurface
+                    }
+                }
+            }
+            Flow {
+                Layout.fillWidth: true
+                Layout.topMargin: 20
+                spacing: 10
+
+                FilledButton {
+                    objectName: "copyReportButton"
+                    text: LogViewTexts.copy
+                    onClicked: page.controller.copySystemReport()
+                }
+                Button {
+                    objectName: "resetButton"
+                    font.capitalization: Font.MixedCase
+                    text: LogViewTexts.reset
+                    onClicked: page.controller.resetSettings()
+                }
+            }
+            Item {
+                implicitHeight: 10
+            }
+        }
+    }
+}

@@ -1,0 +1,144 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vistrela
+
+// The port and the three ways of finding devices. Nothing is stored before "OK" (or Enter in a field),
+// which stores the seven settings together and closes with the port; a refused IP range keeps the
+// dialog open with what was typed.
+DialogFrame {
+    id: dialog
+
+    required property NetworkSettingsDialogController controller
+
+    function save() {
+        if (!controller.saving)
+            controller.submit(portField.text, multicastField.text, rangeField.text, multicastSwitch.checked,
+                              mdnsSwitch.checked, scanSwitch.checked);
+    }
+
+    objectName: "networkSettingsDialog"
+    title: SettingsViewTexts.portAndDiscovery
+    contentInset: AppTheme.spacing.large
+    closePolicy: controller.saving ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onOpened: portField.forceActiveFocus()
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 0
+
+        TextField {
+            id: portField
+
+            objectName: "portField"
+            Layout.fillWidth: true
+            text: dialog.controller.portText
+            placeholderText: SettingsViewTexts.portPlaceholder
+            inputMethodHints: Qt.ImhDigitsOnly
+            enabled: !dialog.controller.saving
+            onTextEdited: {
+                const filtered = Kit.digitsOnly(text, cursorPosition);
+                if (filtered.text !== text) {
+                    text = filtered.text;
+                    cursorPosition = filtered.cursor;
+                }
+            }
+            onAccepted: dialog.save()
+        }
+        InfoHint {
+            text: SettingsViewTexts.portHint
+        }
+    }
+
+    DialogSwitchRow {
+        id: multicastSwitch
+
+        objectName: "multicastSwitch"
+        label: SettingsViewTexts.multicast
+        checked: dialog.controller.multicastScan
+        enabled: !dialog.controller.saving
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 0
+
+        TextField {
+            id: multicastField
+
+            objectName: "multicastField"
+            Layout.fillWidth: true
+            text: dialog.controller.multicastText
+            placeholderText: SettingsViewTexts.multicastGroup
+            enabled: multicastSwitch.checked && !dialog.controller.saving
+            onAccepted: dialog.save()
+        }
+        InfoHint {
+            text: SettingsViewTexts.multicastGroupHint
+        }
+    }
+
+    DialogSwitchRow {
+        id: mdnsSwitch
+
+        objectName: "mdnsSwitch"
+        label: SettingsViewTexts.mdns
+        detail: SettingsViewTexts.fullScanHint
+        checked: dialog.controller.mdnsScan
+        enabled: !dialog.controller.saving
+    }
+
+    DialogSwitchRow {
+        id: scanSwitch
+
+        objectName: "scanSwitch"
+        label: SettingsViewTexts.fullScan
+        checked: dialog.controller.fullNetScan
+        enabled: !dialog.controller.saving
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.bottomMargin: AppTheme.spacing.extraSmall
+        spacing: 0
+
+        TextField {
+            id: rangeField
+
+            objectName: "ipRangeField"
+            Layout.fillWidth: true
+            text: dialog.controller.ipRangeText
+            placeholderText: SettingsViewTexts.ipRange
+            enabled: scanSwitch.checked && !dialog.controller.saving
+            onAccepted: dialog.save()
+        }
+        InfoHint {
+            text: SettingsViewTexts.ipRangeHint
+        }
+    }
+
+    actions: [
+        Button {
+            objectName: "networkCancel"
+            font.capitalization: Font.MixedCase
+            text: KitTexts.cancel
+            flat: true
+            enabled: !dialog.controller.saving
+            onClicked: dialog.close()
+        },
+        FilledButton {
+            objectName: "networkOk"
+            text: dialog.controller.saving ? "" : KitTexts.ok
+            enabled: !dialog.controller.saving
+            onClicked: dialog.save()
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                width: 18
+                height: 18
+                padding: 0
+                visible: dialog.controller.saving
+                running: visible
+            }
+        }
+    ]
+}
