@@ -16,6 +16,7 @@ class NetworkChangeRestarts;
 class QQuickWindow;
 class QuitShortcut;
 class RootApp;
+class ShowTabController;
 class StartScreenController;
 class TrayListenerState;
 class WindowCloseHandler;
@@ -58,6 +59,7 @@ public:
 private:
     QQuickWindow* loadRootView(AppWindow* window);
     void makeStartScreen(AppWindow* window);
+    std::shared_ptr<ShowTabController> makeShowTab();
     void offerSessionPages(AppWindow* window);
     void keepWindowGeometry(AppWindow* window);
     void listenToTray();

@@ -46,6 +46,8 @@ public:
     static constexpr int defaultThumbnailEdge = 256;
     // JPEG quality of an item at its shown size.
     static constexpr int previewQuality = 85;
+    // JPEG quality of the photo preview's large picture.
+    static constexpr int largePictureQuality = 82;
 
     explicit GalleryImageMaker(Dependencies dependencies);
 

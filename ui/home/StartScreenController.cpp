@@ -25,7 +25,13 @@ StartScreenController::StartScreenController(Dependencies dependencies, QObject*
           .navigator = dependencies.home.navigator,
           .onDone = [this] { return completeWelcome(); },
           .rebuildTray = dependencies.rebuildTray,
-      }) {}
+      })
+    , showTab_(std::move(dependencies.showTab)) {}
+
+StartScreenController::~StartScreenController() {
+    if (showTab_)
+        showTab_->unmount();
+}
 
 QCoro::Task<> StartScreenController::completeWelcome() {
     const Lifetime::Guard alive = lifetime_.guard();

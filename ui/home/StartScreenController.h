@@ -6,6 +6,7 @@
 #include "core/async/Lifetime.h"
 #include "ui/home/HomePageController.h"
 #include "ui/home/QuickOptionsController.h"
+#include "ui/show/ShowTabController.h"
 #include "ui/welcome/WelcomePageController.h"
 
 #include <QtQml/qqml.h>
@@ -22,6 +23,8 @@ class StartScreenController : public QObject {
     Q_PROPERTY(bool showWelcome READ showWelcome NOTIFY showWelcomeChanged)
     Q_PROPERTY(HomePageController* home READ home CONSTANT)
     Q_PROPERTY(QuickOptionsController* quickOptions READ quickOptions CONSTANT)
+    // The show tab's page; none where the program's services are not at hand (in some view tests).
+    Q_PROPERTY(ShowTabController* showTab READ showTab CONSTANT)
     Q_PROPERTY(WelcomePageController* welcome READ welcome CONSTANT)
 public:
     struct Dependencies {
@@ -33,13 +36,18 @@ public:
         std::shared_ptr<HomeScreens> screens;
         // The rebuilt tray after the welcome page's language choice.
         std::function<void()> rebuildTray;
+        // The show tab, which lives as long as the home page.
+        std::shared_ptr<ShowTabController> showTab;
     };
 
     explicit StartScreenController(Dependencies dependencies, QObject* parent = nullptr);
+    // The show tab is no longer a page a show's start can report to.
+    ~StartScreenController() override;
 
     bool showWelcome() const { return showWelcome_; }
     HomePageController* home() { return &home_; }
     QuickOptionsController* quickOptions() { return &quickOptions_; }
+    ShowTabController* showTab() { return showTab_.get(); }
     WelcomePageController* welcome() { return &welcome_; }
 
     // Stores that the welcome pages are completed, then takes them away. A failing write reaches the
@@ -56,5 +64,6 @@ private:
     HomePageController home_;
     QuickOptionsController quickOptions_;
     WelcomePageController welcome_;
+    std::shared_ptr<ShowTabController> showTab_;
     Lifetime lifetime_;
 };
