@@ -37,7 +37,6 @@
 #include "core/window/WindowProviders.h"
 #include "gallery/library/GalleryLibraryNotifier.h"
 #include "gallery/library/GalleryLibraryProvider.h"
-#include "gallery/library/PhotoImportProvider.h"
 #include "gallery/media/GalleryMediaProviders.h"
 #include "gallery/session/GallerySessionController.h"
 #include "gallery/session/GallerySessionProvider.h"
@@ -48,10 +47,7 @@
 #include "network/instance/RunningInstanceProbe.h"
 #include "network/multicast/MulticastProvider.h"
 #include "network/pairing/DeviceNetworkUiProvider.h"
-#include "network/pairing/PairingProvider.h"
 #include "network/pairing/PairingRequestActions.h"
-#include "network/records/OwnDeviceProvider.h"
-#include "network/registry/NearbyDevicesProvider.h"
 #include "network/scan/DiscoveryProviders.h"
 #include "network/scan/NetworkServicesRestart.h"
 #include "network/scan/ScanService.h"
@@ -67,13 +63,10 @@
 #include "ui/pairing/QmlDeviceNetworkUi.h"
 #include "ui/root/RootApp.h"
 #include "ui/session/NavigatorSessionPages.h"
-#include "ui/show/GuidePage.h"
-#include "ui/show/ShowTabController.h"
+#include "ui/show/ShowTabDependencies.h"
 #include "ui/tray/InitTray.h"
 
-#include <QDesktopServices>
 #include <QPixmapCache>
-#include <QStandardPaths>
 #include <QWindow>
 
 namespace {
@@ -131,11 +124,6 @@ QCoro::Task<> quickScanWithForce(Lazy<ScanService> scanService) {
 QCoro::Task<> quickScanOf(Lazy<ScanService> scanService, bool force) {
     const std::shared_ptr<ScanService> scan = scanService.get();
     co_await scan->quickScan(force);
-}
-
-QCoro::Task<> refreshDevicesOf(Lazy<ScanService> scanService) {
-    const std::shared_ptr<ScanService> scan = scanService.get();
-    co_await scan->refreshDevices();
 }
 
 QCoro::Task<> applyAutostartSetting(bool enabled) {
@@ -287,32 +275,7 @@ void CompositionRoot::makeStartScreen(AppWindow* window) {
 
 // The show tab: the working selection, the devices it can be shown on, and the photo preview.
 std::shared_ptr<ShowTabController> CompositionRoot::makeShowTab() {
-    const Lazy<ScanService> scan = Lazy<ScanService>::fromProvider(*container_, scanServiceProvider);
-    const std::shared_ptr<GalleryLibraryNotifier> library = container_->read(galleryLibraryProvider);
-    return std::make_shared<ShowTabController>(ShowTabController::Dependencies{
-        .library = library,
-        .nearbyDevices = container_->read(nearbyDevicesProvider),
-        .favorites = container_->read(favoritesProvider),
-        .settings = container_->read(settingsProvider),
-        .ownDevice = container_->read(ownDeviceProvider),
-        .pairing = Lazy<PairingService>::fromProvider(*container_, pairingProvider),
-        .sessions = Lazy<GallerySessionController>::fromProvider(*container_, gallerySessionProvider),
-        .photoImport = container_->read(photoImportProvider),
-        .snackBars = container_->read(snackBarsProvider),
-        .preview =
-            {
-                .pages = container_->read(pageNavigatorProvider),
-                .library = library,
-                .dialogs = container_->read(dialogHostProvider),
-                .access = container_->read(galleryItemAccessProvider),
-                .thumbnails = container_->read(thumbnailCacheProvider),
-            },
-        .refreshDevices = [scan] { return refreshDevicesOf(scan); },
-        .openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); },
-        .guideUrl = GuidePage::configuredUrl(),
-        .guideFolder =
-            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/guide"),
-    });
+    return std::make_shared<ShowTabController>(showTabDependencies(*container_));
 }
 
 // The sessions' pages go on the root view's page stack, in its window.

@@ -414,6 +414,7 @@ TEST_F(HomePage, theOpenPageTakesANewLanguagesTextsInTheItemsItHas) {
         .home = dependencies(),
         .screens = nullptr,
         .rebuildTray = [] {},
+        .showTab = nullptr,
     });
     QmlThemeSingleton::setInstance(&root.theme());
     QmlStartScreenSingleton::setInstance(&startScreen);
@@ -463,6 +464,7 @@ TEST_F(HomePage, escapeClosesSettingsOpenedFromTheGearOrFromTheDrawer) {
         .screens = std::make_shared<NavigatorHomeScreens>(NavigatorHomeScreens::Dependencies{
             world.container->read(pageNavigatorProvider), world.container->read(dialogHostProvider)}),
         .rebuildTray = [] {},
+        .showTab = nullptr,
     });
     test::waitFor(startScreen.completeWelcome());
     QmlThemeSingleton::setInstance(&root.theme());

@@ -19,12 +19,16 @@
 #include "ui/home/StartScreenController.h"
 #include "ui/kit/KitProviders.h"
 #include "ui/pairing/PairingRequestPageController.h"
+#include "ui/preview/PhotoInfo.h"
+#include "ui/preview/PhotoPreviewController.h"
 #include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/RootApp.h"
 #include "ui/session/LocalPlayerPlaceholderController.h"
 #include "ui/session/RemoteControlPlaceholderController.h"
 #include "ui/session/RemotePlayerPlaceholderController.h"
+#include "ui/show/ShowTabController.h"
+#include "ui/show/ShowTabDependencies.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +76,9 @@ protected:
                    container_.read(snackBarsProvider), nullptr, nullptr}};
     NavigatorHomeScreens homeScreens_{
         {container_.read(pageNavigatorProvider), container_.read(dialogHostProvider)}};
+    // The show tab over the test's own empty library.
+    std::shared_ptr<ShowTabController> showTab_ =
+        std::make_shared<ShowTabController>(showTabDependencies(container_));
     // The start screen's views bind to it; nothing here scans.
     StartScreenController startScreen_{{
         .persistence = container_.read(persistenceProvider),
@@ -81,6 +88,7 @@ protected:
                  [](bool) -> QCoro::Task<> { return noQuickScan(); }},
         .screens = nullptr,
         .rebuildTray = [] {},
+        .showTab = showTab_,
     }};
 
     static QCoro::Task<> noQuickScan() { co_return; }
@@ -95,12 +103,38 @@ protected:
     RemoteControlPlaceholderController remoteControl_{{}};
     RemotePlayerPlaceholderController remotePlayer_{{}};
     LocalPlayerPlaceholderController localPlayer_{{}};
+    PhotoPreviewController preview_{showTabDependencies(container_).preview, {}, 0, QRectF()};
+    PhotoInfo photoInfo_{QStringLiteral("photo.jpg"), QString()};
     // What a view is given before it completes; a view not listed gets nothing.
     const std::map<QString, QVariantMap> initialProperties_{
         {QStringLiteral(":/Vistrela/PairingRequestPage.qml"), withController(&pairingRequest_)},
         {QStringLiteral(":/Vistrela/RemoteControlPlaceholderPage.qml"), withController(&remoteControl_)},
         {QStringLiteral(":/Vistrela/RemotePlayerPlaceholderPage.qml"), withController(&remotePlayer_)},
         {QStringLiteral(":/Vistrela/LocalPlayerPlaceholderPage.qml"), withController(&localPlayer_)},
+        {QStringLiteral(":/Vistrela/ShowTabPage.qml"), withController(showTab_.get())},
+        {QStringLiteral(":/Vistrela/SelectionPanel.qml"), withController(showTab_->selection())},
+        {QStringLiteral(":/Vistrela/SelectionPanelHeader.qml"), withController(showTab_->selection())},
+        {QStringLiteral(":/Vistrela/SelectionToolbar.qml"), withController(showTab_->selection())},
+        {QStringLiteral(":/Vistrela/SelectionStrip.qml"), withController(showTab_->selection())},
+        {QStringLiteral(":/Vistrela/SelectionListView.qml"), withController(showTab_->selection())},
+        {QStringLiteral(":/Vistrela/SelectionGridView.qml"), withController(showTab_->selection())},
+        {QStringLiteral(":/Vistrela/PhotoPreviewPage.qml"), withController(&preview_)},
+        {QStringLiteral(":/Vistrela/PreviewPager.qml"), withController(&preview_)},
+        {QStringLiteral(":/Vistrela/PhotoInfoSheet.qml"),
+         {{QStringLiteral("info"), QVariant::fromValue(static_cast<QObject*>(&photoInfo_))}}},
+        {QStringLiteral(":/Vistrela/SelectionGridTile.qml"), {{QStringLiteral("itemKey"), QString()}}},
+        {QStringLiteral(":/Vistrela/PreviewPhotoView.qml"), {{QStringLiteral("itemKey"), QString()}}},
+        {QStringLiteral(":/Vistrela/HomeTabPage.qml"),
+         {{QStringLiteral("navigationIndex"), 1},
+          {QStringLiteral("label"), QStringLiteral("Albums")},
+          {QStringLiteral("iconName"), QStringLiteral("photo_album")}}},
+        {QStringLiteral(":/Vistrela/DeviceTile.qml"),
+         {{QStringLiteral("tileKey"), QStringLiteral("192.168.0.2")},
+          {QStringLiteral("title"), QStringLiteral("Bravo")},
+          {QStringLiteral("modelChip"), QStringLiteral("Linux")},
+          {QStringLiteral("addressChip"), QStringLiteral("192.168.0.2")},
+          {QStringLiteral("iconName"), QStringLiteral("computer")},
+          {QStringLiteral("paired"), true}}},
     };
 };
 

@@ -84,6 +84,7 @@ protected:
                 },
             .screens = nullptr,
             .rebuildTray = [this] { ++trayRebuilds; },
+            .showTab = nullptr,
         };
     }
 

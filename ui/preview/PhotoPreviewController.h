@@ -59,9 +59,6 @@ public:
         std::shared_ptr<ThumbnailCache> thumbnails;
     };
 
-    // The pager eases to a neighbour over this long.
-    static constexpr int pageAnimationMilliseconds = 500;
-
     PhotoPreviewController(Dependencies dependencies, QList<GalleryItem> items, int initialIndex,
                            QRectF openingRect, QObject* parent = nullptr);
     // An open file information sheet closes with the preview.

@@ -119,23 +119,26 @@ void SelectionPanelController::onLibraryChanged() {
     update();
 }
 
-int SelectionPanelController::shownCount() const {
-    if (!expanded_)
-        return strip().shown;
+int SelectionPanelController::bodyCount() const {
     return gridView_ ? SelectionLayout::visibleInGrid(count(), rows_, columns())
                      : SelectionLayout::visibleInList(count(), rows_);
 }
 
-void SelectionPanelController::update() {
-    const int shown = shownCount();
+QList<SelectionRow> SelectionPanelController::firstRows(int count) const {
     QList<SelectionRow> rows;
-    rows.reserve(shown);
-    for (int position = 0; position < shown; ++position) {
+    rows.reserve(count);
+    for (int position = 0; position < count; ++position) {
         const GalleryItem& item = items_[position];
         rows.append({item.key(), item.displayName, item.sourceAlbumName.value_or(QString()), position});
     }
-    shown_.setRecords(std::move(rows));
-    prefetchNextBatch(shown);
+    return rows;
+}
+
+void SelectionPanelController::update() {
+    strip_.setRecords(firstRows(strip().shown));
+    const int body = bodyCount();
+    body_.setRecords(firstRows(body));
+    prefetchNextBatch(body);
     emit changed();
 }
 

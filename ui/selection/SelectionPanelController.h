@@ -43,8 +43,10 @@ class SelectionPanelController : public QObject {
     Q_PROPERTY(bool stripOverflow READ stripOverflow NOTIFY changed)
     // "+n more" for the photos past the strip.
     Q_PROPERTY(QString stripMore READ stripMore NOTIFY changed)
-    // The photos the open view shows: the strip's while collapsed, else the list's or the grid's batches.
-    Q_PROPERTY(QAbstractItemModel* shownItems READ shownItems CONSTANT)
+    // The photos of the collapsed strip, and those of the expanded list's or grid's batches (kept while
+    // the card collapses, so that the body closes over what it showed).
+    Q_PROPERTY(QAbstractItemModel* stripItems READ stripItems CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* bodyItems READ bodyItems CONSTANT)
 
 public:
     struct Dependencies {
@@ -77,8 +79,10 @@ public:
     QString moreLink() const;
     bool stripOverflow() const { return strip().overflow; }
     QString stripMore() const;
-    QAbstractItemModel* shownItems() { return &shown_; }
-    const SelectionModel& shownModel() const { return shown_; }
+    QAbstractItemModel* stripItems() { return &strip_; }
+    QAbstractItemModel* bodyItems() { return &body_; }
+    const SelectionModel& stripModel() const { return strip_; }
+    const SelectionModel& bodyModel() const { return body_; }
 
     // Expanding starts again at one batch.
     Q_INVOKABLE void setExpanded(bool expanded);
@@ -107,7 +111,9 @@ private:
     void onLibraryChanged();
     void update();
     SelectionLayout::Strip strip() const { return SelectionLayout::strip(stripWidth_, count()); }
-    int shownCount() const;
+    // The batches of the list or the grid, as many as `rows` asks for.
+    int bodyCount() const;
+    QList<SelectionRow> firstRows(int count) const;
     void prefetchNextBatch(int shown);
 
     Dependencies dependencies_;
@@ -118,6 +124,7 @@ private:
     double cardWidth_ = 0;
     double stripWidth_ = 0;
     double pixelRatio_ = 1;
-    SelectionModel shown_;
+    SelectionModel strip_;
+    SelectionModel body_;
     ThumbnailPrefetch prefetch_;
 };

@@ -121,15 +121,7 @@ Page {
             Repeater {
                 model: home.controller.tabs
 
-                delegate: HomeTabPlaceholder {
-                    id: tabPage
-
-                    required property string label
-                    required property string iconName
-
-                    title: tabPage.label
-                    icon: tabPage.iconName
-                }
+                delegate: HomeTabPage {}
             }
         }
     }

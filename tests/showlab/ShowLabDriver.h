@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class QQuickItem;
+class QQuickView;
+class ScriptedFileDialog;
+
+// Uses the program's window as a user would, on the lab's commands: "pick <file>..." adds the files
+// through the selection card's add button and the file dialog, "tap <title>" taps the show tab's tile
+// of that title. It reports what is on screen as it changes: "tiles <title>|<paired or unpaired>;...",
+// "selection <the card's title>" and "page <the page on top's name>".
+class ShowLabDriver : public QObject {
+    Q_OBJECT
+public:
+    ShowLabDriver(QQuickView& window, ScriptedFileDialog& dialog, QObject* parent = nullptr);
+
+    // False for a command it does not know.
+    bool handle(const QStringList& words);
+
+private:
+    void report();
+    QString tilesOnScreen() const;
+    QQuickItem* find(const QString& objectName) const;
+    void click(QQuickItem* item);
+
+    QQuickView& window_;
+    ScriptedFileDialog& dialog_;
+    QTimer watch_;
+    QString tiles_;
+    QString selection_;
+    QString page_;
+};
