@@ -1,13 +1,16 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/settings/SettingsProvider.h"
 #include "gallery/library/GalleryLibraryNotifier.h"
+#include "i18n/LocaleSettings.h"
 #include "support/EventLoopWait.h"
+#include "support/WaitFor.h"
 #include "ui/ShowTabWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -18,6 +21,36 @@ using namespace Qt::StringLiterals;
 class ShowTabViews : public ::testing::Test, public ShowTabWindow {
 protected:
     ShowTabViews() { open(); }
+
+    // Opens the list and taps its row at `position`; the preview page once the stack has come to rest.
+    QQuickItem* openPreviewFromRow(int position) {
+        click(named(u"selectionPanelHeader"_s));
+        QQuickItem* row = find([&](QQuickItem* item) {
+            return item->objectName() == u"selectionListRow"_s &&
+                   item->property("position").toInt() == position;
+        });
+        if (!row)
+            return nullptr;
+        // The card has opened.
+        QTest::qWait(400);
+        click(row);
+        if (!settled(2))
+            return nullptr;
+        return named(u"photoPreviewPage"_s);
+    }
+
+    // The pager shows the photo at `position` of the selection, and shows it in the window.
+    void expectShownSlide(QQuickItem* page, int position) {
+        QQuickItem* pager = named(u"previewPager"_s, page);
+        ASSERT_NE(pager, nullptr);
+        auto* slide = pager->property("currentItem").value<QQuickItem*>();
+        ASSERT_NE(slide, nullptr);
+        EXPECT_EQ(slide->property("itemKey").toString().toStdString(),
+                  library().state().workingSelection.at(position).key().toStdString());
+        EXPECT_TRUE(processEventsUntil([&] {
+            return std::abs(slide->mapToScene({0, 0}).x()) < 1;
+        })) << slide->mapToScene({0, 0}).x();
+    }
 
     void click(QQuickItem* item) {
         ASSERT_NE(item, nullptr);
@@ -51,32 +84,44 @@ TEST_F(ShowTabViews, theFilterMenuStaysOpenWhileItsEntriesAreToggled) {
 
 TEST_F(ShowTabViews, aTappedRowGrowsIntoThePreviewWhoseKeysPageRemoveAndClose) {
     pickPhotos(3);
-    click(named(u"selectionPanelHeader"_s));
-    QQuickItem* firstRow = named(u"selectionListRow"_s);
-    ASSERT_NE(firstRow, nullptr);
-    processEventsUntil([&] { return firstRow->height() > 0 && firstRow->mapToScene({0, 0}).y() > 0; });
-    QTest::qWait(400);
-    click(firstRow);
-    ASSERT_TRUE(settled(2));
-    QQuickItem* page = named(u"photoPreviewPage"_s);
+    QQuickItem* page = openPreviewFromRow(1);
     ASSERT_NE(page, nullptr);
     QQuickItem* title = named(u"previewTitle"_s, page);
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->property("text"), QVariant(u"1 / 3"_s));
+    EXPECT_EQ(title->property("text").toString().toStdString(), "2 / 3");
+    expectShownSlide(page, 1);
     // The opening flight ends with the page's own photo shown.
     EXPECT_TRUE(processEventsUntil([&] { return page->property("opening").toReal() == 1.0; }));
     EXPECT_FALSE(page->property("flying").toBool());
 
     QTest::keyClick(&window, Qt::Key_Right);
-    EXPECT_TRUE(processEventsUntil([&] { return title->property("text") == QVariant(u"2 / 3"_s); }));
+    EXPECT_TRUE(processEventsUntil([&] { return title->property("text") == QVariant(u"3 / 3"_s); }));
     QTest::keyClick(&window, Qt::Key_Delete);
     EXPECT_TRUE(processEventsUntil([&] { return title->property("text") == QVariant(u"2 / 2"_s); }));
     EXPECT_EQ(library().state().workingSelection.size(), 2);
-    EXPECT_EQ(library().state().workingSelection.at(1).displayName, u"photo-2.jpg"_s);
+    EXPECT_EQ(library().state().workingSelection.at(1).displayName, u"photo-1.jpg"_s);
 
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_TRUE(settled(1));
     EXPECT_EQ(library().state().workingSelection.size(), 2);
+}
+
+// In Arabic the preview opens on the tapped photo, and the pages run from the left as the arrows do.
+TEST_F(ShowTabViews, inArabicThePreviewOpensOnTheTappedPhoto) {
+    struct BackToEnglish {
+        ~BackToEnglish() { test::waitFor(localeSettings().selectLocale(AppLocale::En)); }
+    } backToEnglish;
+    test::waitFor(localeSettings().selectLocale(AppLocale::Ar));
+    pickPhotos(3);
+    QQuickItem* page = openPreviewFromRow(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(named(u"previewTitle"_s, page)->property("text").toString().toStdString(), "1 / 3");
+    expectShownSlide(page, 0);
+    QTest::keyClick(&window, Qt::Key_Right);
+    expectShownSlide(page, 1);
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(settled(1));
 }
 
 TEST_F(ShowTabViews, theHiddenSectionsNeedHelpOpensTheGuide) {

@@ -1,5 +1,6 @@
 #include "ui/ShowTabWindow.h"
 
+#include "core/async/DeferredDeletions.h"
 #include "core/navigator/AppNavigatorProvider.h"
 #include "core/platform/DeviceInfo.h"
 #include "core/settings/PersistenceProvider.h"
@@ -83,6 +84,10 @@ ShowTabWindow::ShowTabWindow()
       }) {
     test::waitFor(library().whenLoaded());
     test::waitFor(startScreen.completeWelcome());
+}
+
+ShowTabWindow::~ShowTabWindow() {
+    deleteDeferredObjects();
 }
 
 void ShowTabWindow::open(QSize size) {

@@ -23,6 +23,11 @@ class ShowTabController;
 class ShowTabWindow {
 public:
     ShowTabWindow();
+    // Pages popped during the test are deleted while their window still exists, as the program's
+    // event loop deletes them.
+    ~ShowTabWindow();
+    ShowTabWindow(const ShowTabWindow&) = delete;
+    ShowTabWindow& operator=(const ShowTabWindow&) = delete;
 
     // Shows the root view in a window of `size`, once its library has been read.
     void open(QSize size = QSize(820, 900));

@@ -21,19 +21,39 @@ TitledSheet {
         implicitHeight: 2
     }
 
-    InfoEntry {
-        iconName: "image"
-        text: sheet.info ? sheet.info.name : ""
-    }
-    InfoEntry {
-        objectName: "photoInfoDetails"
-        iconName: "info"
-        text: sheet.info ? sheet.info.details : ""
-    }
-    InfoEntry {
-        visible: sheet.info !== null && sheet.info.time.length > 0
-        iconName: "schedule"
-        text: sheet.info ? sheet.info.time : ""
+    // The entries, each an icon before its text.
+    GridLayout {
+        Layout.fillWidth: true
+        columns: 2
+        columnSpacing: AppTheme.spacing.large
+        rowSpacing: 0
+
+        AppIcon {
+            name: "image"
+            color: AppTheme.onSurfaceVariantColor
+        }
+        InfoText {
+            text: sheet.info ? sheet.info.name : ""
+        }
+        AppIcon {
+            name: "info"
+            color: AppTheme.onSurfaceVariantColor
+        }
+        InfoText {
+            objectName: "photoInfoDetails"
+            text: sheet.info ? sheet.info.details : ""
+        }
+        AppIcon {
+            visible: timeText.visible
+            name: "schedule"
+            color: AppTheme.onSurfaceVariantColor
+        }
+        InfoText {
+            id: timeText
+
+            visible: sheet.info !== null && sheet.info.time.length > 0
+            text: sheet.info ? sheet.info.time : ""
+        }
     }
 
     Rectangle {
@@ -52,27 +72,15 @@ TitledSheet {
         onClicked: sheet.close()
     }
 
-    component InfoEntry: RowLayout {
-        id: entry
-
-        property string iconName
-        property string text
-
+    component InfoText: Label {
         Layout.fillWidth: true
         Layout.minimumHeight: 40
-        spacing: AppTheme.spacing.large
-
-        AppIcon {
-            name: entry.iconName
-            color: AppTheme.onSurfaceVariantColor
-        }
-        Label {
-            Layout.fillWidth: true
-            text: entry.text
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: AppTheme.typeScale.bodyLarge
-            color: AppTheme.scheme.onSurface
-        }
+        // At the reading direction's start, also for a name in another script.
+        horizontalAlignment: Text.AlignLeft
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: AppTheme.typeScale.bodyLarge
+        color: AppTheme.scheme.onSurface
     }
 }

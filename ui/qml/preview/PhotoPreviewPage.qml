@@ -59,7 +59,10 @@ FocusScope {
 
     PreviewNavButton {
         objectName: "previewPreviousButton"
+        // On the side the pager brings this photo from, in either reading direction.
+        LayoutMirroring.enabled: false
         visible: page.controller.count >= 2
+        opacity: page.opening
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
@@ -70,7 +73,10 @@ FocusScope {
     }
     PreviewNavButton {
         objectName: "previewNextButton"
+        // On the side the pager brings this photo from, in either reading direction.
+        LayoutMirroring.enabled: false
         visible: page.controller.count >= 2
+        opacity: page.opening
         anchors.right: parent.right
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter

@@ -8,11 +8,15 @@ ListView {
     id: pager
 
     required property PhotoPreviewController controller
+    // Laid out at its width; until then, and while it places the controller's page after a resize,
+    // the pages it passes are not the user's.
+    property bool placed: false
 
     // The page the controller asks for, eased or at once.
     function showPage(index: int, animated: bool) {
-        if (!animated) {
-            paging.stop();
+        paging.stop();
+        if (!animated || !placed) {
+            forceLayout();
             positionViewAtIndex(index, ListView.Beginning);
             currentIndex = index;
             return;
@@ -27,9 +31,16 @@ ListView {
     }
 
     objectName: "previewPager"
+    // The photos run from the left in either reading direction, as the arrows and the keys do: a
+    // mirrored horizontal view places pages whose width follows its own at the wrong offset when it
+    // is resized.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
     orientation: ListView.Horizontal
     snapMode: ListView.SnapOneItem
     highlightRangeMode: ListView.StrictlyEnforceRange
+    preferredHighlightBegin: 0
+    preferredHighlightEnd: width
     highlightMoveDuration: 0
     boundsBehavior: Flickable.StopAtBounds
     // The neighbours are made ahead, and with them their large pictures.
@@ -37,7 +48,18 @@ ListView {
     interactive: !controller.zoomed
     model: controller.photos
 
-    onCurrentIndexChanged: controller.pageChanged(currentIndex)
+    onCurrentIndexChanged: {
+        if (placed)
+            controller.pageChanged(currentIndex);
+    }
+    // Sized (the page is laid out after it was made) or resized: the shown photo stays in place.
+    onWidthChanged: {
+        if (width <= 0)
+            return;
+        placed = false;
+        showPage(controller.index, false);
+        placed = true;
+    }
 
     // The pager eases to a neighbour.
     NumberAnimation {

@@ -131,6 +131,8 @@ ListView {
                 Label {
                     Layout.fillWidth: true
                     text: row.displayName
+                    // At the reading direction's start, also for a name in another script.
+                    horizontalAlignment: Text.AlignLeft
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -141,6 +143,8 @@ ListView {
                     Layout.fillWidth: true
                     visible: row.albumName.length > 0
                     text: row.albumName
+                    // At the reading direction's start, also for a name in another script.
+                    horizontalAlignment: Text.AlignLeft
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1

@@ -47,6 +47,8 @@ DeviceCard {
                 objectName: "deviceTileTitle"
                 Layout.fillWidth: true
                 text: tile.title
+                // At the reading direction's start, also for a name in another script.
+                horizontalAlignment: Text.AlignLeft
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vistrela
 
@@ -239,6 +240,7 @@ Item {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.bottomMargin: AppTheme.spacing.large
                     flat: true
+                    Material.foreground: AppTheme.scheme.primary
                     font.capitalization: Font.MixedCase
                     text: ShowViewTexts.needHelp
                     onClicked: page.controller.openGuide()
