@@ -41,6 +41,7 @@
 #include "gallery/session/GallerySessionController.h"
 #include "gallery/session/GallerySessionProvider.h"
 #include "i18n/AppUiLanguage.h"
+#include "i18n/CurrentTexts.h"
 #include "i18n/GenericPluralRules.h"
 #include "i18n/LocaleSettings.h"
 #include "network/favorites/FavoritesProvider.h"
@@ -58,6 +59,7 @@
 #include "ui/home/HomeStartedNotifier.h"
 #include "ui/home/NavigatorHomeScreens.h"
 #include "ui/home/QmlStartScreenSingleton.h"
+#include "ui/home/ServerErrorText.h"
 #include "ui/home/StartScreenController.h"
 #include "ui/kit/KitProviders.h"
 #include "ui/pairing/QmlDeviceNetworkUi.h"
@@ -289,6 +291,8 @@ void CompositionRoot::offerSessionPages(AppWindow* window) {
         .window = window->qtWindow(),
         .sessions = container_->read(gallerySessionProvider),
         .snackBars = container_->read(snackBarsProvider),
+        .dialogs = container_->read(dialogHostProvider),
+        .clock = container_->read(clockProvider),
     });
 }
 
@@ -336,8 +340,8 @@ void CompositionRoot::refreshNetworkState() {
     container_->get(networkStateProvider).dispatch(RefreshNetworkStateAction{});
 }
 
-// A server that cannot start is shown once as an error snack bar; discovery still starts, and the home
-// page reports the stopped server.
+// A server that cannot start is shown once as an error snack bar, in the user's language with the port
+// (the reason goes to the log); discovery still starts, and the home page reports the stopped server.
 QCoro::Task<> CompositionRoot::startServerFromSettings() {
     const std::shared_ptr<ServerService> server = container_->read(serverProvider);
     const std::shared_ptr<AppNavigator> navigator = container_->read(appNavigatorProvider);
@@ -351,7 +355,8 @@ QCoro::Task<> CompositionRoot::startServerFromSettings() {
     }
     Logger(QStringLiteral("Server")).warning(QStringLiteral("Could not start the server"), failure);
     if (navigator->isMounted())
-        navigator->showErrorSnackBar(failure);
+        navigator->showErrorSnackBar(
+            serverErrorText(currentTexts(), container_->read(settingsProvider)->state().port));
 }
 
 QCoro::Task<> CompositionRoot::smartScan() {

@@ -9,7 +9,7 @@
 // The sides run in turn, round after round, so a change in the machine's load reaches all of them, and
 // every ratio is the median of the ratios taken round by round.
 // Goals: ours at most 1.1 times the libjpeg-turbo pipeline at both edges, at least 3 times faster than
-// the hinted convert, and a turned photo within 10 % of an upright one.
+// the hinted convert, and a turned photo within 5 % of an upright one.
 //
 //   bench_GalleryRenditionBench [rounds]   (default 10)
 
@@ -265,7 +265,7 @@ int main(int argc, char** argv) {
                 tag.c_str(), ratio("ours " + tag, std::string("libjpeg-turbo ") + edge + " upright"),
                 ratio("convert hinted " + tag, "ours " + tag), ratio("convert " + tag, "ours " + tag));
         }
-        std::printf("%-12s ours turned / upright %.2f (goal <= 1.10)\n", edge,
+        std::printf("%-12s ours turned / upright %.2f (goal <= 1.05)\n", edge,
                     ratio(std::string("ours ") + edge + " turned", std::string("ours ") + edge + " upright"));
     }
     return 0;

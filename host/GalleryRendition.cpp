@@ -1,9 +1,13 @@
 #include "host/GalleryRendition.h"
 
 #include "gallery/media/FlattenedOnWhite.h"
+#include "gallery/media/GifScreenBounds.h"
+#include "gallery/media/PngChunkBounds.h"
 #include "host/GalleryRenditionError.h"
 #include "host/GalleryRenditionPlan.h"
 #include "host/JpegEndOfImage.h"
+#include "host/JpegRenditionPipeline.h"
+#include "host/JpegScanlineDecoder.h"
 #include "host/ScratchBuffer.h"
 
 #include <QBuffer>
@@ -41,18 +45,6 @@ QByteArray readSource(const QString& path) {
     if (read <= 0)
         throw GalleryRenditionError(Case::sourceUnavailable);
     return QByteArray::fromRawData(bytes, read);
-}
-
-// Decoded pixels to stored-orientation output pixels: the EXIF mirror and flip, and the scale.
-QTransform mirroredAndScaled(QImageIOHandler::Transformations transformation, QSize decoded, QSize output) {
-    QTransform transform;
-    if (transformation & QImageIOHandler::TransformationMirror)
-        transform *= QTransform(-1, 0, 0, 1, decoded.width(), 0);
-    if (transformation & QImageIOHandler::TransformationFlip)
-        transform *= QTransform(1, 0, 0, -1, 0, decoded.height());
-    transform *= QTransform::fromScale(static_cast<double>(output.width()) / decoded.width(),
-                                       static_cast<double>(output.height()) / decoded.height());
-    return transform;
 }
 
 // An image over this thread's kept buffer.
@@ -108,31 +100,6 @@ QImage decodeAndDraw(QImageReader& reader, const GalleryRenditionPlan& plan, QSi
     return scaled;
 }
 
-QImage decode(const QByteArray& bytes, qint64 maxEdge) {
-    QBuffer device;
-    device.setData(bytes);
-    device.open(QIODevice::ReadOnly);
-    QImageReader reader(&device);
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (!stored.isValid())
-        throw GalleryRenditionError(Case::sourceUnavailable);
-    const bool jpeg = reader.format() == "jpeg";
-    const std::optional<GalleryRenditionPlan> plan = planGalleryRendition(stored, maxEdge, jpeg);
-    if (!plan)
-        throw GalleryRenditionError(Case::decodeFailed);
-    if (jpeg && !jpegReachesEndOfImage(bytes))
-        throw GalleryRenditionError(Case::decodeFailed);
-    if (plan->drawnFromKeptBuffer)
-        return decodeAndDraw(reader, *plan, stored);
-    if (plan->readerScaledSize.isValid())
-        reader.setScaledSize(plan->readerScaledSize);
-    QImage image = reader.read();
-    if (image.isNull())
-        throw GalleryRenditionError(Case::decodeFailed);
-    return image;
-}
-
 bool isPlainFormat(QImage::Format format) {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
            format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_Grayscale8;
@@ -168,15 +135,67 @@ QByteArray encodeJpeg(const QImage& pixels, qint64 quality) {
     return bytes;
 }
 
+bool startsLikeJpeg(const QByteArray& bytes) {
+    return bytes.startsWith("\xFF\xD8");
+}
+
+// A colour JPEG through libjpeg alone, in bands; none when it is left to Qt's reader.
+std::optional<QByteArray> bandedRendition(const QByteArray& bytes, qint64 maxEdge, qint64 quality) {
+    if (!startsLikeJpeg(bytes))
+        return std::nullopt;
+    const std::unique_ptr<JpegScanlineDecoder> decoder = JpegScanlineDecoder::open(bytes);
+    if (!decoder)
+        return std::nullopt;
+    const std::optional<GalleryRenditionPlan> plan =
+        planGalleryRendition(decoder->storedSize(), maxEdge, true);
+    if (!plan)
+        throw GalleryRenditionError(Case::decodeFailed);
+    if (!jpegReachesEndOfImage(bytes))
+        throw GalleryRenditionError(Case::decodeFailed);
+    const JpegPipelineBuffers buffers{&decodeBuffer, &scaledBuffer, &outputBuffer};
+    return pipelinedJpegRendition(*decoder, *plan, quality, buffers);
+}
+
+QByteArray rendition(const QByteArray& bytes, qint64 maxEdge, qint64 quality) {
+    if (std::optional<QByteArray> banded = bandedRendition(bytes, maxEdge, quality))
+        return std::move(*banded);
+    // Before Qt's GIF reader looks at the file at all: it may take its screen's memory to tell the size.
+    if (!gifScreenWithin(bytes, renditionSourcePixelLimit))
+        throw GalleryRenditionError(Case::decodeFailed);
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!stored.isValid())
+        throw GalleryRenditionError(Case::sourceUnavailable);
+    const bool jpeg = reader.format() == "jpeg";
+    const std::optional<GalleryRenditionPlan> plan = planGalleryRendition(stored, maxEdge, jpeg);
+    if (!plan)
+        throw GalleryRenditionError(Case::decodeFailed);
+    if (jpeg && !jpegReachesEndOfImage(bytes))
+        throw GalleryRenditionError(Case::decodeFailed);
+    if (reader.format() == "png" && !pngChunksWithinData(bytes))
+        throw GalleryRenditionError(Case::decodeFailed);
+    QImage image;
+    if (plan->drawnFromKeptBuffer) {
+        image = decodeAndDraw(reader, *plan, stored);
+    } else {
+        if (plan->readerScaledSize.isValid())
+            reader.setScaledSize(plan->readerScaledSize);
+        image = reader.read();
+        if (image.isNull())
+            throw GalleryRenditionError(Case::decodeFailed);
+    }
+    return encodeJpeg(prepareForJpeg(std::move(image)), quality);
+}
+
 } // namespace
 
 QByteArray createGalleryRendition(const QString& path, qint64 maxEdge, qint64 quality) {
     const QByteArray source = readSource(path);
-    QByteArray jpeg;
-    {
-        const QImage pixels = prepareForJpeg(decode(source, maxEdge));
-        jpeg = encodeJpeg(pixels, quality);
-    }
+    QByteArray jpeg = rendition(source, maxEdge, quality);
     sourceBuffer.trim();
     decodeBuffer.trim();
     scaledBuffer.trim();

@@ -30,7 +30,7 @@ GalleryRenditionMaker::GalleryRenditionMaker(int threads, int waitingLimit, QObj
     : QObject(parent)
     , waitingLimit_(std::max(0, waitingLimit)) {
     pool_.setMaxThreadCount(std::clamp(threads, 2, 4));
-    // Idle workers end soon, and with them the decode buffers they keep.
+    // Idle workers end once a show has stopped asking, and with them the buffers they keep.
     pool_.setExpiryTimeout(idleThreadExpiryMs);
     // A global setting of Qt's image reader, made here on the main thread before any decode runs:
     // Qt's default of 128 MB is too small for a full-size decode of the largest source accepted.

@@ -17,7 +17,10 @@ public:
     using Reply = std::function<void(ChannelReply)>;
 
     static constexpr int defaultWaitingLimit = 64;
-    static constexpr int idleThreadExpiryMs = 10000;
+    // How long an idle worker, with the buffers it keeps, waits for the next rendition: three times the
+    // longest slide interval, so that a running show, which asks for its next pictures at least once a
+    // slide, never meets a cold worker, while the buffers go soon after the show.
+    static constexpr int idleThreadExpiryMs = 180'000;
 
     // `threads` is kept within 2..4.
     explicit GalleryRenditionMaker(int threads = defaultThreadCount(), int waitingLimit = defaultWaitingLimit,

@@ -1,10 +1,17 @@
-// The source's asset route answering from a warm disk cache: a real outgoing session on a loopback
-// installation serves display renditions of a camera-like photo (3840 edge) to 8 display-like clients,
-// each with the display's client certificate, a pin on the source and the session's bearer token. They
-// cycle through more distinct assets than the memory layer keeps, so most answers are read from disk;
-// nginx serves the same bytes as files, with the source's certificate and asking for a client
-// certificate too, in rounds that alternate with ours. Prints the medians of the rounds and the
-// rendition counters of our side.
+// The source's asset route at capacity against nginx serving the same bytes as files: a real outgoing
+// session on a loopback installation serves display renditions of a camera-like photo to 8 display-like
+// clients, each with the display's client certificate, a pin on the source and the session's bearer
+// token; nginx (one worker, the source's certificate, asking for a client certificate too) serves the same
+// bytes from files, in rounds that alternate with ours. Each server is pinned to one core of its own and
+// the clients to the others, so that the clients saturate the server: the figures are a server's capacity
+// and its CPU per request (its own, from /proc, with every thread). Four cases:
+// - mem-1920, mem-3840: a show that fits the memory layer, so every answer comes from memory;
+// - disk-1920, disk-3840: a show half again as large as the memory layer's entry limit, whose renditions
+//   an earlier session left in the disk cache, so the answers that do not fit in memory come from disk.
+// Prints each case's medians and the rendition counters of our side, then one line per case:
+//   case=<name> ours_rps=<n> nginx_rps=<n> ours_cpu_us=<n> nginx_cpu_us=<n>
+//
+//   bench_SessionAssetWarm [case ...]   (default: all four)
 
 #include "bench/CameraLikeImage.h"
 #include "bench/NginxConfig.h"
@@ -23,7 +30,6 @@
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <sched.h>
@@ -32,28 +38,51 @@
 
 namespace {
 
-// Half again as many as the memory layer's entry limit, and at this size far over its byte limit.
-constexpr int assetCount = AssetBytesCache::entryLimit * 3 / 2;
-constexpr int edge = 3840;
 constexpr int connections = 8;
 constexpr double secondsPerRound = 5;
-constexpr int rounds = 3;
-// An unmeasured round of each side first: the first seconds of either pay for growing their heaps.
+constexpr int rounds = 4;
+// An unmeasured round of each side first: the first seconds of either pay for growing their heaps, and
+// ours fills its memory layer.
 constexpr double warmUpSeconds = 2;
 
-// Both servers get the same one core (ours is this process, with its worker threads), the clients the
-// others, as in the server layer's benchmark.
-int serverCpu() {
-    return std::max(0, QThread::idealThreadCount() - 1);
+struct Case {
+    QString name;
+    int edge;
+    int assetCount;
+};
+
+// Half again as many as the memory layer's entry limit: at 1920 the entry limit leaves a third of the
+// show on disk, at 3840 the byte limit about four fifths.
+constexpr int diskShowAssets = AssetBytesCache::entryLimit * 3 / 2;
+// Within both of the memory layer's limits at either edge.
+constexpr int memoryShowAssets = 24;
+
+const QList<Case> allCases{{QStringLiteral("mem-1920"), 1920, memoryShowAssets},
+                           {QStringLiteral("mem-3840"), 3840, memoryShowAssets},
+                           {QStringLiteral("disk-1920"), 1920, diskShowAssets},
+                           {QStringLiteral("disk-3840"), 3840, diskShowAssets}};
+
+// Ours is this process, with its worker threads, on the last core; nginx on the core before it; the
+// clients on the others. Counted from the machine's cores, not from this process's affinity, which is one
+// core once this process is pinned (Qt's ideal thread count follows the affinity).
+int cores() {
+    static const int count = std::max(3, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
+    return count;
+}
+int ourCpu() {
+    return cores() - 1;
+}
+int nginxCpu() {
+    return cores() - 2;
 }
 QString clientCpus() {
-    return QStringLiteral("0-%1").arg(std::max(0, QThread::idealThreadCount() - 2));
+    return QStringLiteral("0-%1").arg(cores() - 3);
 }
 
-void pinThisProcessToTheServerCpu() {
+void pinThisProcessToItsCpu() {
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
-    CPU_SET(serverCpu(), &cpus);
+    CPU_SET(ourCpu(), &cpus);
     sched_setaffinity(0, sizeof(cpus), &cpus);
 }
 
@@ -69,7 +98,8 @@ QByteArray jpegOf(const QImage& image, int quality) {
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 void writeNginxConfig(const QDir& root, int port) {
@@ -91,23 +121,35 @@ Round roundOf(const RouteLoadClient::Load& load, double cpuUsed) {
                  load.requests > 0 ? cpuUsed * 1e6 / load.requests : 0};
 }
 
-int run(const QTemporaryDir& work) {
-    const QDir root(work.path());
+struct Result {
+    QString name;
+    double ourRate = 0;
+    double nginxRate = 0;
+    double ourCpu = 0;
+    double nginxCpu = 0;
+};
+
+// The renditions of this edge as large as those of a detailed photo: finer than the route's own
+// quality, as this synthetic photo has less detail (about 385 KB at 1920, 2.3 MB at 3840).
+QByteArray renditionOf(int edge) {
+    return jpegOf(cameraLikeImage(edge, edge * 3 / 4), edge >= 3840 ? 91 : 93);
+}
+
+Result runCase(const Case& benchCase, const QDir& root) {
     SessionWorld world;
-    const QImage photo = cameraLikeImage(edge, edge * 3 / 4);
-    // Finer than the route's own quality, so that the kept rendition is as large as one of a detailed
-    // photo (about 1.8 MB); this synthetic photo has less detail.
-    const QByteArray rendition = jpegOf(photo, 89);
+    const QByteArray rendition = renditionOf(benchCase.edge);
     // A source that still decodes, so that a request that missed both caches would be answered too and
     // show up in the counters instead of failing.
-    const QByteArray source = jpegOf(photo.scaled(64, 48), SessionRenditions::displayQuality);
+    const QByteArray source = jpegOf(cameraLikeImage(64, 48), SessionRenditions::displayQuality);
 
+    const QString www = QStringLiteral("www/") + benchCase.name;
+    root.mkpath(www);
     QList<GalleryItem> items;
-    root.mkpath(QStringLiteral("www"));
-    for (int i = 0; i < assetCount; ++i) {
-        const QString name = QStringLiteral("photo-%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+    for (int i = 0; i < benchCase.assetCount; ++i) {
+        const QString name =
+            QStringLiteral("%1-photo-%2.jpg").arg(benchCase.name).arg(i, 3, 10, QLatin1Char('0'));
         items << world.fileItem(name, source);
-        RouteLoadClient::write(root.filePath(QStringLiteral("www/") + name), rendition);
+        RouteLoadClient::write(root.filePath(www + QLatin1Char('/') + name), rendition);
     }
     const OutgoingGallerySession session = world.startOutgoing(items);
 
@@ -118,16 +160,16 @@ int run(const QTemporaryDir& work) {
     QStringList routePaths, nginxPaths;
     for (const auto& [opaqueId, item] : session.assets) {
         RouteLoadClient::write(
-            diskCache.filePath(RenditionDiskCache::fileName(item.key(), GalleryAssetVariant::Display, edge,
-                                                            SessionRenditions::displayQuality)),
+            diskCache.filePath(RenditionDiskCache::fileName(
+                item.key(), GalleryAssetVariant::Display, benchCase.edge, SessionRenditions::displayQuality)),
             rendition);
         routePaths << SessionRoutes::basePath + QLatin1Char('/') + session.sessionId +
                           QStringLiteral("/assets/") + opaqueId +
-                          QStringLiteral("?variant=display&edge=%1").arg(edge);
-        nginxPaths << QLatin1Char('/') + QFileInfo(*item.path).fileName();
+                          QStringLiteral("?variant=display&edge=%1").arg(benchCase.edge);
+        nginxPaths << QLatin1Char('/') + benchCase.name + QLatin1Char('/') + QFileInfo(*item.path).fileName();
     }
-    const QString routePathsFile = root.filePath(QStringLiteral("route-paths.txt"));
-    const QString nginxPathsFile = root.filePath(QStringLiteral("nginx-paths.txt"));
+    const QString routePathsFile = root.filePath(benchCase.name + QStringLiteral("-route-paths.txt"));
+    const QString nginxPathsFile = root.filePath(benchCase.name + QStringLiteral("-nginx-paths.txt"));
     RouteLoadClient::write(routePathsFile, routePaths.join(QLatin1Char('\n')).toUtf8());
     RouteLoadClient::write(nginxPathsFile, nginxPaths.join(QLatin1Char('\n')).toUtf8());
 
@@ -141,7 +183,7 @@ int run(const QTemporaryDir& work) {
     writeNginxConfig(root, nginxPort);
     QProcess nginx;
     nginx.start(QStringLiteral("taskset"),
-                {QStringLiteral("-c"), QString::number(serverCpu()), QStringLiteral("nginx"),
+                {QStringLiteral("-c"), QString::number(nginxCpu()), QStringLiteral("nginx"),
                  QStringLiteral("-p"), root.path(), QStringLiteral("-c"),
                  root.filePath(QStringLiteral("nginx.conf"))});
     if (!nginx.waitForStarted(10'000))
@@ -164,8 +206,9 @@ int run(const QTemporaryDir& work) {
         const RouteLoadClient::Load nginxLoad =
             client.load(clientCpus(), nginxPort, pin, {}, nginxPathsFile, connections, secondsPerRound);
         theirs.push_back(roundOf(nginxLoad, cpuSeconds(nginx.processId()) - cpu));
-        std::printf("round %d: ours %.1f req/s, nginx %.1f req/s\n", round + 1, ours.back().requestsPerSecond,
-                    theirs.back().requestsPerSecond);
+        std::printf("%s round %d: ours %.1f req/s, nginx %.1f req/s\n", qPrintable(benchCase.name), round + 1,
+                    ours.back().requestsPerSecond, theirs.back().requestsPerSecond);
+        std::fflush(stdout);
     }
     const RenditionCacheCounters after = controller.renditionCounters();
     nginx.terminate();
@@ -177,27 +220,59 @@ int run(const QTemporaryDir& work) {
             values.push_back(round.*field);
         return median(values);
     };
-    const double ourRate = medianOf(ours, &Round::requestsPerSecond);
-    const double nginxRate = medianOf(theirs, &Round::requestsPerSecond);
-    const double ourCpu = medianOf(ours, &Round::cpuMicrosecondsPerRequest);
-    const double nginxCpu = medianOf(theirs, &Round::cpuMicrosecondsPerRequest);
-    std::printf("\n%d assets of %lld bytes, %d connections, %d rounds of %.0f s\n", assetCount,
-                static_cast<long long>(rendition.size()), connections, rounds, secondsPerRound);
-    std::printf("%-6s %10s %8s %14s\n", "side", "req/s", "MB/s", "CPU us/req");
-    std::printf("%-6s %10.1f %8.1f %14.1f\n", "route", ourRate, medianOf(ours, &Round::megabytesPerSecond),
-                ourCpu);
-    std::printf("%-6s %10.1f %8.1f %14.1f\n", "nginx", nginxRate,
-                medianOf(theirs, &Round::megabytesPerSecond), nginxCpu);
-    std::printf("ratio (route / nginx, req/s): %.2f; CPU per request (nginx / route): %.2f\n",
-                nginxRate > 0 ? ourRate / nginxRate : 0.0, ourCpu > 0 ? nginxCpu / ourCpu : 0.0);
-    std::printf("route answers: memory hits %d, disk hits %d, disk misses %d\n",
-                after.memoryHits - before.memoryHits, after.diskHits - before.diskHits,
-                after.diskMisses - before.diskMisses);
+    const Result result{benchCase.name, medianOf(ours, &Round::requestsPerSecond),
+                        medianOf(theirs, &Round::requestsPerSecond),
+                        medianOf(ours, &Round::cpuMicrosecondsPerRequest),
+                        medianOf(theirs, &Round::cpuMicrosecondsPerRequest)};
+    const int answers = after.memoryHits + after.memoryMisses - before.memoryHits - before.memoryMisses;
+    const int fromDisk = after.diskHits - before.diskHits;
+    std::printf("\n%s: %d assets of %lld bytes at %d, %d connections, %d rounds of %.0f s\n",
+                qPrintable(benchCase.name), benchCase.assetCount, static_cast<long long>(rendition.size()),
+                benchCase.edge, connections, rounds, secondsPerRound);
+    // Cores in use: a saturated server is at 1.
+    std::printf("%-6s %10s %8s %14s %8s\n", "side", "req/s", "MB/s", "CPU us/req", "cores");
+    std::printf("%-6s %10.1f %8.1f %14.1f %8.2f\n", "route", result.ourRate,
+                medianOf(ours, &Round::megabytesPerSecond), result.ourCpu,
+                result.ourRate * result.ourCpu / 1e6);
+    std::printf("%-6s %10.1f %8.1f %14.1f %8.2f\n", "nginx", result.nginxRate,
+                medianOf(theirs, &Round::megabytesPerSecond), result.nginxCpu,
+                result.nginxRate * result.nginxCpu / 1e6);
+    // Ratios round by round, each of ours against the nginx round right after it, so that a drift of the
+    // machine's speed between rounds reaches both sides of each ratio.
+    std::vector<double> rateRatios, cpuRatios;
+    for (std::size_t round = 0; round < ours.size(); ++round) {
+        rateRatios.push_back(ours[round].requestsPerSecond / theirs[round].requestsPerSecond);
+        cpuRatios.push_back(ours[round].cpuMicrosecondsPerRequest / theirs[round].cpuMicrosecondsPerRequest);
+    }
+    std::sort(rateRatios.begin(), rateRatios.end());
+    std::sort(cpuRatios.begin(), cpuRatios.end());
+    std::printf("route / nginx, median of the rounds' ratios: req/s %.2f (%.2f-%.2f), CPU per request %.2f "
+                "(%.2f-%.2f)\n",
+                median(rateRatios), rateRatios.front(), rateRatios.back(), median(cpuRatios),
+                cpuRatios.front(), cpuRatios.back());
+    std::printf("route answers: memory hits %d, disk hits %d (%.0f %%), disk misses %d\n\n",
+                after.memoryHits - before.memoryHits, fromDisk,
+                answers > 0 ? 100.0 * fromDisk / answers : 0.0, after.diskMisses - before.diskMisses);
+    std::fflush(stdout);
+    return result;
+}
+
+int run(const QTemporaryDir& work) {
+    const QDir root(work.path());
+    QStringList wanted = QCoreApplication::arguments().mid(1);
+    QList<Result> results;
+    for (const Case& benchCase : allCases)
+        if (wanted.isEmpty() || wanted.contains(benchCase.name))
+            results << runCase(benchCase, root);
+    for (const Result& result : results)
+        std::printf("case=%s ours_rps=%.1f nginx_rps=%.1f ours_cpu_us=%.1f nginx_cpu_us=%.1f\n",
+                    qPrintable(result.name), result.ourRate, result.nginxRate, result.ourCpu,
+                    result.nginxCpu);
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return runRouteBench(argc, argv, run, pinThisProcessToTheServerCpu);
+    return runRouteBench(argc, argv, run, pinThisProcessToItsCpu);
 }

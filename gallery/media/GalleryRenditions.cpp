@@ -3,6 +3,8 @@
 #include "core/async/EventBoundary.h"
 #include "core/logging/Logger.h"
 #include "gallery/media/FlattenedOnWhite.h"
+#include "gallery/media/GifScreenBounds.h"
+#include "gallery/media/PngChunkBounds.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -153,6 +155,9 @@ GalleryRenditions::boundedFallback(std::function<std::optional<QByteArray>()> wo
 
 std::optional<QByteArray> GalleryRenditions::fallbackRendition(const QByteArray& bytes, int edge,
                                                                int quality) {
+    // Before Qt's GIF reader looks at the bytes at all: it may take its screen's memory to tell the size.
+    if (!gifScreenWithin(bytes, sourcePixelLimit))
+        throw std::runtime_error("The picture has too many pixels for a rendition");
     QBuffer source;
     source.setData(bytes);
     source.open(QIODevice::ReadOnly);
@@ -163,6 +168,8 @@ std::optional<QByteArray> GalleryRenditions::fallbackRendition(const QByteArray&
         return std::nullopt;
     if (static_cast<qint64>(stored.width()) * stored.height() > sourcePixelLimit)
         throw std::runtime_error("The picture has too many pixels for a rendition");
+    if (reader.format() == "png" && !pngChunksWithinData(bytes))
+        return std::nullopt;
     // Scaled by the reader, in the stored orientation (it turns the picture upright afterwards): a JPEG
     // is then decoded at a fraction of its size.
     const QSize target = fitted(stored, std::max(1, edge));

@@ -24,6 +24,16 @@ void AssetBytesCache::insert(const QString& key, QByteArray bytes) {
         erase(entries_.begin());
 }
 
+bool AssetBytesCache::insertIfRoom(const QString& key, QByteArray bytes) {
+    const auto found = index_.constFind(key);
+    const bool replaces = found != index_.constEnd();
+    const qint64 freed = replaces ? (*found)->second.size() : 0;
+    if (entryCount() - (replaces ? 1 : 0) + 1 > entryLimit_ || bytes_ - freed + bytes.size() > byteLimit_)
+        return false;
+    insert(key, std::move(bytes));
+    return true;
+}
+
 void AssetBytesCache::clear() {
     entries_.clear();
     index_.clear();

@@ -23,6 +23,10 @@ public:
     // Puts `bytes` last (replacing what `key` held), then drops the oldest entries while over a limit,
     // so bytes larger than the byte limit are not kept at all.
     void insert(const QString& key, QByteArray bytes);
+    // Puts `bytes` last only when they fit beside what is held without dropping anything (replacing
+    // what `key` held counts as room); whether they were put. For renditions read from disk: a show
+    // larger than this layer would otherwise push out, hit by hit, the very entries it asks for next.
+    bool insertIfRoom(const QString& key, QByteArray bytes);
     void clear();
 
     int entryCount() const { return static_cast<int>(entries_.size()); }

@@ -8,11 +8,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <qcoro/qcorofuture.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -31,16 +36,53 @@ void touch(const QString& path) {
     std::filesystem::last_write_time(fsPath(path), std::filesystem::file_time_type::clock::now(), ignored);
 }
 
-std::optional<QByteArray> readKept(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+// The file's own time says when it was last used; a use within this long needs no new time, as the
+// prune's order needs no finer one, and a hit then writes nothing to the disk.
+constexpr auto touchInterval = std::chrono::minutes(1);
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+bool readWhole(int descriptor, char* data, qsizetype size) {
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t read = ::pread(descriptor, data + done, static_cast<size_t>(size - done), done);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return false;
+        done += read;
+    }
+    return true;
+}
+
+// The file's bytes in a kept buffer, read in one go. A file replaced by a rename while it is read is
+// read whole as it was (the open file stays the old one); one changed in place meanwhile changes its
+// times or size and is not served, so a hit is always one whole version of the file.
+std::optional<QByteArray> readKept(const QString& path, RenditionReadBuffers& buffers) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || bytes.isEmpty())
+    const auto closing = qScopeGuard([descriptor] { ::close(descriptor); });
+    struct stat before {};
+    if (::fstat(descriptor, &before) != 0 || !S_ISREG(before.st_mode) || before.st_size <= 0 ||
+        before.st_size > std::numeric_limits<qsizetype>::max() / 2)
         return std::nullopt;
-    file.close();
-    touch(path);
-    return bytes;
+    RenditionReadBuffers::Taken buffer = buffers.take(static_cast<qsizetype>(before.st_size));
+    struct stat after {};
+    if (!readWhole(descriptor, buffer.data, buffer.bytes.size()) || ::fstat(descriptor, &after) != 0 ||
+        !sameFile(before, after))
+        return std::nullopt;
+    const auto modified =
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(before.st_mtim.tv_sec) + std::chrono::nanoseconds(before.st_mtim.tv_nsec)));
+    const auto now = std::chrono::system_clock::now();
+    if (modified > now || now - modified >= touchInterval)
+        ::futimens(descriptor, nullptr);
+    return std::move(buffer.bytes);
 }
 
 bool writeKept(const QString& finalPath, const QString& temporaryPath, const QByteArray& bytes) {
@@ -150,7 +192,8 @@ QCoro::Task<std::optional<QByteArray>> RenditionDiskCache::read(QString itemKey,
     if (!directory)
         co_return std::nullopt;
     const QString path = QDir(*directory).filePath(fileName(itemKey, variant, edge, quality));
-    QFuture<std::optional<QByteArray>> reading = QtConcurrent::run([path] { return readKept(path); });
+    QFuture<std::optional<QByteArray>> reading =
+        QtConcurrent::run([path, buffers = readBuffers_] { return readKept(path, *buffers); });
     std::optional<QByteArray> bytes = co_await reading;
     co_return bytes;
 }

@@ -4,6 +4,7 @@
 #include "core/async/Lifetime.h"
 #include "core/async/SerialChain.h"
 #include "gallery/media/GalleryAssetVariant.h"
+#include "gallery/rendition/RenditionReadBuffers.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,8 +41,9 @@ public:
     RenditionDiskCache(const RenditionDiskCache&) = delete;
     RenditionDiskCache& operator=(const RenditionDiskCache&) = delete;
 
-    // The kept bytes, whose file then counts as just used; none when there is no such file or it cannot
-    // be read.
+    // The kept bytes, whose file then counts as just used (its time is set at most once a minute); none
+    // when there is no such file or it cannot be read whole. The bytes are one whole version of the file,
+    // also when it is replaced meanwhile, in a buffer that later hits reuse once nothing holds it.
     QCoro::Task<std::optional<QByteArray>> read(QString itemKey, GalleryAssetVariant variant, int edge,
                                                 int quality);
     // Whether a new file was written: false when the file is there already (it counts as used) or the
@@ -76,5 +78,7 @@ private:
     // Shared with the running work, which may finish after this cache is gone.
     std::shared_ptr<SerialChain> pruneChain_ = std::make_shared<SerialChain>();
     std::shared_ptr<qint64> bytesSincePrune_ = std::make_shared<qint64>(0);
+    // Shared with the reads, which may finish after this cache is gone.
+    std::shared_ptr<RenditionReadBuffers> readBuffers_ = std::make_shared<RenditionReadBuffers>();
     Lifetime lifetime_;
 };

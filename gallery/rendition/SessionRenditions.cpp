@@ -118,9 +118,12 @@ QCoro::Task<std::optional<QByteArray>> SessionRenditions::renditionFor(GalleryIt
     inFlight_.insert(key, flight);
     const Lifetime::Guard guard = lifetime_.guard();
     std::optional<QByteArray> bytes;
+    bool fromDisk = false;
     try {
-        QCoro::Task<std::optional<QByteArray>> loading = renditionLoad(item, variant, edge, onSource);
-        bytes = co_await std::move(loading);
+        QCoro::Task<Loaded> loading = renditionLoad(item, variant, edge, onSource);
+        Loaded loaded = co_await std::move(loading);
+        bytes = std::move(loaded.bytes);
+        fromDisk = loaded.fromDisk;
     } catch (...) {
         sessionRenditionsLog.warning(QStringLiteral("A rendition could not be made"),
                                      describeCurrentException());
@@ -131,14 +134,20 @@ QCoro::Task<std::optional<QByteArray>> SessionRenditions::renditionFor(GalleryIt
         if (inFlight_.value(key) == flight)
             inFlight_.remove(key);
         // Asked now, not when the request came: a session that ended meanwhile keeps nothing.
-        if (bytes && !bytes->isEmpty() && dependencies_.scope->holdsAnySession())
-            dependencies_.memory->insert(key, *bytes);
+        if (bytes && !bytes->isEmpty() && dependencies_.scope->holdsAnySession()) {
+            // Made anew, a rendition takes the place of the least recently used; read from disk, it is
+            // as quick to read again as what it would push out, so it only takes free room.
+            if (fromDisk)
+                dependencies_.memory->insertIfRoom(key, *bytes);
+            else
+                dependencies_.memory->insert(key, *bytes);
+        }
     }
     flight->done.complete();
     co_return bytes;
 }
 
-QCoro::Task<std::optional<QByteArray>> SessionRenditions::renditionLoad(GalleryItem item,
+QCoro::Task<SessionRenditions::Loaded> SessionRenditions::renditionLoad(GalleryItem item,
                                                                         GalleryAssetVariant variant, int edge,
                                                                         SourceCallback onSource) {
     const Dependencies dependencies = dependencies_;
@@ -150,11 +159,11 @@ QCoro::Task<std::optional<QByteArray>> SessionRenditions::renditionLoad(GalleryI
             dependencies.disk->read(itemKey, variant, edge, quality);
         std::optional<QByteArray> kept = co_await std::move(reading);
         if (!guard.alive())
-            co_return kept;
+            co_return Loaded{std::move(kept), true};
         if (kept) {
             ++counters_.diskHits;
             tell(onSource, "disk");
-            co_return kept;
+            co_return Loaded{std::move(kept), true};
         }
         ++counters_.diskMisses;
     }
@@ -167,15 +176,15 @@ QCoro::Task<std::optional<QByteArray>> SessionRenditions::renditionLoad(GalleryI
     Made made = co_await std::move(making);
     if (made.unavailable) {
         tell(onSource, "unavailable");
-        co_return std::nullopt;
+        co_return Loaded{};
     }
     if (!made.bytes || made.bytes->isEmpty()) {
         tell(onSource, "failed");
-        co_return std::nullopt;
+        co_return Loaded{};
     }
     if (guard.alive() && dependencies.scope->holdsOutgoingSession())
         runGuarded(keepOnDisk(dependencies.disk, *made.bytes, itemKey, variant, edge, quality),
                    sessionRenditionsLog, QStringLiteral("Keeping a rendition on disk failed"));
     tell(onSource, "generated");
-    co_return std::move(made.bytes);
+    co_return Loaded{std::move(made.bytes), false};
 }

@@ -23,7 +23,8 @@ class RenditionSessionScope;
 // The renditions a source serves: from memory, else joined to the same rendition being made, else from
 // the disk cache (only for an outgoing session), else made by the host or the program's own encoder, or
 // for a photo-library asset by the library. What is made is kept in memory while a session exists and
-// written to disk while an outgoing session exists, both asked once the rendition is there.
+// written to disk while an outgoing session exists, both asked once the rendition is there; what comes
+// from disk goes into memory only where there is room without dropping another entry.
 class SessionRenditions {
 public:
     struct Dependencies {
@@ -72,9 +73,14 @@ public:
 
 private:
     struct Flight;
+    // A rendition and whether it came from the disk cache.
+    struct Loaded {
+        std::optional<QByteArray> bytes;
+        bool fromDisk = false;
+    };
 
-    QCoro::Task<std::optional<QByteArray>> renditionLoad(GalleryItem item, GalleryAssetVariant variant,
-                                                         int edge, SourceCallback onSource);
+    QCoro::Task<Loaded> renditionLoad(GalleryItem item, GalleryAssetVariant variant, int edge,
+                                      SourceCallback onSource);
 
     Dependencies dependencies_;
     RenditionCacheCounters counters_;

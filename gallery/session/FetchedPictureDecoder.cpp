@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QSize>
+#include <algorithm>
 
 namespace {
 
@@ -40,13 +41,17 @@ std::optional<QImage> FetchedPictureDecoder::decode(const QByteArray& jpeg) {
 }
 
 std::optional<QImage> FetchedPictureDecoder::decode(const QByteArray& jpeg, QSize within) {
+    return decode(jpeg, within, maxSide);
+}
+
+std::optional<QImage> FetchedPictureDecoder::decode(const QByteArray& jpeg, QSize within, int longestSide) {
     QBuffer buffer;
     buffer.setData(jpeg);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     readAsJpeg(reader);
     const QSize stored = reader.size();
-    if (!reader.canRead() || !withinBounds(stored))
+    if (!reader.canRead() || !withinBounds(stored) || std::max(stored.width(), stored.height()) > longestSide)
         return std::nullopt;
     if (const QSize box = fittingBox(within); box.isValid()) {
         const QSize fitted = stored.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));

@@ -20,4 +20,7 @@ public:
     // The same, scaled while it is decoded so that it fits into `within` (keeping its proportions, never
     // enlarged); a size without width and height decodes the picture whole.
     static std::optional<QImage> decode(const QByteArray& jpeg, QSize within);
+    // The same for a picture asked for at an edge: a longer side above `longestSide` is refused too,
+    // since no honest source answers more than it was asked for.
+    static std::optional<QImage> decode(const QByteArray& jpeg, QSize within, int longestSide);
 };

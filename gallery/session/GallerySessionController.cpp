@@ -4,6 +4,7 @@
 #include "core/window/AppWindowActions.h"
 #include "gallery/session/ByteSizeText.h"
 #include "gallery/session/PresentationCommand.h"
+#include "gallery/session/ReceiverReport.h"
 #include "gallery/session/SessionBearer.h"
 #include "gallery/session/SessionLogText.h"
 #include "gallery/session/SessionPages.h"
@@ -16,16 +17,6 @@ namespace {
 
 constexpr int maxItemsOffset = 1'000'000;
 constexpr int maxItemsLimit = 500;
-
-// The flag of a report: its boolean, or the held value when absent or null.
-bool reportFlag(const Json& report, const char* key, bool held) {
-    const auto found = report.find(key);
-    if (found == report.end() || found->is_null())
-        return held;
-    if (!found->is_boolean())
-        throw JsonFormatError(std::string("Expected a boolean for \"") + key + "\"");
-    return found->get<bool>();
-}
 
 } // namespace
 
@@ -244,19 +235,12 @@ void GallerySessionController::applyReceiverState(const Json& report) {
     const std::optional<OutgoingGallerySession>& held = state().outgoing;
     if (!held)
         return;
-    if (!report.is_object())
-        throw JsonFormatError("Expected an object for the receiver state");
-    const Json* stateObject = &report;
-    if (const auto found = report.find("state"); found != report.end() && !found->is_null()) {
-        if (!found->is_object())
-            throw JsonFormatError("Expected an object for \"state\"");
-        stateObject = &*found;
-    }
     // Read whole before anything changes, so a malformed report is refused without effect.
-    const PresentationState read =
-        PresentationState::fromJson(*stateObject, static_cast<int>(held->items.size()));
-    const bool canSourceControl = reportFlag(report, "canSourceControl", held->canSourceControl);
-    const bool shuffleReady = reportFlag(report, "shuffleReady", held->shuffleReady);
+    const ReceiverReport received = ReceiverReport::fromJson(report, static_cast<int>(held->items.size()),
+                                                             held->canSourceControl, held->shuffleReady);
+    const PresentationState& read = received.state;
+    const bool canSourceControl = received.canSourceControl;
+    const bool shuffleReady = received.shuffleReady;
 
     // The display answered, whatever its report says: it is reachable, and the give-up is off.
     if (!held->remoteReachable) {

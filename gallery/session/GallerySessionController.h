@@ -224,6 +224,13 @@ public:
     }
     // Raised on every change of the play order and every release, so that work for an older order stops.
     int orderGeneration() const { return presentation_.orderGeneration(); }
+    // Raised by every run of the display's neighbour prefetch and every change of the play order, so
+    // that a prefetch stops once another started or the order it mapped through is gone.
+    int neighbourPrefetchGeneration() const { return neighbourPrefetchRuns_ + orderGeneration(); }
+    int raiseNeighbourPrefetchGeneration() {
+        ++neighbourPrefetchRuns_;
+        return neighbourPrefetchGeneration();
+    }
     // Publishes whether the source answers; an answer also disarms the give-up once every peer answers.
     void setSourceReachable(bool reachable) { health_.setSourceReachable(reachable); }
     // Sends the show's state to the source; its answer (or its silence) sets the source's reachability.
@@ -363,6 +370,8 @@ private:
     OutgoingSessionStart outgoing_;
     LocalSessionShow local_;
     SessionEnder ender_;
+    // The display's neighbour prefetches started so far.
+    int neighbourPrefetchRuns_ = 0;
     // The served pictures' way to tell that the controller is gone when they are made.
     Lifetime lifetime_;
 };

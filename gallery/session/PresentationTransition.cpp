@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace {
@@ -48,6 +49,18 @@ int jumpTarget(const PresentationState& state, int count, const Json& command, c
     if (itemIndex != command.end() && itemIndex->is_number_integer())
         return std::min(positionOfItem(state, clampedIndex(*jsonToInt64(*itemIndex), count)), count - 1);
     return clampedIndex(jsonToInt64(value).value_or(0), count);
+}
+
+// The revision after a change. It stops at the top of the int range rather than wrapping: the source
+// drops every report whose revision is below the one it holds, and would drop every later one.
+int raisedRevision(int revision) {
+    return revision < std::numeric_limits<int>::max() ? revision + 1 : revision;
+}
+
+// The order's revision after a change of the play order: it is only compared for a change, so past the
+// top of the int range it starts again from the bottom.
+int raisedOrderRevision(int revision) {
+    return static_cast<int>(static_cast<unsigned>(revision) + 1U);
 }
 
 int intervalValue(const Json& value) {
@@ -107,9 +120,9 @@ std::optional<PresentationState> PresentationTransition::afterCommand(const Pres
             next.currentIndex = clampedIndex(shown, count);
         }
         next.shuffle = wanted;
-        next.orderRevision += 1;
+        next.orderRevision = raisedOrderRevision(state.orderRevision);
     }
-    next.revision += 1;
+    next.revision = raisedRevision(state.revision);
     return next;
 }
 
@@ -121,7 +134,7 @@ PresentationState PresentationTransition::initialShuffle(const PresentationState
     shuffled.shuffleOrder = newOrder(itemCount);
     shuffled.shuffle = true;
     shuffled.currentIndex = 0;
-    shuffled.revision += 1;
-    shuffled.orderRevision += 1;
+    shuffled.revision = raisedRevision(state.revision);
+    shuffled.orderRevision = raisedOrderRevision(state.orderRevision);
     return shuffled;
 }

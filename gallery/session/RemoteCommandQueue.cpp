@@ -2,6 +2,7 @@
 
 #include "core/json/SaturatingNumber.h"
 #include "core/settings/SlideshowTransitionType.h"
+#include "gallery/session/ReceiverReport.h"
 #include "network/clients/ApiClient.h"
 #include "network/clients/ApiClients.h"
 #include "network/clients/ApiUrls.h"
@@ -43,17 +44,6 @@ int remoteItemAt(const PresentationState& state, int position) {
     if (state.shuffle && position < state.shuffleOrder.size())
         return state.shuffleOrder[position];
     return position;
-}
-
-// A refusal's body when it is the display's error object, which carries its state.
-std::optional<Json> refusalBody(const HttpStatusError& error) {
-    try {
-        Json body = parseJson(error.response().body);
-        if (body.is_object())
-            return body;
-    } catch (const JsonFormatError&) {
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -226,7 +216,7 @@ QCoro::Task<> RemoteCommandQueue::sendRemoteCommand(QString action, Json value,
         answer = reply.is_null() ? Json::object() : reply;
     } catch (const HttpStatusError& refused) {
         // A refusal is no outage: its body holds the display's state and whether it may be steered.
-        answer = refusalBody(refused);
+        answer = ReceiverReport::refusalBody(refused.response().body);
         answered = answer.has_value();
     } catch (const HttpClientError&) {
         answered = false;

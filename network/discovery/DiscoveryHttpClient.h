@@ -14,7 +14,7 @@
 // device from the body). An answer counts only when it names the fingerprint the caller expected and
 // the certificate of the very connection that carried it; anything else gives nothing. Neither request
 // throws. The server state and the settings are read at call time.
-class ApiClients;
+struct ApiClients;
 class EndpointFingerprintCache;
 class NetworkLogNotifier;
 class ServerService;

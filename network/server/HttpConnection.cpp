@@ -25,6 +25,21 @@ constexpr std::int64_t maxDrainBytes = 1024 * 1024;
 // megabytes, and the small requests of a running show (health, commands) would wait behind them.
 constexpr qint64 outputChunkBytes = 64 * 1024;
 constexpr qint64 outputHighWaterBytes = 64 * 1024;
+// Parts of an answer at least this long are handed to the socket as slices of the answer rather than
+// copied into a piece of their own.
+constexpr qint64 outputSliceBytes = 16 * 1024;
+
+// Bytes [offset, offset + length) of `whole`, sharing its memory and keeping it alive: the socket then
+// holds the slice without copying it. Such a slice has no terminating zero of its own; the socket reads
+// it by its length only.
+QByteArray sharedSlice(QByteArray whole, qsizetype offset, qsizetype length) {
+    if (offset == 0 && length == whole.size())
+        return whole;
+    QByteArray::DataPointer shared = std::move(whole.data_ptr());
+    shared.setBegin(shared.data() + offset);
+    shared.size = length;
+    return QByteArray(std::move(shared));
+}
 
 HttpConnection* connectionOf(http_parser* parser) {
     return static_cast<HttpConnection*>(parser->data);
@@ -460,15 +475,19 @@ void HttpConnection::pumpOutput() {
         return;
     while (!output_.empty() &&
            socket_->bytesToWrite() + socket_->encryptedBytesToWrite() < outputHighWaterBytes) {
-        // One piece of up to a chunk, taken across answers, so that a head and a small body go out in
-        // one TLS record.
+        // One piece of up to a chunk. A large part of an answer goes as a slice of the answer's own
+        // memory, which the socket keeps a share of until it is encrypted: no copy. Small parts are
+        // gathered across answers, so that a head and a small body go out in one TLS record.
         QByteArray piece;
         while (!output_.empty() && piece.size() < outputChunkBytes) {
             const OutputPiece& front = output_.front();
-            const qsizetype length =
-                std::min<qsizetype>(outputChunkBytes - piece.size(), front.bytes.size() - outputOffset_);
-            if (piece.isEmpty() && length == front.bytes.size())
-                piece = front.bytes;
+            const qsizetype remaining = front.bytes.size() - outputOffset_;
+            const qsizetype length = std::min<qsizetype>(outputChunkBytes - piece.size(), remaining);
+            const bool large = length >= outputSliceBytes;
+            if (large && !piece.isEmpty())
+                break;
+            if (piece.isEmpty() && (large || length == front.bytes.size()))
+                piece = sharedSlice(front.bytes, outputOffset_, length);
             else
                 piece.append(front.bytes.constData() + outputOffset_, length);
             outputOffset_ += length;
@@ -479,6 +498,8 @@ void HttpConnection::pumpOutput() {
                 output_.pop_front();
                 outputOffset_ = 0;
             }
+            if (large)
+                break;
         }
         socket_->write(piece);
     }

@@ -252,15 +252,18 @@ TEST_F(FirstFrame, aPortInUseBecomesTheSnackBarAndStartUpGoesOn) {
     start();
 
     EXPECT_FALSE(root_.container().get(serverProvider).state().has_value());
-    ASSERT_EQ(view_.errors.size(), 1);
-    EXPECT_FALSE(view_.errors.front().isEmpty());
+    // The user reads the warning in the program's language with the port to change; the server's own
+    // reason goes to the log.
+    EXPECT_EQ(view_.errors, QStringList{u"Server Error · Port "_s + QString::number(occupant.serverPort())});
     const auto warning =
         std::find_if(logs.records().begin(), logs.records().end(), [](const LogRecord& record) {
             return record.message == u"Could not start the server"_s;
         });
     ASSERT_NE(warning, logs.records().end());
     EXPECT_EQ(warning->loggerName, u"Server"_s);
-    EXPECT_TRUE(warning->error == view_.errors.front());
+    ASSERT_TRUE(warning->error.has_value());
+    EXPECT_TRUE(warning->error->contains(QString::number(occupant.serverPort())))
+        << warning->error->toStdString();
     EXPECT_TRUE(DesktopEventChannel::instance().hasListener());
     EXPECT_TRUE(root_.container().get(homeStartedProvider).state());
 }

@@ -82,6 +82,39 @@ TEST(FallbackRendition, turnsThePictureUprightAndGivesNoneForWhatItCannotDecode)
     EXPECT_EQ(testimages::sizeOf(*GalleryRenditions::fallbackRendition(png, 300, 75)), QSize(300, 150));
 }
 
+// libpng allocates and clears what a chunk's length declares before it reads the chunk.
+TEST(FallbackRendition, givesNoneForAPngWhoseChunksReachPastItsBytes) {
+    const QByteArray png = testimages::encode(testimages::halves(60, 40), "png");
+    const QByteArray claiming =
+        png.left(png.size() - 12) + QByteArray("\x40\x00\x00\x00tEXtComment", 15) + png.right(12);
+    EXPECT_EQ(testimages::sizeOf(*GalleryRenditions::fallbackRendition(png, 256, 75)), QSize(60, 40));
+    EXPECT_EQ(GalleryRenditions::fallbackRendition(claiming, 256, 75), std::nullopt);
+    EXPECT_EQ(GalleryRenditions::fallbackRendition(png.left(png.size() - 30), 256, 75), std::nullopt);
+}
+
+// Qt's GIF reader paints the frames on the whole logical screen, without the reader's allocation limit.
+TEST(FallbackRendition, refusesAGifWhoseScreenIsBeyondTheLimits) {
+    // One white pixel on a screen of one.
+    QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                   ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                   35);
+    ASSERT_TRUE(GalleryRenditions::fallbackRendition(gif, 256, 75));
+    // A screen of 16000 x 16000, a quarter of a billion pixels.
+    gif[6] = char(0x80);
+    gif[7] = char(0x3E);
+    gif[8] = char(0x80);
+    gif[9] = char(0x3E);
+    EXPECT_THROW(GalleryRenditions::fallbackRendition(gif, 256, 75), std::runtime_error);
+    // An empty screen, and the pixel placed at 7999, 7999: Qt takes the frame's extent for the screen.
+    for (const int at : {6, 7, 8, 9})
+        gif[at] = 0;
+    for (const int at : {20, 22}) {
+        gif[at] = char(0x3F);
+        gif[at + 1] = char(0x1F);
+    }
+    EXPECT_THROW(GalleryRenditions::fallbackRendition(gif, 256, 75), std::runtime_error);
+}
+
 TEST(FallbackRendition, putsTransparentPartsOnWhite) {
     QImage clear(200, 100, QImage::Format_ARGB32);
     clear.fill(Qt::transparent);

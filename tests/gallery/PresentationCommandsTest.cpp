@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -221,6 +222,28 @@ TEST(PresentationTransitionTable, eachCommandMovesTheShowWithinItsItems) {
         expected.revision += 1;
         EXPECT_EQ(*next, expected) << c.name << ": index " << next->currentIndex;
     }
+}
+
+// A display's revisions rise with every command; at the top of the int range the revision stays there (the
+// source drops a report below the revision it holds, so a wrapped one would end every later report), and
+// the order's revision, only compared for a change, starts again from the bottom.
+TEST(PresentationTransitionRevisions, stayWithinTheIntRangeAtItsTop) {
+    PresentationState start = showAt(2);
+    start.revision = std::numeric_limits<int>::max();
+    start.orderRevision = std::numeric_limits<int>::max();
+    const std::optional<PresentationState> moved =
+        PresentationTransition::afterCommand(start, 10, Json::parse(R"({"action":"next"})"), true, backwards);
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(moved->revision, std::numeric_limits<int>::max());
+    EXPECT_EQ(moved->orderRevision, std::numeric_limits<int>::max());
+    const std::optional<PresentationState> shuffled = PresentationTransition::afterCommand(
+        start, 10, Json::parse(R"({"action":"shuffle","value":true})"), true, backwards);
+    ASSERT_TRUE(shuffled.has_value());
+    EXPECT_EQ(shuffled->revision, std::numeric_limits<int>::max());
+    EXPECT_EQ(shuffled->orderRevision, std::numeric_limits<int>::min());
+    const PresentationState initial = PresentationTransition::initialShuffle(start, 5, true, backwards);
+    EXPECT_EQ(initial.revision, std::numeric_limits<int>::max());
+    EXPECT_EQ(initial.orderRevision, std::numeric_limits<int>::min());
 }
 
 TEST(PresentationTransitionInitialShuffle, shufflesFromTheFirstItemOnlyWhenAskedWithTwoOrMore) {

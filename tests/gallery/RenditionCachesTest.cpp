@@ -1,5 +1,6 @@
 #include "gallery/rendition/AssetBytesCache.h"
 #include "gallery/rendition/RenditionDiskCache.h"
+#include "gallery/rendition/RenditionReadBuffers.h"
 
 #include "support/EventLoopWait.h"
 #include "support/FakeClock.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -57,6 +60,80 @@ TEST(AssetBytesCache, holdsAtMost120EntriesByDefault) {
     EXPECT_EQ(cache.entryCount(), 120);
     EXPECT_FALSE(cache.contains(QStringLiteral("4")));
     EXPECT_TRUE(cache.contains(QStringLiteral("5")));
+}
+
+TEST(AssetBytesCache, insertIfRoomTakesOnlyRoomThatDropsNothing) {
+    struct Case {
+        const char* name;
+        QList<std::pair<QString, QByteArray>> held;
+        QString key;
+        QByteArray bytes;
+        bool taken;
+    };
+    // Limits: 3 entries, 10 bytes.
+    const Case cases[] = {
+        {"room for both", {{"a", "111"}}, "b", "2222", true},
+        {"exactly the byte limit", {{"a", "111"}}, "b", "2222222", true},
+        {"one byte over", {{"a", "111"}}, "b", "22222222", false},
+        {"an entry too many", {{"a", "1"}, {"b", "2"}, {"c", "3"}}, "d", "4", false},
+        {"replacing its own key counts as room",
+         {{"a", "1"}, {"b", "2"}, {"c", "3333"}},
+         "c",
+         "33333333",
+         true},
+        {"larger than the limit alone", {}, "a", QByteArray(11, 'x'), false},
+    };
+    for (const Case& c : cases) {
+        AssetBytesCache cache(3, 10);
+        for (const auto& [key, bytes] : c.held)
+            cache.insert(key, bytes);
+        EXPECT_EQ(cache.insertIfRoom(c.key, c.bytes), c.taken) << c.name;
+        // Whatever the answer, nothing that was held is dropped.
+        for (const auto& [key, bytes] : c.held)
+            EXPECT_TRUE(cache.contains(key)) << c.name;
+        EXPECT_EQ(cache.find(c.key) == c.bytes, c.taken) << c.name;
+    }
+}
+
+TEST(RenditionReadBuffers, aBufferIsFilledAgainOnlyOnceNothingHoldsIt) {
+    RenditionReadBuffers buffers(4 * mebibyte);
+    RenditionReadBuffers::Taken first = buffers.take(mebibyte);
+    std::fill_n(first.data, mebibyte, 'a');
+    const char* firstMemory = first.bytes.constData();
+    QByteArray served = first.bytes;
+    first = {};
+
+    // Held: the next hit gets other memory, and the held bytes stay as they were.
+    RenditionReadBuffers::Taken second = buffers.take(mebibyte);
+    EXPECT_NE(second.bytes.constData(), firstMemory);
+    std::fill_n(second.data, mebibyte, 'b');
+    EXPECT_EQ(served, QByteArray(mebibyte, 'a'));
+    EXPECT_EQ(buffers.keptCount(), 2);
+
+    // Let go: its memory serves again, at a smaller size too.
+    served = {};
+    const RenditionReadBuffers::Taken third = buffers.take(mebibyte / 2);
+    EXPECT_EQ(third.bytes.constData(), firstMemory);
+    EXPECT_EQ(third.bytes.size(), mebibyte / 2);
+    EXPECT_EQ(buffers.keptCount(), 2);
+}
+
+TEST(RenditionReadBuffers, buffersInUseAreForgottenToStayWithinTheKeptBytes) {
+    RenditionReadBuffers buffers(2 * mebibyte);
+    const RenditionReadBuffers::Taken a = buffers.take(mebibyte);
+    const RenditionReadBuffers::Taken b = buffers.take(mebibyte);
+    EXPECT_EQ(buffers.keptCount(), 2);
+    // Both in use: a third one takes the place of those in use, which stay valid for their holders.
+    std::fill_n(a.data, mebibyte, 'a');
+    const RenditionReadBuffers::Taken c = buffers.take(mebibyte);
+    std::fill_n(c.data, mebibyte, 'c');
+    EXPECT_EQ(a.bytes, QByteArray(mebibyte, 'a'));
+    EXPECT_LE(buffers.keptCount(), 2);
+    // Larger than every kept buffer together: one of its own, and the kept ones stay.
+    const int kept = buffers.keptCount();
+    const RenditionReadBuffers::Taken huge = buffers.take(3 * mebibyte);
+    EXPECT_EQ(huge.bytes.size(), 3 * mebibyte);
+    EXPECT_EQ(buffers.keptCount(), kept);
 }
 
 class RenditionDiskCacheTest : public ::testing::Test {
@@ -117,6 +194,42 @@ TEST_F(RenditionDiskCacheTest, writesOnceUnderATemporaryNameAndAReadTouchesTheFi
               QByteArray("jpeg bytes"));
     EXPECT_GT(modified(path), before + 30min);
     EXPECT_EQ(test::waitFor(cache.read(key, GalleryAssetVariant::Display, 2560, 85)), std::nullopt);
+}
+
+TEST_F(RenditionDiskCacheTest, aReadSetsTheFilesTimeAtMostOnceAMinute) {
+    const QString key = QStringLiteral("asset:T");
+    ASSERT_TRUE(test::waitFor(cache.write("bytes", key, GalleryAssetVariant::Display, 1920, 85)));
+    const QString path = finalPath(key, GalleryAssetVariant::Display, 1920, 85);
+    for (const auto& [age, touched] : {std::pair{30s, false}, std::pair{50s, false}, std::pair{61s, true}}) {
+        const auto then = std::filesystem::file_time_type::clock::now() - age;
+        std::filesystem::last_write_time(path.toStdString(), then);
+        ASSERT_TRUE(test::waitFor(cache.read(key, GalleryAssetVariant::Display, 1920, 85)));
+        EXPECT_EQ(modified(path) > then + 10s, touched) << age.count();
+    }
+}
+
+TEST_F(RenditionDiskCacheTest, aFileReplacedWhileItsBytesAreServedGivesEachReaderOneWholeVersion) {
+    const QString key = QStringLiteral("asset:R");
+    const QByteArray old(3 * mebibyte, 'o');
+    ASSERT_TRUE(test::waitFor(cache.write(old, key, GalleryAssetVariant::Display, 3840, 85)));
+    const QString path = finalPath(key, GalleryAssetVariant::Display, 3840, 85);
+    // Still being sent to one display while another asks for the same rendition.
+    const std::optional<QByteArray> sending =
+        test::waitFor(cache.read(key, GalleryAssetVariant::Display, 3840, 85));
+    ASSERT_EQ(sending, old);
+
+    // Replaced the way every writer of the folder replaces a file: a new file renamed over it, here of
+    // the same size and of another size.
+    for (const QByteArray& next : {QByteArray(3 * mebibyte, 'n'), QByteArray(2 * mebibyte + 7, 'm')}) {
+        const QString temporary = path + QStringLiteral(".1_1.tmp");
+        QFile file(temporary);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(next), next.size());
+        file.close();
+        ASSERT_EQ(::rename(temporary.toLocal8Bit().constData(), path.toLocal8Bit().constData()), 0);
+        EXPECT_EQ(test::waitFor(cache.read(key, GalleryAssetVariant::Display, 3840, 85)), next);
+        EXPECT_EQ(*sending, old);
+    }
 }
 
 TEST_F(RenditionDiskCacheTest, withoutACacheDirectoryNothingIsReadOrWritten) {

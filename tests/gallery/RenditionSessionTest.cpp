@@ -195,6 +195,53 @@ TEST_F(SessionRenditionsTest, anOutgoingSessionKeepsRenditionsOnDiskForTheNextSe
     EXPECT_EQ(renditions.counters(), (RenditionCacheCounters{0, 3, 1, 1}));
 }
 
+TEST_F(SessionRenditionsTest, aRenditionFromDiskTakesOnlyFreeRoomInMemoryWhereAMadeOneTakesAnyRoom) {
+    // Room for two renditions of these sizes.
+    AssetBytesCache small(AssetBytesCache::entryLimit, 20);
+    SessionRenditions sized{
+        SessionRenditions::Dependencies{&small, &disk, &makers, &access, library.get(), &scope}};
+    const auto request = [&](const QString& name, int edge) {
+        auto asked = std::make_shared<Request>();
+        runSessionRequest(sized, sessionPhotoFile(photos.filePath(name)), GalleryAssetVariant::Display, edge,
+                          asked);
+        return asked;
+    };
+    const auto memoryKey = [&](const QString& name, int edge) {
+        return SessionRenditions::memoryKey(scope.scope, sessionPhotoFile(photos.filePath(name)).key(),
+                                            GalleryAssetVariant::Display, edge);
+    };
+    for (const QString& name : {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")})
+        testimages::writeFile(photos.path(), name, "source");
+    // An earlier session left three renditions on disk.
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        ASSERT_TRUE(test::waitFor(disk.write(QByteArray(9, name[0]),
+                                             sessionPhotoFile(photos.filePath(QLatin1String(name))).key(),
+                                             GalleryAssetVariant::Display, 1920, 85)));
+
+    // The first two fit; the third finds no room and leaves both in place.
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        const auto hit = request(QLatin1String(name), 1920);
+        ASSERT_TRUE(finished(hit));
+        EXPECT_EQ(hit->sources, QStringList{QStringLiteral("disk")}) << name;
+        EXPECT_EQ(*hit->result, QByteArray(9, name[0])) << name;
+    }
+    EXPECT_TRUE(small.contains(memoryKey(QStringLiteral("a.jpg"), 1920)));
+    EXPECT_TRUE(small.contains(memoryKey(QStringLiteral("b.jpg"), 1920)));
+    EXPECT_FALSE(small.contains(memoryKey(QStringLiteral("c.jpg"), 1920)));
+    const auto again = request(QStringLiteral("c.jpg"), 1920);
+    ASSERT_TRUE(finished(again));
+    EXPECT_EQ(again->sources, QStringList{QStringLiteral("disk")});
+
+    // A rendition made anew still takes the place of the least recently used one.
+    const auto made = request(QStringLiteral("c.jpg"), 2560);
+    answerHeld(ChannelReply::success(QByteArray(9, 'n')));
+    ASSERT_TRUE(finished(made));
+    EXPECT_EQ(made->sources, QStringList{QStringLiteral("generated")});
+    EXPECT_TRUE(small.contains(memoryKey(QStringLiteral("c.jpg"), 2560)));
+    EXPECT_FALSE(small.contains(memoryKey(QStringLiteral("a.jpg"), 1920)));
+    EXPECT_TRUE(small.contains(memoryKey(QStringLiteral("b.jpg"), 1920)));
+}
+
 TEST_F(SessionRenditionsTest, aSessionEndedWhileTheRenditionIsMadeKeepsNothing) {
     const auto request = start(sessionPhotoFile(photo), GalleryAssetVariant::Display, 1920);
     ASSERT_TRUE(processEventsUntil([&] { return !held.empty(); }));

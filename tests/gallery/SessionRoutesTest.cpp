@@ -5,10 +5,16 @@
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
+#include "gallery/rendition/RenditionDiskCache.h"
+#include "gallery/rendition/SessionRenditions.h"
+
+#include <QDir>
+#include <QStandardPaths>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 
 using namespace std::chrono_literals;
 
@@ -161,6 +167,49 @@ TEST_F(SessionRoutes, assetsAreJpegRenditionsOfTheAskedSize) {
     EXPECT_TRUE(sent[2].startsWith(QStringLiteral("[Gallery] SEND display@1920 "))) << sent[2].toStdString();
     EXPECT_TRUE(sent[2].endsWith(QStringLiteral(" KB \"two.jpg\""))) << sent[2].toStdString();
     EXPECT_EQ(world_.source.controller().counters().sentCount, 3);
+}
+
+TEST_F(SessionRoutes, aRenditionReplacedOnDiskIsServedWholeAsTheOldOrTheNewFile) {
+    const auto pattern = [](qsizetype size, int step) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * step) >> 8);
+        return bytes;
+    };
+    const QList<GalleryItem> items = threeItems();
+    const QDir kept(QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+                        .filePath(RenditionDiskCache::directoryName));
+    ASSERT_TRUE(kept.mkpath(QStringLiteral(".")));
+    const QString path = kept.filePath(RenditionDiskCache::fileName(
+        items[0].key(), GalleryAssetVariant::Display, 1920, SessionRenditions::displayQuality));
+    const auto replace = [&](const QByteArray& bytes) {
+        const QString temporary = path + QStringLiteral(".1_1.tmp");
+        QFile file(temporary);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+        ASSERT_EQ(::rename(temporary.toLocal8Bit().constData(), path.toLocal8Bit().constData()), 0);
+    };
+    const auto ask = [&](const OutgoingGallerySession& session) {
+        return world_.sendAsDisplay(
+            "GET",
+            sessionRoutePath(session, QStringLiteral("/assets/") + session.assets[0].first +
+                                          QStringLiteral("?variant=display&edge=1920")),
+            session.token);
+    };
+
+    // Each session asks once: its memory holds nothing yet, so each answer is read from the file as it
+    // is then, while the answers before it may still be held by the server.
+    const QByteArray versions[] = {pattern(3 * 1024 * 1024, 7), pattern(3 * 1024 * 1024, 13),
+                                   pattern(1024 * 1024 + 5, 3)};
+    for (const QByteArray& version : versions) {
+        replace(version);
+        const HttpResponse response = ask(world_.startOutgoing(items));
+        ASSERT_EQ(response.status, 200);
+        EXPECT_EQ(response.body.size(), version.size());
+        EXPECT_TRUE(response.body == version);
+    }
+    EXPECT_EQ(world_.source.controller().renditionCounters().diskHits, 3);
 }
 
 TEST_F(SessionRoutes, anAssetRequestThatCannotBeServedSaysWhy) {

@@ -3,6 +3,7 @@
 #include "host/GalleryRenditionError.h"
 #include "host/GalleryRenditionPlan.h"
 #include "host/JpegEndOfImage.h"
+#include "host/JpegRenditionPipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -119,6 +121,79 @@ TEST_F(GalleryRenditionTest, qualityIsHonouredAndClampedToOneThroughHundred) {
     EXPECT_EQ(createGalleryRendition(path, 400, 150), highest);
 }
 
+// --- the banded pipeline ------------------------------------------------------------------------------
+
+// The rendition as the whole-frame path makes it with Qt alone: the reader decodes the frame at the plan's
+// size, a smooth drawing mirrors, flips and scales it, a plain drawing gives it its quarter turn, the
+// colours go to sRGB and Qt's writer encodes it.
+QByteArray wholeFrameRendition(const QByteArray& jpeg, qint64 maxEdge, int quality) {
+    QBuffer device;
+    device.setData(jpeg);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device);
+    const QSize stored = reader.size();
+    const GalleryRenditionPlan plan = *planGalleryRendition(stored, maxEdge, true);
+    const QImageIOHandler::Transformations transformation = reader.transformation();
+    reader.setAutoTransform(false);
+    if (plan.readerScaledSize.isValid())
+        reader.setScaledSize(plan.readerScaledSize);
+    const QImage frame = reader.read();
+    const auto draw = [](QSize size, const QImage& source, const QTransform& transform, bool smooth) {
+        QImage target(size, QImage::Format_RGB32);
+        QPainter painter(&target);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        painter.setTransform(transform);
+        painter.drawImage(0, 0, source);
+        return target;
+    };
+    const auto mirrorAndFlip = transformation & ~QImageIOHandler::TransformationRotate90;
+    QImage pixels = frame;
+    if (mirrorAndFlip != QImageIOHandler::TransformationNone || plan.output != frame.size())
+        pixels = draw(plan.output, frame, mirroredAndScaled(mirrorAndFlip, frame.size(), plan.output), true);
+    if (transformation & QImageIOHandler::TransformationRotate90)
+        pixels =
+            draw(plan.output.transposed(), pixels, QTransform(0, 1, -1, 0, plan.output.height(), 0), false);
+    pixels.setColorSpace(frame.colorSpace());
+    if (frame.colorSpace().isValid() && frame.colorSpace() != QColorSpace(QColorSpace::SRgb))
+        pixels.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    const QImage bare(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
+                      pixels.format());
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    QImageWriter writer(&out, "jpeg");
+    writer.setQuality(quality);
+    writer.write(bare);
+    return bytes;
+}
+
+TEST_F(GalleryRenditionTest, theBandedPipelineGivesTheWholeFramePathsFileForEveryOrientationAndScale) {
+    QImage wideGamut = detailed(640, 480);
+    wideGamut.setColorSpace(QColorSpace::DisplayP3);
+    struct Source {
+        const char* name;
+        QByteArray jpeg;
+    };
+    const Source sources[] = {{"plain", encode(detailed(640, 480), "jpeg", 92)},
+                              {"display-p3", encode(wideGamut, "jpeg", 92)},
+                              // libjpeg's scaled sizes round up where the plan rounds down.
+                              {"odd-sized", encode(detailed(643, 481), "jpeg", 92)}};
+    for (const Source& source : sources) {
+        for (const int orientation : {1, 2, 3, 4, 5, 6, 7, 8}) {
+            const QByteArray jpeg = withExifOrientation(source.jpeg, orientation);
+            const QString path = write(QStringLiteral("photo.jpg"), jpeg);
+            // Full-size decode and a slight scale, a half-size decode without scale, with a scale, an
+            // eighth.
+            for (const qint64 edge : {qint64(600), qint64(320), qint64(300), qint64(70)}) {
+                const QByteArray made = createGalleryRendition(path, edge, 85);
+                EXPECT_TRUE(made == wholeFrameRendition(jpeg, edge, 85))
+                    << source.name << " orientation " << orientation << " edge " << edge;
+            }
+        }
+    }
+}
+
 // --- output form -------------------------------------------------------------------------------------
 
 TEST_F(GalleryRenditionTest, carriesNoMetadataOfTheSource) {
@@ -212,6 +287,37 @@ TEST_F(GalleryRenditionTest, failuresMapToTheirCases) {
     EXPECT_EQ(failureOf([&] { createGalleryRendition(truncated, 3840, 85); }), Case::decodeFailed);
     EXPECT_NE(failureOf([&] { createGalleryRendition(cutInHeader, 256, 85); }), std::nullopt);
     EXPECT_EQ(failureOf([&] { createGalleryRendition(huge, 256, 85); }), Case::decodeFailed);
+}
+
+// Qt's GIF reader paints the frames on the whole logical screen, past the reader's allocation limit.
+TEST_F(GalleryRenditionTest, refusesAGifWhoseScreenIsBeyondTheSourceLimit) {
+    QByteArray gif = twoFrameGif();
+    const QString small = write(QStringLiteral("small.gif"), gif);
+    // A screen of 8000 x 8000: 64 million pixels around frames of a few.
+    gif[6] = char(0x40);
+    gif[7] = char(0x1F);
+    gif[8] = char(0x40);
+    gif[9] = char(0x1F);
+    const QString wide = write(QStringLiteral("wide.gif"), gif);
+
+    EXPECT_EQ(failureOf([&] { createGalleryRendition(small, 256, 85); }), std::nullopt);
+    EXPECT_EQ(failureOf([&] { createGalleryRendition(wide, 256, 85); }), Case::decodeFailed);
+}
+
+// libpng allocates and clears what a chunk's length declares before it reads the chunk: a few hundred
+// bytes must not cost gigabytes, and a cut-off PNG is no picture.
+TEST_F(GalleryRenditionTest, refusesAPngWhoseChunksReachPastItsBytes) {
+    const QByteArray png = encode(detailed(60, 40), "png");
+    const QString whole = write(QStringLiteral("whole.png"), png);
+    // A text chunk that claims a gigabyte, before the end chunk.
+    const QString claiming =
+        write(QStringLiteral("claiming.png"),
+              png.left(png.size() - 12) + QByteArray("\x40\x00\x00\x00tEXtComment", 15) + png.right(12));
+    const QString cut = write(QStringLiteral("cut.png"), png.left(png.size() - 30));
+
+    EXPECT_EQ(decoded(createGalleryRendition(whole, 256, 85)).size(), QSize(60, 40));
+    EXPECT_EQ(failureOf([&] { createGalleryRendition(claiming, 256, 85); }), Case::decodeFailed);
+    EXPECT_EQ(failureOf([&] { createGalleryRendition(cut, 256, 85); }), Case::decodeFailed);
 }
 
 TEST_F(GalleryRenditionTest, dataAfterTheEndOfImageIsNoTruncation) {

@@ -19,6 +19,9 @@ void visitShown(QQuickItem* item, const std::function<void(QQuickItem*)>& visit)
         visitShown(child, visit);
 }
 
+// An Image's status once its picture is there (Image.Ready).
+constexpr int imageReady = 1;
+
 } // namespace
 
 ShowLabDriver::ShowLabDriver(QQuickView& window, ScriptedFileDialog& dialog, QObject* parent)
@@ -71,6 +74,11 @@ void ShowLabDriver::report() {
         page_ = page;
         LabConsole::emitLine(QStringLiteral("page ") + page);
     }
+    const QString photo = photoOnScreen();
+    if (photo != photo_) {
+        photo_ = photo;
+        LabConsole::emitLine(QStringLiteral("photo ") + photo);
+    }
 }
 
 QString ShowLabDriver::tilesOnScreen() const {
@@ -82,6 +90,22 @@ QString ShowLabDriver::tilesOnScreen() const {
                 (item->property("paired").toBool() ? QStringLiteral("paired") : QStringLiteral("unpaired")));
     });
     return tiles.join(QLatin1Char(';'));
+}
+
+QString ShowLabDriver::photoOnScreen() const {
+    QQuickItem* photo = nullptr;
+    visitShown(window_.contentItem(), [&](QQuickItem* item) {
+        if (!photo && item->objectName() == QLatin1String("slidePhoto") &&
+            item->property("status").toInt() == imageReady && item->opacity() > 0)
+            photo = item;
+    });
+    const QQuickItem* position = find(QStringLiteral("playerPosition"));
+    if (!photo || !position)
+        return {};
+    return QStringLiteral("%1x%2 at %3")
+        .arg(photo->implicitWidth())
+        .arg(photo->implicitHeight())
+        .arg(position->property("text").toString());
 }
 
 QQuickItem* ShowLabDriver::find(const QString& objectName) const {

@@ -12,7 +12,8 @@ class ScriptedFileDialog;
 // Uses the program's window as a user would, on the lab's commands: "pick <file>..." adds the files
 // through the selection card's add button and the file dialog, "tap <title>" taps the show tab's tile
 // of that title. It reports what is on screen as it changes: "tiles <title>|<paired or unpaired>;...",
-// "selection <the card's title>" and "page <the page on top's name>".
+// "selection <the card's title>", "page <the page on top's name>" and "photo <width>x<height> at
+// <the player's position>" for the slide's photo once its picture is on screen.
 class ShowLabDriver : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ public:
 private:
     void report();
     QString tilesOnScreen() const;
+    QString photoOnScreen() const;
     QQuickItem* find(const QString& objectName) const;
     void click(QQuickItem* item);
 
@@ -33,4 +35,5 @@ private:
     QString tiles_;
     QString selection_;
     QString page_;
+    QString photo_;
 };

@@ -477,3 +477,43 @@ TEST_F(HeldSessionPictures, aPictureThatEveryViewGaveUpStopsDownloading) {
 }
 
 } // namespace
+
+// A source that answers more than it was asked for: the display takes no picture larger than the edge
+// it asked at (the snapped display edge, or the thumbnail's 256), however small the bytes.
+TEST_F(HeldSessionPictures, aPictureLargerThanTheEdgeItWasAskedAtTakesTheBrokenImagePath) {
+    GalleryImageProvider gallery(dependencies());
+    const auto serving = [this](int width, int height) {
+        const QByteArray jpeg = testimages::encode(testimages::halves(width, height));
+        fake_.answer = [jpeg](const ServerRequest&) {
+            return ServerResponse::bytes(200, "image/jpeg", jpeg);
+        };
+    };
+    const struct {
+        const char* what;
+        QSize served;
+        const char* variant;
+        QSize asked;
+        bool taken;
+    } cases[] = {
+        {"a display picture within the edge its size snaps to", {1280, 640}, "display", {640, 640}, true},
+        {"a display picture past that edge", {1400, 700}, "display", {640, 640}, false},
+        {"a larger edge asked for", {1400, 700}, "display", {1500, 1500}, true},
+        {"a thumbnail of 256", {256, 128}, "thumbnail", {120, 120}, true},
+        {"a thumbnail past 256", {300, 150}, "thumbnail", {120, 120}, false},
+    };
+    for (const auto& c : cases) {
+        serving(c.served.width(), c.served.height());
+        // Each case its own picture, so that none comes from the memory of the one before.
+        IncomingGallerySession session = *display().state().incoming;
+        const QString assetId = newOpaqueId();
+        session.items = {SessionItemRef{assetId}};
+        display().publishState(display().state().withIncoming(session));
+        const Answer answer = Asked(gallery, sessionUrl(sessionId_, c.variant, assetId), c.asked).answer();
+        EXPECT_EQ(!answer.image.isNull(), c.taken) << c.what << ": " << answer.error.toStdString();
+        if (c.taken) {
+            EXPECT_LE(std::max(answer.image.width(), answer.image.height()),
+                      std::max(c.asked.width(), c.asked.height()))
+                << c.what;
+        }
+    }
+}

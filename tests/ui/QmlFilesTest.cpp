@@ -9,6 +9,7 @@
 #include "core/state/ProviderContainer.h"
 #include "network/server/ServerProvider.h"
 #include "support/EventLoopWait.h"
+#include "support/FakeClock.h"
 #include "support/FakePreferenceStore.h"
 #include "support/FakeUiLanguage.h"
 #include "support/QtWarningCapture.h"
@@ -24,11 +25,10 @@
 #include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/RootApp.h"
-#include "ui/session/LocalPlayerPlaceholderController.h"
-#include "ui/session/RemoteControlPlaceholderController.h"
-#include "ui/session/RemotePlayerPlaceholderController.h"
+#include "ui/session/RemoteControlPageController.h"
 #include "ui/show/ShowTabController.h"
 #include "ui/show/ShowTabDependencies.h"
+#include "ui/slideshow/SlideshowPlayerController.h"
 
 #include <gtest/gtest.h>
 
@@ -100,17 +100,16 @@ protected:
     // The pushed pages' controllers, each of its page's type and made for the test, as the navigator
     // hands them over.
     PairingRequestPageController pairingRequest_{{}, FavoriteDevice{}};
-    RemoteControlPlaceholderController remoteControl_{{}};
-    RemotePlayerPlaceholderController remotePlayer_{{}};
-    LocalPlayerPlaceholderController localPlayer_{{}};
+    std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
+    RemoteControlPageController remoteControl_{{.page = {}, .clock = clock_, .snackBars = {}}};
+    SlideshowPlayerController player_{{.page = {}, .clock = clock_, .window = {}}};
     PhotoPreviewController preview_{showTabDependencies(container_).preview, {}, 0, QRectF()};
     PhotoInfo photoInfo_{QStringLiteral("photo.jpg"), QString()};
     // What a view is given before it completes; a view not listed gets nothing.
     const std::map<QString, QVariantMap> initialProperties_{
         {QStringLiteral(":/Vistrela/PairingRequestPage.qml"), withController(&pairingRequest_)},
-        {QStringLiteral(":/Vistrela/RemoteControlPlaceholderPage.qml"), withController(&remoteControl_)},
-        {QStringLiteral(":/Vistrela/RemotePlayerPlaceholderPage.qml"), withController(&remotePlayer_)},
-        {QStringLiteral(":/Vistrela/LocalPlayerPlaceholderPage.qml"), withController(&localPlayer_)},
+        {QStringLiteral(":/Vistrela/RemoteControlPage.qml"), withController(&remoteControl_)},
+        {QStringLiteral(":/Vistrela/SlideshowPlayer.qml"), withController(&player_)},
         {QStringLiteral(":/Vistrela/ShowTabPage.qml"), withController(showTab_.get())},
         {QStringLiteral(":/Vistrela/SelectionPanel.qml"), withController(showTab_->selection())},
         {QStringLiteral(":/Vistrela/SelectionPanelHeader.qml"), withController(showTab_->selection())},

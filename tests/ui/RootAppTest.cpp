@@ -7,9 +7,11 @@
 #include "core/settings/SettingsProvider.h"
 #include "core/state/ProviderContainer.h"
 #include "support/EventLoopWait.h"
+#include "support/FakeAppWindow.h"
 #include "support/FakeClock.h"
 #include "support/FakePreferenceStore.h"
 #include "support/FakeUiLanguage.h"
+#include "support/QtWarningCapture.h"
 #include "support/WaitFor.h"
 #include "ui/kit/KitProviders.h"
 #include "ui/root/AppTheme.h"
@@ -172,6 +174,33 @@ TEST_F(RootAppTest, theRootViewMirrorsItsPagesByTheReadingDirection) {
     EXPECT_TRUE(pageStack->property("mirrored").toBool());
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     EXPECT_FALSE(pageStack->property("mirrored").toBool());
+}
+
+// The host's window outlives the program's root: at the end the root unloads its view before the theme
+// and the navigator that its bindings read go, so the quit leaves no QML error behind.
+TEST_F(RootAppTest, theRootUnloadsItsViewBeforeWhatItsBindingsReadGoes) {
+    class ViewWindow : public FakeAppWindow {
+    public:
+        void setRootView(const QUrl& source) override { view.setSource(source); }
+        QWindow* qtWindow() override { return &view; }
+        QQuickView view;
+    } window;
+    auto root = std::make_unique<RootApp>(RootApp::Dependencies{
+        container_.read(settingsProvider), std::nullopt, container_.read(appNavigatorProvider),
+        container_.read(pageNavigatorProvider), container_.read(dialogHostProvider),
+        container_.read(snackBarsProvider), nullptr, nullptr});
+    ASSERT_EQ(root->show(&window), &window.view);
+    ASSERT_EQ(window.view.status(), QQuickView::Ready)
+        << window.view.errors().value(0).toString().toStdString();
+    window.view.show();
+    container_.get(appNavigatorProvider).showErrorSnackBar(QStringLiteral("Port in use"));
+    QCoreApplication::processEvents();
+
+    QtWarningCapture warnings;
+    root.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.view.rootObject(), nullptr);
+    EXPECT_EQ(warnings.take(), QStringList());
 }
 
 } // namespace

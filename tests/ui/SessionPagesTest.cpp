@@ -1,200 +1,405 @@
+#include "core/async/ClockProvider.h"
 #include "core/navigator/AppNavigator.h"
 #include "core/navigator/AppNavigatorProvider.h"
+#include "core/platform/PlatformServices.h"
 #include "core/settings/PersistenceProvider.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/settings/SettingsProvider.h"
 #include "core/state/ProviderContainer.h"
 #include "gallery/fixtures/SessionWorld.h"
+#include "gallery/fixtures/TestImages.h"
+#include "gallery/library/GalleryLibraryNotifier.h"
+#include "gallery/library/GalleryLibraryProvider.h"
+#include "gallery/media/GalleryMediaProviders.h"
 #include "gallery/session/GallerySessionProvider.h"
-#include "i18n/DeviceTypeNames.h"
 #include "i18n/LocaleSettings.h"
 #include "support/EventLoopWait.h"
+#include "support/FakeAppWindow.h"
+#include "support/FakeClock.h"
 #include "support/FakePreferenceStore.h"
+#include "support/FakeSessionStartPage.h"
 #include "support/FakeUiLanguage.h"
 #include "support/QtWarningCapture.h"
 #include "support/WaitFor.h"
+#include "ui/fixtures/InstallationWindow.h"
+#include "ui/gallery/GalleryImageProvider.h"
+#include "ui/kit/DialogHost.h"
 #include "ui/kit/KitProviders.h"
 #include "ui/kit/PageNavigator.h"
 #include "ui/kit/SnackBars.h"
 #include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/RootApp.h"
-#include "ui/session/LocalPlayerPlaceholderController.h"
 #include "ui/session/NavigatorSessionPages.h"
-#include "ui/session/RemoteControlPlaceholderController.h"
-#include "ui/session/RemotePlayerPlaceholderController.h"
+#include "ui/session/RemoteControlPageController.h"
+#include "ui/slideshow/SlideshowPlayerController.h"
 
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTest>
 
 namespace {
 
+using namespace std::chrono_literals;
 using Page = SessionPages::Page;
 
-// The program's root view, offscreen, with its session pages on the display's and the source's real
-// session controllers: two installations on loopback that end each other's shows for real.
+// The player and the remote control on the display's and the source's real root views, offscreen, over
+// two installations on loopback that run their shows for real. Their time stands still unless a test
+// moves it, so that no poll or autoplay steps in between.
 class SessionPagesTest : public ::testing::Test {
 protected:
-    SessionPagesTest() {
-        QmlThemeSingleton::setInstance(&root_.theme());
-        QmlNavigatorSingleton::setInstance(&root_.navigatorView());
-        window_.setResizeMode(QQuickView::SizeRootObjectToView);
-        window_.resize(820, 680);
-        window_.setSource(QUrl(QStringLiteral("qrc:/Vistrela/RootView.qml")));
-    }
+    SessionPagesTest() { PlatformServices::instance().registerAppWindow(&appWindow_); }
     ~SessionPagesTest() override {
-        displayPages_.detach();
-        sourcePages_.detach();
+        world_.source.pages->closeAll();
+        world_.display.pages->closeAll();
+        PlatformServices::instance().registerAppWindow(nullptr);
     }
 
-    void attach(NavigatorSessionPages& pages, SessionWorld::Side& side) {
-        pages.attach({
-            .pages = container_.read(pageNavigatorProvider),
-            .window = &window_,
-            .sessions = side.installation->container().read(gallerySessionProvider),
-            .snackBars = container_.read(snackBarsProvider),
-        });
+    // Three photos of one colour each.
+    QList<GalleryItem> photos() {
+        QList<GalleryItem> items;
+        const Qt::GlobalColor colours[] = {Qt::red, Qt::green, Qt::blue};
+        for (int index = 0; index < 3; ++index) {
+            QImage image(320, 200, QImage::Format_RGB32);
+            image.fill(colours[index]);
+            items.append(
+                world_.fileItem(QStringLiteral("photo-%1.jpg").arg(index), testimages::encode(image)));
+        }
+        return items;
     }
 
-    // The display shows an incoming session of three photos, the source sends it.
-    OutgoingGallerySession startShow() {
-        const OutgoingGallerySession outgoing = world_.startOutgoing(
-            {world_.fileItem(QStringLiteral("a.jpg"), "a"), world_.fileItem(QStringLiteral("b.jpg"), "b"),
-             world_.fileItem(QStringLiteral("c.jpg"), "c")});
-        world_.startIncoming(outgoing);
-        return outgoing;
+    // The show from the source, as a user starts it, until the display plays it with its whole list.
+    void startShow() {
+        const Device display = world_.pair();
+        test::waitFor(
+            source().startOutgoingSession(std::make_shared<FakeSessionStartPage>(), photos(), display));
+        ASSERT_TRUE(processEventsUntil([&] {
+            const std::optional<OutgoingGallerySession>& outgoing = source().state().outgoing;
+            const std::optional<IncomingGallerySession>& incoming = this->display().state().incoming;
+            return outgoing && outgoing->phase == QLatin1String("ready") && outgoing->canSourceControl &&
+                   incoming && incoming->items.size() == incoming->itemCount;
+        }));
     }
 
-    // A local show of three photos on the source's installation, checking its photos.
-    LocalGallerySession startLocalShow() {
+    // A local show of the three photos on the source's installation, ready to play.
+    void startLocalShow() {
         LocalGallerySession local;
         local.sessionId = QStringLiteral("00112233445566778899aabbccddeeff");
-        local.items = {world_.fileItem(QStringLiteral("a.jpg"), "a"),
-                       world_.fileItem(QStringLiteral("b.jpg"), "b"),
-                       world_.fileItem(QStringLiteral("c.jpg"), "c")};
+        local.items = photos();
+        local.preparing = false;
+        local.phase = QStringLiteral("ready");
         local.progressTotal = 3;
-        GallerySessionController& sessions = world_.source.controller();
-        sessions.publishState(sessions.state().withLocal(local));
-        return local;
+        local.progressDone = 3;
+        source().publishState(source().state().withLocal(local));
     }
 
-    QQuickItem* shown(const char* objectName) {
-        QQuickItem* item = nullptr;
-        processEventsUntil([&] {
-            item = window_.rootObject()->findChild<QQuickItem*>(QString::fromLatin1(objectName));
-            return item != nullptr;
-        });
-        return item;
-    }
+    GallerySessionController& source() { return world_.source.controller(); }
+    GallerySessionController& display() { return world_.display.controller(); }
 
-    template <class Controller> Controller* controllerOf(QQuickItem* page) {
-        return page ? qobject_cast<Controller*>(page->property("controller").value<QObject*>()) : nullptr;
-    }
-
-    PageNavigator& navigator() { return container_.get(pageNavigatorProvider); }
-
-    QQuickItem* stack() { return window_.rootObject()->findChild<QQuickItem*>(QStringLiteral("pageStack")); }
-    bool stackBusy() { return stack()->property("busy").toBool(); }
-
-    SessionWorld world_;
-    ProviderContainer container_{{overrideProvider(
-        persistenceProvider, std::make_shared<PersistenceService>(std::make_shared<FakePreferenceStore>(),
-                                                                  std::make_shared<FakeUiLanguage>()))}};
-    RootApp root_{{container_.read(settingsProvider), std::nullopt, container_.read(appNavigatorProvider),
-                   container_.read(pageNavigatorProvider), container_.read(dialogHostProvider),
-                   container_.read(snackBarsProvider), nullptr, nullptr}};
-    QQuickView window_;
-    NavigatorSessionPages displayPages_;
-    NavigatorSessionPages sourcePages_;
+    std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
+    SessionWorld world_{clock_};
+    FakeAppWindow appWindow_;
+    std::shared_ptr<FakeClock> pageClock_ = std::make_shared<FakeClock>();
+    InstallationWindow displayWindow_{world_.display, pageClock_};
+    InstallationWindow sourceWindow_{world_.source, pageClock_};
 };
 
 TEST_F(SessionPagesTest, mountedWhileItsWindowIsShownWithTheWindowsSizeAndRatio) {
-    startShow();
-    EXPECT_FALSE(displayPages_.isMounted());
-    // Before the view exists a push shows nothing and does not wait.
-    test::waitFor(displayPages_.push(Page::remotePlayer));
-    EXPECT_EQ(navigator().depth(), 1);
+    NavigatorSessionPages& pages = displayWindow_.pages;
+    QQuickView& window = displayWindow_.view;
+    EXPECT_FALSE(pages.isMounted());
+    // Before the window shows, a push shows nothing and does not wait.
+    test::waitFor(pages.push(Page::remotePlayer));
+    EXPECT_EQ(displayWindow_.navigator().depth(), 1);
 
-    attach(displayPages_, world_.display);
-    EXPECT_FALSE(displayPages_.isMounted());
-    window_.show();
-    EXPECT_TRUE(displayPages_.isMounted());
-    EXPECT_EQ(displayPages_.viewSize(), QSizeF(820, 680));
-    window_.resize(1000, 640);
-    EXPECT_EQ(displayPages_.viewSize(), QSizeF(1000, 640));
-    EXPECT_EQ(displayPages_.pixelRatio(), window_.devicePixelRatio());
+    window.show();
+    EXPECT_TRUE(pages.isMounted());
+    EXPECT_EQ(pages.viewSize(), QSizeF(820, 680));
+    window.resize(1000, 640);
+    EXPECT_EQ(pages.viewSize(), QSizeF(1000, 640));
+    EXPECT_EQ(pages.pixelRatio(), window.devicePixelRatio());
 
-    window_.hide();
-    EXPECT_FALSE(displayPages_.isMounted());
-    window_.show();
-    displayPages_.detach();
-    EXPECT_FALSE(displayPages_.isMounted());
+    window.hide();
+    EXPECT_FALSE(pages.isMounted());
+    window.show();
+    pages.detach();
+    EXPECT_FALSE(pages.isMounted());
 }
 
-TEST_F(SessionPagesTest, thePlayersPlaceholderShowsTheSourceAndTheLoadingAndItsPushLastsUntilItCloses) {
+TEST_F(SessionPagesTest,
+       theDisplayShowsTheSourcesPhotosAsTheRemoteControlSteersThemUntilTheSourceEndsTheShow) {
     startShow();
-    attach(displayPages_, world_.display);
-    window_.show();
+    displayWindow_.view.show();
+    sourceWindow_.view.show();
+    QCoro::Task<> remote = sourceWindow_.pages.push(Page::remoteControl);
+    QCoro::Task<> player = displayWindow_.pages.push(Page::remotePlayer);
 
-    QCoro::Task<> pushed = displayPages_.push(Page::remotePlayer);
-    QQuickItem* page = shown("remotePlayerPlaceholderPage");
-    auto* controller = controllerOf<RemotePlayerPlaceholderController>(page);
+    // The display shows the source's first photo, and the source's remote control where it stands.
+    EXPECT_TRUE(displayWindow_.showsColour(Qt::red));
+    EXPECT_EQ(displayWindow_.textOf("playerPosition"), QStringLiteral("1 / 3"));
+    EXPECT_EQ(sourceWindow_.textOf("remoteStatus"), QStringLiteral("1 / 3 • Connected"));
+    EXPECT_EQ(sourceWindow_.textOf("remoteItemName"), QStringLiteral("photo-0.jpg"));
+
+    // The source's "next" brings the second.
+    sourceWindow_.click("remoteNext");
+    EXPECT_TRUE(displayWindow_.showsColour(Qt::green));
+    EXPECT_EQ(displayWindow_.textOf("playerPosition"), QStringLiteral("2 / 3"));
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return sourceWindow_.textOf("remoteStatus") == QStringLiteral("2 / 3 • Connected"); }));
+    EXPECT_EQ(display().state().incoming->remoteNavigationCount, 1);
+
+    // The source ends the show: "End show?", then the player closes without a question.
+    sourceWindow_.click("remoteControlClose");
+    EXPECT_EQ(sourceWindow_.textOf("confirmMessage"),
+              QStringLiteral("The slideshow will close on the receiving device."));
+    sourceWindow_.click("confirmOk");
+    test::waitFor(std::move(remote));
+    test::waitFor(std::move(player));
+    EXPECT_EQ(sourceWindow_.navigator().depth(), 1);
+    EXPECT_EQ(displayWindow_.navigator().depth(), 1);
+    EXPECT_FALSE(source().state().any());
+    EXPECT_FALSE(display().state().any());
+}
+
+TEST_F(SessionPagesTest, thePlayersKeysSteerTheShowAndEscapeLeavesFullScreenBeforeItAsks) {
+    startShow();
+    displayWindow_.view.show();
+    QCoro::Task<> player = displayWindow_.pages.push(Page::remotePlayer);
+    ASSERT_TRUE(displayWindow_.showsColour(Qt::red));
+    auto* controller = displayWindow_.controller<SlideshowPlayerController>("slideshowPlayer");
     ASSERT_NE(controller, nullptr);
-    EXPECT_EQ(controller->sourceName(), QStringLiteral("Alpha"));
-    EXPECT_EQ(shown("remotePlayerPlaceholderStatus")->property("text").toString(), QStringLiteral("0 / 3"));
 
-    GallerySessionController& display = world_.display.controller();
-    IncomingGallerySession loading = *display.state().incoming;
-    loading.items = {SessionItemRef{QStringLiteral("0123456789abcdef0123456789abcdef")},
-                     SessionItemRef{QStringLiteral("fedcba9876543210fedcba9876543210")}};
-    display.publishState(display.state().withIncoming(loading));
-    EXPECT_EQ(shown("remotePlayerPlaceholderStatus")->property("text").toString(), QStringLiteral("2 / 3"));
-    loading.manifestError = QStringLiteral("<b>The photo list could not be loaded</b>");
-    display.publishState(display.state().withIncoming(loading));
-    EXPECT_EQ(controller->errorText(), QStringLiteral("<b>The photo list could not be loaded</b>"));
-    EXPECT_EQ(shown("remotePlayerPlaceholderStatus")->property("textFormat").toInt(), int(Qt::PlainText));
+    // A bar button in use does not take the keys from the player, not even when it has the focus.
+    displayWindow_.shown("playerLoop")->forceActiveFocus();
+    const PresentationState before = display().state().incoming->state;
+    QTest::keyClick(&displayWindow_.view, Qt::Key_Right);
+    EXPECT_EQ(display().state().incoming->state.currentIndex, 1);
+    QTest::keyClick(&displayWindow_.view, Qt::Key_Left);
+    EXPECT_EQ(display().state().incoming->state.currentIndex, 0);
+    QTest::keyClick(&displayWindow_.view, Qt::Key_Space);
+    EXPECT_EQ(display().state().incoming->state.playing, !before.playing);
+    QTest::keyClick(&displayWindow_.view, Qt::Key_Space);
+    EXPECT_EQ(display().state().incoming->state.playing, before.playing);
+    EXPECT_EQ(display().state().incoming->state.loop, before.loop);
 
-    // A return to the first page closes it; the session itself goes on.
-    EXPECT_EQ(navigator().depth(), 2);
-    displayPages_.returnToFirstPage();
-    test::waitFor(std::move(pushed));
-    EXPECT_EQ(navigator().depth(), 1);
-    EXPECT_TRUE(display.state().incoming.has_value());
+    // Into full screen with F11, the Linux desktop's key, and out with Escape, which asks nothing then.
+    if (display().state().incoming->state.fullscreen)
+        QTest::keyClick(&displayWindow_.view, Qt::Key_F11);
+    EXPECT_FALSE(display().state().incoming->state.fullscreen);
+    QTest::keyClick(&displayWindow_.view, Qt::Key_F11);
+    EXPECT_TRUE(display().state().incoming->state.fullscreen);
+    EXPECT_TRUE(
+        processEventsUntil([&] { return displayWindow_.view.windowState() == Qt::WindowFullScreen; }));
+    QTest::keyClick(&displayWindow_.view, Qt::Key_Escape);
+    EXPECT_FALSE(display().state().incoming->state.fullscreen);
+    EXPECT_TRUE(
+        processEventsUntil([&] { return displayWindow_.view.windowState() != Qt::WindowFullScreen; }));
+    EXPECT_FALSE(displayWindow_.isShown("confirmMessage"));
+    // A second one asks; "Cancel" keeps the show.
+    QTest::keyClick(&displayWindow_.view, Qt::Key_Escape);
+    EXPECT_EQ(displayWindow_.textOf("confirmMessage"),
+              QStringLiteral("The active slideshow will close on this device."));
+    displayWindow_.click("confirmCancel");
+    EXPECT_TRUE(processEventsUntil([&] { return !displayWindow_.isShown("confirmMessage"); }));
+    EXPECT_TRUE(display().state().incoming.has_value());
+    EXPECT_EQ(displayWindow_.navigator().depth(), 2);
+
+    // The window leaves full screen by the system's doing: the show hears of it.
+    controller->keyPressed(Qt::Key_F, false);
+    ASSERT_TRUE(
+        processEventsUntil([&] { return displayWindow_.view.windowState() == Qt::WindowFullScreen; }));
+    displayWindow_.view.showNormal();
+    EXPECT_TRUE(processEventsUntil([&] { return !display().state().incoming->state.fullscreen; }));
+
+    displayWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(player));
+}
+
+TEST_F(SessionPagesTest, aLocalShowShowsItsFirstPhotoAndEndsThroughEndShow) {
+    startLocalShow();
+    sourceWindow_.view.show();
+    QCoro::Task<> player = sourceWindow_.pages.push(Page::localPlayer);
+    EXPECT_TRUE(sourceWindow_.showsColour(Qt::red));
+    EXPECT_EQ(sourceWindow_.textOf("playerPosition"), QStringLiteral("1 / 3"));
+
+    // Escape asks the stack to pop: the player asks first.
+    QTest::keyClick(&sourceWindow_.view, Qt::Key_Escape);
+    EXPECT_EQ(sourceWindow_.textOf("confirmMessage"),
+              QStringLiteral("The active slideshow will close on this device."));
+    sourceWindow_.click("confirmOk");
+    test::waitFor(std::move(player));
+    EXPECT_EQ(sourceWindow_.navigator().depth(), 1);
+    EXPECT_FALSE(source().state().any());
+}
+
+TEST_F(SessionPagesTest, thePlayerShowsTheLoadingOfAnIncomingListAndItsFailureWithRetry) {
+    const OutgoingGallerySession outgoing = world_.startOutgoing(photos());
+    IncomingGallerySession incoming = world_.startIncoming(outgoing);
+    displayWindow_.view.show();
+    QCoro::Task<> player = displayWindow_.pages.push(Page::remotePlayer);
+    EXPECT_EQ(displayWindow_.textOf("playerLoadingText"), QStringLiteral("Preparing photos…"));
+    EXPECT_EQ(displayWindow_.textOf("playerLoadedCount"), QStringLiteral("0 / 3"));
+    EXPECT_EQ(displayWindow_.textOf("playerLoadingPercent"), QStringLiteral("0%"));
+    EXPECT_FALSE(displayWindow_.isShown("playerRetry"));
+
+    incoming.items = {SessionItemRef{outgoing.assets[0].first}};
+    incoming.manifestError = QStringLiteral("<b>The photo list could not be loaded</b>");
+    display().publishState(display().state().withIncoming(incoming));
+    EXPECT_EQ(displayWindow_.textOf("playerLoadingText"),
+              QStringLiteral("<b>The photo list could not be loaded</b>"));
+    EXPECT_EQ(displayWindow_.shown("playerLoadingText")->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_EQ(displayWindow_.textOf("playerLoadedCount"), QStringLiteral("1 / 3"));
+
+    // "Retry" pages the list on from the source; the show then plays.
+    displayWindow_.click("playerRetry");
+    EXPECT_TRUE(processEventsUntil([&] { return display().state().incoming->items.size() == 3; }));
+    EXPECT_TRUE(displayWindow_.showsColour(Qt::red));
+
+    displayWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(player));
+    EXPECT_TRUE(display().state().incoming.has_value());
+}
+
+// Dialogs are no pages of the stack: a page whose session ends while one of its dialogs is open takes
+// the dialog along.
+TEST_F(SessionPagesTest, aPageWhoseShowEndsElsewhereClosesWithItsOpenDialog) {
+    startShow();
+    displayWindow_.view.show();
+    QCoro::Task<> player = displayWindow_.pages.push(Page::remotePlayer);
+    ASSERT_TRUE(displayWindow_.showsColour(Qt::red));
+    displayWindow_.click("playerInterval");
+    EXPECT_EQ(displayWindow_.textOf("intervalValue"), QStringLiteral("5"));
+
+    test::waitFor(source().endOutgoingSession(GallerySessionController::EndOutgoing{.rescan = false}));
+    test::waitFor(std::move(player));
+    EXPECT_EQ(displayWindow_.navigator().depth(), 1);
+    EXPECT_TRUE(processEventsUntil([&] { return !displayWindow_.isShown("intervalValue"); }));
+
+    // A push for a session already gone opens nothing.
+    test::waitFor(displayWindow_.pages.push(Page::remotePlayer));
+    EXPECT_EQ(displayWindow_.navigator().depth(), 1);
+}
+
+TEST_F(SessionPagesTest, thePlayersPickersSetTheShowsIntervalAndTransition) {
+    startLocalShow();
+    sourceWindow_.view.show();
+    QCoro::Task<> player = sourceWindow_.pages.push(Page::localPlayer);
+    ASSERT_TRUE(sourceWindow_.showsColour(Qt::red));
+
+    sourceWindow_.click("playerInterval");
+    sourceWindow_.click("intervalIncrease");
+    sourceWindow_.click("intervalIncrease");
+    EXPECT_EQ(sourceWindow_.textOf("intervalValue"), QStringLiteral("7"));
+    sourceWindow_.click("intervalSet");
+    EXPECT_TRUE(processEventsUntil([&] { return source().state().local->state.intervalSeconds == 7; }));
+
+    sourceWindow_.click("playerTransition");
+    sourceWindow_.click("transitionChoice3");
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return source().state().local->state.transitionType == SlideshowTransitionType::Wipe; }));
+
+    sourceWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(player));
+}
+
+TEST_F(SessionPagesTest, theRemoteControlShowsThePreparationOnlyAfterHalfASecondThenItsError) {
+    const OutgoingGallerySession ready = world_.startOutgoing(photos());
+    OutgoingGallerySession preparing = ready;
+    preparing.preparing = true;
+    preparing.phase = QStringLiteral("availability");
+    preparing.progressTotal = 3;
+    preparing.progressDone = 1;
+    source().publishState(source().state().withOutgoing(preparing));
+    sourceWindow_.view.show();
+    QCoro::Task<> remote = sourceWindow_.pages.push(Page::remoteControl);
+    auto* controller = sourceWindow_.controller<RemoteControlPageController>("remoteControlPage");
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->displayName(), QStringLiteral("Bravo"));
+    EXPECT_FALSE(sourceWindow_.isShown("remoteControlRing"));
+    EXPECT_FALSE(sourceWindow_.isShown("remoteControlPreparationText"));
+
+    pageClock_->advance(500ms);
+    EXPECT_EQ(sourceWindow_.textOf("remoteControlPercent"), QStringLiteral("33%"));
+    EXPECT_EQ(sourceWindow_.textOf("remoteControlPreparationText"), QStringLiteral("Preparing photos…"));
+
+    preparing.preparing = false;
+    preparing.phase = QStringLiteral("failed");
+    preparing.error = QStringLiteral("None of the selected photos are available");
+    source().publishState(source().state().withOutgoing(preparing));
+    EXPECT_EQ(sourceWindow_.textOf("remoteControlPreparationText"),
+              QStringLiteral("None of the selected photos are available"));
+    EXPECT_FALSE(sourceWindow_.isShown("remoteControlRing"));
+
+    sourceWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(remote));
+}
+
+TEST_F(SessionPagesTest, theRemoteControlStaysWhileTheDisplayCannotBeToldOfTheEnd) {
+    // A display that went away without a word.
+    world_.display.installation->stop();
+    world_.startOutgoing({world_.fileItem(QStringLiteral("a.jpg"), "a")});
+    sourceWindow_.view.show();
+    QCoro::Task<> remote = sourceWindow_.pages.push(Page::remoteControl);
+    auto* controller = sourceWindow_.controller<RemoteControlPageController>("remoteControlPage");
+    ASSERT_NE(controller, nullptr);
+
+    // Escape asks the stack to pop: the page asks whether to end the show there.
+    EXPECT_FALSE(sourceWindow_.navigator().requestPop());
+    sourceWindow_.click("confirmOk");
+    ASSERT_TRUE(processEventsUntil([&] { return controller->ending(); }));
+    EXPECT_TRUE(processEventsUntil([&] { return !controller->ending(); }));
+
+    EXPECT_EQ(sourceWindow_.navigator().depth(), 2);
+    EXPECT_TRUE(source().state().outgoing.has_value());
+    const SnackBars& bars = sourceWindow_.snackBars();
+    EXPECT_TRUE(bars.errorColors());
+    EXPECT_EQ(bars.message(),
+              QStringLiteral("Could not confirm that the slideshow closed on Bravo. Check the "
+                             "connection and try again."));
+
+    // The show ends here without the display (its give-up, say): the page goes with it.
+    test::waitFor(source().endOutgoingSession(
+        GallerySessionController::EndOutgoing{.notifyDisplay = false, .rescan = false}));
+    test::waitFor(std::move(remote));
+    EXPECT_EQ(sourceWindow_.navigator().depth(), 1);
 }
 
 // The pop answers at once, while the page slides out showing its controller's texts; the controller goes
 // once the stack has let go of the page, and no binding sees it go.
 TEST_F(SessionPagesTest, aClosedPageKeepsItsTextsWhileItSlidesOutAndItsControllerGoesAfter) {
-    startShow();
-    attach(displayPages_, world_.display);
-    window_.show();
-    QCoro::Task<> pushed = displayPages_.push(Page::remotePlayer);
-    const QPointer<QQuickItem> status = shown("remotePlayerPlaceholderStatus");
-    const QPointer<RemotePlayerPlaceholderController> controller =
-        controllerOf<RemotePlayerPlaceholderController>(shown("remotePlayerPlaceholderPage"));
+    const OutgoingGallerySession outgoing = world_.startOutgoing(photos());
+    world_.startIncoming(outgoing);
+    displayWindow_.view.show();
+    QCoro::Task<> pushed = displayWindow_.pages.push(Page::remotePlayer);
+    const QPointer<QQuickItem> loaded = displayWindow_.shown("playerLoadedCount");
+    const QPointer<SlideshowPlayerController> controller =
+        displayWindow_.controller<SlideshowPlayerController>("slideshowPlayer");
     ASSERT_NE(controller, nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return !stackBusy(); }));
+    QQuickItem* stack = displayWindow_.view.rootObject()->findChild<QQuickItem*>(QStringLiteral("pageStack"));
+    const auto busy = [stack] { return stack->property("busy").toBool(); };
+    ASSERT_TRUE(processEventsUntil([&] { return !busy(); }));
     QtWarningCapture messages;
 
-    displayPages_.returnToFirstPage();
+    displayWindow_.pages.returnToFirstPage();
     EXPECT_TRUE(pushed.isReady());
-    ASSERT_TRUE(stackBusy());
+    ASSERT_TRUE(busy());
     QStringList seen;
     bool controllerStayed = true;
     ASSERT_TRUE(processEventsUntil([&] {
-        if (!stackBusy())
+        if (!busy())
             return true;
-        seen.append(status ? status->property("text").toString() : QString());
+        seen.append(loaded ? loaded->property("text").toString() : QString());
         controllerStayed = controllerStayed && !controller.isNull();
         return false;
     }));
     EXPECT_EQ(seen, QStringList(seen.size(), QStringLiteral("0 / 3")));
     EXPECT_TRUE(controllerStayed);
 
-    EXPECT_TRUE(processEventsUntil([&] { return controller.isNull() && status.isNull(); }));
+    EXPECT_TRUE(processEventsUntil([&] { return controller.isNull() && loaded.isNull(); }));
     EXPECT_EQ(messages.take().join(u'\n').toStdString(), "");
     test::waitFor(std::move(pushed));
 }
@@ -203,248 +408,41 @@ TEST_F(SessionPagesTest, aClosedPageKeepsItsTextsWhileItSlidesOutAndItsControlle
 // and its controller too.
 TEST_F(SessionPagesTest, aPageSlidingOutWhenTheViewGoesTakesItsControllerAlong) {
     startLocalShow();
-    attach(sourcePages_, world_.source);
-    window_.show();
-    QCoro::Task<> pushed = sourcePages_.push(Page::localPlayer);
-    const QPointer<LocalPlayerPlaceholderController> controller =
-        controllerOf<LocalPlayerPlaceholderController>(shown("localPlayerPlaceholderPage"));
+    sourceWindow_.view.show();
+    QCoro::Task<> pushed = sourceWindow_.pages.push(Page::localPlayer);
+    const QPointer<SlideshowPlayerController> controller =
+        sourceWindow_.controller<SlideshowPlayerController>("slideshowPlayer");
     ASSERT_NE(controller, nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return !stackBusy(); }));
+    QQuickItem* stack = sourceWindow_.view.rootObject()->findChild<QQuickItem*>(QStringLiteral("pageStack"));
+    ASSERT_TRUE(processEventsUntil([&] { return !stack->property("busy").toBool(); }));
     QtWarningCapture messages;
 
-    sourcePages_.returnToFirstPage();
-    ASSERT_TRUE(stackBusy());
+    sourceWindow_.pages.returnToFirstPage();
+    ASSERT_TRUE(stack->property("busy").toBool());
     EXPECT_FALSE(controller.isNull());
-    window_.setSource(QUrl());
+    sourceWindow_.view.setSource(QUrl());
     EXPECT_TRUE(controller.isNull());
     EXPECT_EQ(messages.take().join(u'\n').toStdString(), "");
     test::waitFor(std::move(pushed));
 }
 
-TEST_F(SessionPagesTest, closingThePlayersPlaceholderEndsTheShowOnBothSides) {
-    startShow();
-    attach(displayPages_, world_.display);
-    window_.show();
-
-    QCoro::Task<> pushed = displayPages_.push(Page::remotePlayer);
-    QQuickItem* close = shown("remotePlayerPlaceholderEnd");
-    ASSERT_NE(close, nullptr);
-    QMetaObject::invokeMethod(close, "clicked");
-    test::waitFor(std::move(pushed));
-
-    EXPECT_EQ(navigator().depth(), 1);
-    EXPECT_FALSE(world_.display.controller().state().any());
-    // The source heard of it.
-    EXPECT_TRUE(processEventsUntil([&] { return !world_.source.controller().state().any(); }));
-}
-
-TEST_F(SessionPagesTest, aPlaceholderClosesItselfOnceItsSessionEndsElsewhere) {
-    startShow();
-    attach(displayPages_, world_.display);
-    window_.show();
-
-    QCoro::Task<> pushed = displayPages_.push(Page::remotePlayer);
-    ASSERT_NE(shown("remotePlayerPlaceholderPage"), nullptr);
-    // The source ends the show; the display's end route does not come back through these pages.
-    test::waitFor(world_.source.controller().endOutgoingSession(GallerySessionController::EndOutgoing{}));
-    test::waitFor(std::move(pushed));
-    EXPECT_EQ(navigator().depth(), 1);
-    EXPECT_FALSE(world_.display.controller().state().any());
-
-    // A push for a session already gone opens nothing.
-    test::waitFor(displayPages_.push(Page::remotePlayer));
-    EXPECT_EQ(navigator().depth(), 1);
-}
-
-TEST_F(SessionPagesTest, theRemoteControlsPlaceholderFollowsThePreparationAndTheDisplay) {
-    const OutgoingGallerySession ready = startShow();
-    GallerySessionController& source = world_.source.controller();
-    OutgoingGallerySession preparing = ready;
-    preparing.preparing = true;
-    preparing.phase = QStringLiteral("availability");
-    preparing.progressTotal = 3;
-    preparing.progressDone = 1;
-    source.publishState(source.state().withOutgoing(preparing));
-    attach(sourcePages_, world_.source);
-    window_.show();
-
-    QCoro::Task<> pushed = sourcePages_.push(Page::remoteControl);
-    QQuickItem* page = shown("remoteControlPlaceholderPage");
-    auto* controller = controllerOf<RemoteControlPlaceholderController>(page);
-    ASSERT_NE(controller, nullptr);
-    EXPECT_EQ(controller->displayName(), QStringLiteral("Bravo"));
-    EXPECT_EQ(shown("remoteControlPlaceholderProgress")->property("text").toString(), QStringLiteral("33%"));
-    EXPECT_EQ(controller->statusText(), QStringLiteral("Preparing photos…"));
-
-    struct Case {
-        const char* what;
-        std::function<void(OutgoingGallerySession&)> change;
-        QString status;
-        bool control;
-    };
-    const std::vector<Case> cases{
-        {"failed", [](OutgoingGallerySession& s) { s.error = QStringLiteral("None of the photos"); },
-         QStringLiteral("None of the photos"), false},
-        {"ready", [](OutgoingGallerySession& s) { s.canSourceControl = true; },
-         QStringLiteral("1 / 3 • Connected"), true},
-        {"unreachable",
-         [](OutgoingGallerySession& s) {
-             s.canSourceControl = true;
-             s.remoteReachable = false;
-         },
-         QStringLiteral("1 / 3 • Reconnecting…"), false},
-        {"not controllable, index past the items",
-         [](OutgoingGallerySession& s) { s.state.currentIndex = 2147483647; },
-         QStringLiteral("3 / 3 • Remote control disabled"), false},
-    };
-    for (const Case& c : cases) {
-        OutgoingGallerySession changed = ready;
-        c.change(changed);
-        source.publishState(source.state().withOutgoing(changed));
-        EXPECT_EQ(shown("remoteControlPlaceholderStatus")->property("text").toString(), c.status) << c.what;
-        EXPECT_EQ(controller->controlAvailable(), c.control) << c.what;
-    }
-
-    sourcePages_.returnToFirstPage();
-    test::waitFor(std::move(pushed));
-}
-
-TEST_F(SessionPagesTest, leavingTheRemoteControlsPlaceholderEndsTheShowOnTheDisplay) {
-    startShow();
-    attach(sourcePages_, world_.source);
-    window_.show();
-
-    QCoro::Task<> pushed = sourcePages_.push(Page::remoteControl);
-    ASSERT_NE(shown("remoteControlPlaceholderPage"), nullptr);
-    // Escape asks the stack to pop: the page takes it as its end.
-    EXPECT_FALSE(navigator().requestPop());
-    test::waitFor(std::move(pushed));
-
-    EXPECT_EQ(navigator().depth(), 1);
-    EXPECT_FALSE(world_.source.controller().state().any());
-    EXPECT_FALSE(world_.display.controller().state().any());
-}
-
-TEST_F(SessionPagesTest, theRemoteControlsPlaceholderStaysWhileTheDisplayCannotBeTold) {
-    // A display that went away without a word.
-    world_.display.installation->stop();
-    world_.startOutgoing({world_.fileItem(QStringLiteral("a.jpg"), "a")});
-    attach(sourcePages_, world_.source);
-    window_.show();
-
-    QCoro::Task<> pushed = sourcePages_.push(Page::remoteControl);
-    QQuickItem* close = shown("remoteControlPlaceholderEnd");
-    auto* controller =
-        controllerOf<RemoteControlPlaceholderController>(shown("remoteControlPlaceholderPage"));
-    ASSERT_NE(controller, nullptr);
-    QMetaObject::invokeMethod(close, "clicked");
-    ASSERT_TRUE(controller->ending());
-    EXPECT_TRUE(processEventsUntil([&] { return !controller->ending(); }));
-
-    EXPECT_EQ(navigator().depth(), 2);
-    EXPECT_TRUE(world_.source.controller().state().outgoing.has_value());
-    const SnackBars& bars = container_.get(snackBarsProvider);
-    EXPECT_TRUE(bars.errorColors());
-    EXPECT_EQ(bars.message(),
-              QStringLiteral("Could not confirm that the slideshow closed on Bravo. Check the "
-                             "connection and try again."));
-
-    // The show ends here without the display (its give-up, say): the page goes with it.
-    test::waitFor(world_.source.controller().endOutgoingSession(
-        GallerySessionController::EndOutgoing{.notifyDisplay = false, .rescan = false}));
-    test::waitFor(std::move(pushed));
-    EXPECT_EQ(navigator().depth(), 1);
-}
-
-TEST_F(SessionPagesTest, theLocalPlayersPlaceholderFollowsTheCheckAndThenTheShow) {
-    const LocalGallerySession preparing = startLocalShow();
-    attach(sourcePages_, world_.source);
-    window_.show();
-
-    QCoro::Task<> pushed = sourcePages_.push(Page::localPlayer);
-    auto* controller = controllerOf<LocalPlayerPlaceholderController>(shown("localPlayerPlaceholderPage"));
-    ASSERT_NE(controller, nullptr);
-    EXPECT_EQ(controller->deviceName(), QStringLiteral("This Device"));
-
-    struct Case {
-        const char* what;
-        std::function<void(LocalGallerySession&)> change;
-        QString status;
-        bool progressShown;
-    };
-    const std::vector<Case> cases{
-        {"checking", [](LocalGallerySession& s) { s.progressDone = 1; },
-         QStringLiteral("Preparing photos…\n1 / 3"), true},
-        {"failed",
-         [](LocalGallerySession& s) {
-             s.preparing = false;
-             s.phase = QStringLiteral("failed");
-             s.error = QStringLiteral("<b>None of the selected photos are available</b>");
-         },
-         QStringLiteral("<b>None of the selected photos are available</b>"), false},
-        {"ready, index past the items",
-         [](LocalGallerySession& s) {
-             s.preparing = false;
-             s.phase = QStringLiteral("ready");
-             s.items.removeLast();
-             s.state.currentIndex = 2147483647;
-         },
-         QStringLiteral("2 / 2"), false},
-    };
-    GallerySessionController& sessions = world_.source.controller();
-    for (const Case& c : cases) {
-        LocalGallerySession changed = preparing;
-        c.change(changed);
-        sessions.publishState(sessions.state().withLocal(changed));
-        QQuickItem* status = shown("localPlayerPlaceholderStatus");
-        EXPECT_EQ(status->property("text").toString(), c.status) << c.what;
-        EXPECT_EQ(status->property("textFormat").toInt(), int(Qt::PlainText)) << c.what;
-        EXPECT_EQ(shown("localPlayerPlaceholderProgress")->isVisible(), c.progressShown) << c.what;
-    }
-
-    // Escape asks the stack to pop: the page takes it as the end of the show.
-    EXPECT_FALSE(navigator().requestPop());
-    test::waitFor(std::move(pushed));
-    EXPECT_EQ(navigator().depth(), 1);
-    EXPECT_FALSE(sessions.state().any());
-}
-
-TEST_F(SessionPagesTest, aPlaceholdersTextsFollowALanguageChangeWhileItIsOpen) {
-    startLocalShow();
-    attach(sourcePages_, world_.source);
-    window_.show();
-    QCoro::Task<> pushed = sourcePages_.push(Page::localPlayer);
-    auto* controller = controllerOf<LocalPlayerPlaceholderController>(shown("localPlayerPlaceholderPage"));
-    ASSERT_NE(controller, nullptr);
+TEST_F(SessionPagesTest, thePlayersTextsFollowALanguageChangeWhileItIsOpen) {
+    const OutgoingGallerySession outgoing = world_.startOutgoing(photos());
+    world_.startIncoming(outgoing);
+    displayWindow_.view.show();
+    QCoro::Task<> pushed = displayWindow_.pages.push(Page::remotePlayer);
 
     const std::pair<AppLocale, QString> cases[] = {
-        {AppLocale::De, QStringLiteral("Fotos werden vorbereitet…\n0 / 3")},
-        {AppLocale::En, QStringLiteral("Preparing photos…\n0 / 3")},
+        {AppLocale::De, QStringLiteral("Fotos werden vorbereitet…")},
+        {AppLocale::En, QStringLiteral("Preparing photos…")},
     };
-    for (const auto& [locale, status] : cases) {
+    for (const auto& [locale, text] : cases) {
         test::waitFor(localeSettings().selectLocale(locale));
-        EXPECT_EQ(shown("localPlayerPlaceholderStatus")->property("text").toString(), status);
-        EXPECT_EQ(controller->deviceName(), deviceTypeDisplayName(DeviceType::ThisDevice));
+        EXPECT_EQ(displayWindow_.textOf("playerLoadingText"), text);
     }
-    EXPECT_EQ(controller->deviceName(), QStringLiteral("This Device"));
 
-    sourcePages_.returnToFirstPage();
+    displayWindow_.pages.returnToFirstPage();
     test::waitFor(std::move(pushed));
-}
-
-TEST_F(SessionPagesTest, closingTheLocalPlayersPlaceholderEndsTheShow) {
-    startLocalShow();
-    attach(sourcePages_, world_.source);
-    window_.show();
-
-    QCoro::Task<> pushed = sourcePages_.push(Page::localPlayer);
-    QQuickItem* close = shown("localPlayerPlaceholderEnd");
-    ASSERT_NE(close, nullptr);
-    QMetaObject::invokeMethod(close, "clicked");
-    test::waitFor(std::move(pushed));
-
-    EXPECT_EQ(navigator().depth(), 1);
-    EXPECT_FALSE(world_.source.controller().state().any());
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
 
 // Two installations of the program, each in a network namespace of its own on a private network that no
 // packet leaves, used through their windows as a user would: the show tab of each lists the other, a
-// tap on the paired tile with photos picked starts the show, and both sides open their pages for it.
+// tap on the paired tile with photos picked starts the show, whose first photo the display's player shows,
+// and the remote control opens here.
 
 namespace {
 
@@ -47,6 +49,19 @@ protected:
 
     static std::optional<QString> waitForLine(LabPeer& peer, const QString& line) {
         return peer.waitFor([&line](const QString& each) { return each == line; });
+    }
+
+    // The player shows the first of the photos, which alone is 4:3, at its position "1 / 3".
+    static std::optional<QString> waitForFirstPhoto(LabPeer& peer) {
+        return peer.waitFor([](const QString& line) {
+            const QStringList words = line.split(u' ');
+            if (words.size() != 6 || words[0] != u"photo"_s || words.mid(2).join(u' ') != u"at 1 / 3"_s)
+                return false;
+            const QStringList size = words[1].split(u'x');
+            const double width = size.value(0).toDouble();
+            const double height = size.value(1).toDouble();
+            return height > 0 && std::abs(width / height - 4.0 / 3.0) < 0.01;
+        });
     }
 
     static std::optional<QString> waitForTile(LabPeer& peer, const QString& tile) {
@@ -88,16 +103,15 @@ TEST_F(ShowTabLab, theShowTabFindsThePairedDisplayAndATapWithPhotosPickedStartsT
         files.append(pictures + u"/photo-%1.jpg"_s.arg(index));
         QFile file(files.last());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(testimages::encode(testimages::halves(640 + 16 * index, 480)));
+        file.write(testimages::encode(testimages::halves(640 + 160 * index, 480)));
     }
     source->send(u"pick "_s + files.join(u' '));
     ASSERT_TRUE(waitForLine(*source, u"selection 3 photos selected"_s)) << source->transcript().toStdString();
 
     source->send(u"tap Bravo"_s);
-    EXPECT_TRUE(waitForLine(*display, u"page remotePlayerPlaceholderPage"_s))
-        << display->transcript().toStdString();
-    EXPECT_TRUE(waitForLine(*source, u"page remoteControlPlaceholderPage"_s))
-        << source->transcript().toStdString();
+    EXPECT_TRUE(waitForLine(*display, u"page slideshowPlayer"_s)) << display->transcript().toStdString();
+    EXPECT_TRUE(waitForFirstPhoto(*display)) << display->transcript().toStdString();
+    EXPECT_TRUE(waitForLine(*source, u"page remoteControlPage"_s)) << source->transcript().toStdString();
 
     source->send(u"quit"_s);
     display->send(u"quit"_s);

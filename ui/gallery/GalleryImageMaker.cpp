@@ -6,6 +6,7 @@
 #include "gallery/media/GalleryItemBytes.h"
 #include "gallery/media/GalleryRenditions.h"
 #include "gallery/media/ThumbnailCache.h"
+#include "gallery/session/DisplayEdge.h"
 #include "gallery/session/FetchedPictureDecoder.h"
 #include "gallery/session/GallerySessionController.h"
 #include "ui/gallery/GalleryImageDelivery.h"
@@ -24,14 +25,24 @@ bool isSessionAssetId(const QString& assetId) {
     return form.matches(assetId);
 }
 
+// The longest side a picture may have: a session's picture no more than it was asked for (its
+// thumbnail edge, or the display edge its size snaps to), anything else within the decoder's bounds.
+int longestSideFor(const GalleryImageRequest& request) {
+    if (request.kind != GalleryImageRequest::Kind::Session)
+        return FetchedPictureDecoder::maxSide;
+    if (request.variant == GalleryAssetVariant::Thumbnail)
+        return thumbnailEdge;
+    return snapDisplayEdge(request.edge(GalleryImageMaker::defaultSessionEdge));
+}
+
 // Decodes on the thread pool, unless the make was given up before its turn came.
-QCoro::Task<std::optional<QImage>> decodeOffThread(QByteArray bytes, QSize within,
+QCoro::Task<std::optional<QImage>> decodeOffThread(QByteArray bytes, QSize within, int longestSide,
                                                    std::shared_ptr<std::atomic<bool>> abandoned) {
-    QFuture<std::optional<QImage>> decoding =
-        QtConcurrent::run([bytes = std::move(bytes), within, abandoned]() -> std::optional<QImage> {
+    QFuture<std::optional<QImage>> decoding = QtConcurrent::run(
+        [bytes = std::move(bytes), within, longestSide, abandoned]() -> std::optional<QImage> {
             if (abandoned->load())
                 return std::nullopt;
-            return FetchedPictureDecoder::decode(bytes, within);
+            return FetchedPictureDecoder::decode(bytes, within, longestSide);
         });
     std::optional<QImage> image = co_await decoding;
     co_return image;
@@ -115,7 +126,8 @@ QCoro::Task<GalleryImageMaker::Made> GalleryImageMaker::make(GalleryImageRequest
         co_return Made{std::nullopt, QStringLiteral("The picture is no longer wanted")};
     if (!bytes || bytes->isEmpty())
         co_return Made{std::nullopt, QStringLiteral("Gallery item is unavailable: ") + request.key};
-    QCoro::Task<std::optional<QImage>> decoding = decodeOffThread(*bytes, request.size, abandoned);
+    QCoro::Task<std::optional<QImage>> decoding =
+        decodeOffThread(*bytes, request.size, longestSideFor(request), abandoned);
     std::optional<QImage> image = co_await std::move(decoding);
     if (!image)
         co_return Made{std::nullopt, QStringLiteral("The picture cannot be decoded")};
@@ -155,8 +167,8 @@ GalleryImageMaker::bytesFor(GalleryImageRequest request, GalleryItem item,
     }
     case GalleryImageRequest::Kind::Session: {
         const std::shared_ptr<GallerySessionController> sessions = dependencies_.sessions.get();
-        QCoro::Task<std::optional<QByteArray>> fetching =
-            sessions->fetchSessionAsset(request.key, request.variant, request.edge(1920), std::move(givenUp));
+        QCoro::Task<std::optional<QByteArray>> fetching = sessions->fetchSessionAsset(
+            request.key, request.variant, request.edge(defaultSessionEdge), std::move(givenUp));
         co_return co_await std::move(fetching);
     }
     }
@@ -173,6 +185,17 @@ std::optional<GalleryItem> GalleryImageMaker::findItem(const QString& key) const
     for (const RecentAlbum& album : library.recentAlbums) {
         if (const auto found = std::find_if(album.orderedItems.begin(), album.orderedItems.end(), matches);
             found != album.orderedItems.end())
+            return *found;
+    }
+    // The items of the show this installation sends or shows, which may have left the selection since.
+    if (!dependencies_.sessions)
+        return std::nullopt;
+    const GallerySessionState& sessions = dependencies_.sessions.get()->state();
+    for (const QList<GalleryItem>* shown : {sessions.outgoing ? &sessions.outgoing->items : nullptr,
+                                            sessions.local ? &sessions.local->items : nullptr}) {
+        if (!shown)
+            continue;
+        if (const auto found = std::find_if(shown->begin(), shown->end(), matches); found != shown->end())
             return *found;
     }
     return std::nullopt;

@@ -46,6 +46,8 @@ public:
     static constexpr int defaultThumbnailEdge = 256;
     // JPEG quality of an item at its shown size.
     static constexpr int previewQuality = 85;
+    // The display edge a session picture is fetched at without a size from the view.
+    static constexpr int defaultSessionEdge = 1920;
     // JPEG quality of the photo preview's large picture.
     static constexpr int largePictureQuality = 82;
 

@@ -10,6 +10,7 @@
 #include "ui/home/HomeScreens.h"
 #include "ui/home/HomeStartedNotifier.h"
 #include "ui/home/HomeTabNotifier.h"
+#include "ui/home/ServerErrorText.h"
 
 #include <QTimer>
 
@@ -18,12 +19,6 @@ namespace {
 const Logger& showTabLogger() {
     static const Logger logger(QStringLiteral("ShowTab"));
     return logger;
-}
-
-// The port the server could not listen on, which the user changes in the network settings: digits
-// as typed there, never grouped.
-QString serverPortText(const TextCatalog& texts, int port) {
-    return texts.network().port() + QLatin1Char(' ') + QString::number(port);
 }
 
 } // namespace
@@ -197,7 +192,6 @@ QCoro::Task<> HomePageController::restartServerOn(Dependencies dependencies, Lif
     showTabLogger().warning(QStringLiteral("Restarting the server failed"), failure);
     if (!alive.alive())
         co_return;
-    const TextCatalog texts = currentTexts();
-    dependencies.navigator->showErrorSnackBar(texts.server().error() + QStringLiteral(" · ") +
-                                              serverPortText(texts, dependencies.settings->state().port));
+    dependencies.navigator->showErrorSnackBar(
+        serverErrorText(currentTexts(), dependencies.settings->state().port));
 }

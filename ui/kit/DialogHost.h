@@ -53,6 +53,7 @@ public:
     // None at once for a dialog that is not open.
     QCoro::Task<Answer> answerOf(int dialogId);
     Q_INVOKABLE bool isOpen(int dialogId) const { return open_.contains(dialogId); }
+    bool anyOpen() const { return !open_.empty(); }
 
     Q_INVOKABLE void answer(int dialogId, const QVariant& value);
     Q_INVOKABLE void dismiss(int dialogId);

@@ -71,6 +71,16 @@ const QHash<QString, char16_t>& Icons::table() {
         {QStringLiteral("clear"), 0xe14c},
         {QStringLiteral("check_box"), 0xe834},
         {QStringLiteral("check_box_outline_blank"), 0xe835},
+        {QStringLiteral("timer"), 0xe425},
+        {QStringLiteral("animation"), 0xe71c},
+        {QStringLiteral("repeat"), 0xe040},
+        {QStringLiteral("shuffle"), 0xe043},
+        {QStringLiteral("fullscreen"), 0xe5d0},
+        {QStringLiteral("fullscreen_exit"), 0xe5d1},
+        {QStringLiteral("skip_previous"), 0xe045},
+        {QStringLiteral("skip_next"), 0xe044},
+        {QStringLiteral("settings_remote"), 0xe8c7},
+        {QStringLiteral("remove"), 0xe15b},
     };
     return icons;
 }

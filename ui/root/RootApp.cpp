@@ -10,7 +10,6 @@
 #include "ui/root/QmlThemeSingleton.h"
 
 #include <QQmlEngine>
-#include <QQuickView>
 #include <QUrl>
 
 RootApp::RootApp(Dependencies dependencies)
@@ -32,6 +31,8 @@ RootApp::RootApp(Dependencies dependencies)
 }
 
 RootApp::~RootApp() {
+    if (view_)
+        view_->setSource(QUrl());
     if (deviceNetworkUi_)
         deviceNetworkUi_->detach();
     navigator_->attach(nullptr);
@@ -44,6 +45,7 @@ QQuickWindow* RootApp::show(AppWindow* window) {
     QmlNavigatorSingleton::setInstance(&navigatorView_);
     auto* view = qobject_cast<QQuickView*>(window->qtWindow());
     if (view) {
+        view_ = view;
         toolkitLanguage_.setEngine(view->engine());
         // The engine owns the provider and deletes it with itself.
         if (!view->engine()->imageProvider(GalleryImageProvider::name))

@@ -7,6 +7,8 @@
 #include "ui/root/QmlNavigatorView.h"
 #include "ui/root/ToolkitLanguage.h"
 
+#include <QPointer>
+#include <QQuickView>
 #include <memory>
 #include <optional>
 
@@ -14,7 +16,6 @@ class AppNavigator;
 class PairingRequestActions;
 class QmlDeviceNetworkUi;
 class AppWindow;
-class QQuickWindow;
 class SettingsNotifier;
 
 // The running program's root view: the theme and the navigator the QML root binds to, in the toolkit's
@@ -42,6 +43,7 @@ public:
     };
 
     explicit RootApp(Dependencies dependencies);
+    // Unloads the view it loaded first: its bindings read the theme and the navigator, which go with it.
     ~RootApp();
 
     RootApp(const RootApp&) = delete;
@@ -62,4 +64,6 @@ private:
     QmlNavigatorView navigatorView_;
     ToolkitLanguage toolkitLanguage_;
     GalleryImageMaker::Dependencies galleryImages_;
+    // The view it loaded into the host's window, which outlives this.
+    QPointer<QQuickView> view_;
 };

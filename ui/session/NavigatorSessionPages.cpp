@@ -1,23 +1,37 @@
 #include "ui/session/NavigatorSessionPages.h"
 
 #include "ui/kit/PageNavigator.h"
-#include "ui/session/LocalPlayerPlaceholderController.h"
-#include "ui/session/RemoteControlPlaceholderController.h"
-#include "ui/session/RemotePlayerPlaceholderController.h"
+#include "ui/session/RemoteControlPageController.h"
+#include "ui/slideshow/QWindowPlayerWindow.h"
+#include "ui/slideshow/SlideshowPlayerController.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
 
 namespace {
 
 std::shared_ptr<SessionPageController> pageControllerFor(SessionPages::Page page,
                                                          const NavigatorSessionPages::Dependencies& parts) {
-    const SessionPageController::Dependencies common{.pages = parts.pages, .sessions = parts.sessions};
+    const SessionPageController::Dependencies common{
+        .pages = parts.pages, .sessions = parts.sessions, .dialogs = parts.dialogs};
+    const std::chrono::milliseconds doubleTap(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     switch (page) {
     case SessionPages::Page::remotePlayer:
-        return std::make_shared<RemotePlayerPlaceholderController>(common);
-    case SessionPages::Page::remoteControl:
-        return std::make_shared<RemoteControlPlaceholderController>(
-            RemoteControlPlaceholderController::Dependencies{.page = common, .snackBars = parts.snackBars});
     case SessionPages::Page::localPlayer:
-        return std::make_shared<LocalPlayerPlaceholderController>(common);
+        return std::make_shared<SlideshowPlayerController>(SlideshowPlayerController::Dependencies{
+            .page = common,
+            .clock = parts.clock,
+            .window = std::make_shared<QWindowPlayerWindow>(parts.window),
+            .incoming = page == SessionPages::Page::remotePlayer,
+            .desktop = true,
+            .doubleTapInterval = doubleTap,
+        });
+    case SessionPages::Page::remoteControl:
+        return std::make_shared<RemoteControlPageController>(
+            RemoteControlPageController::Dependencies{.page = common,
+                                                      .clock = parts.clock,
+                                                      .snackBars = parts.snackBars,
+                                                      .doubleTapInterval = doubleTap});
     }
     return {};
 }
@@ -25,11 +39,10 @@ std::shared_ptr<SessionPageController> pageControllerFor(SessionPages::Page page
 QString sessionPageView(SessionPages::Page page) {
     switch (page) {
     case SessionPages::Page::remotePlayer:
-        return QStringLiteral("RemotePlayerPlaceholderPage.qml");
-    case SessionPages::Page::remoteControl:
-        return QStringLiteral("RemoteControlPlaceholderPage.qml");
     case SessionPages::Page::localPlayer:
-        return QStringLiteral("LocalPlayerPlaceholderPage.qml");
+        return QStringLiteral("SlideshowPlayer.qml");
+    case SessionPages::Page::remoteControl:
+        return QStringLiteral("RemoteControlPage.qml");
     }
     return {};
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+class Clock;
+class DialogHost;
 class GallerySessionController;
 class PageNavigator;
 class SnackBars;
@@ -25,6 +27,10 @@ public:
         std::shared_ptr<GallerySessionController> sessions;
         // A failed end of an outgoing show is reported here.
         std::shared_ptr<SnackBars> snackBars;
+        // The pages' questions and pickers.
+        std::shared_ptr<DialogHost> dialogs;
+        // The player's hide timers, the remote control's delay and the taps' wait for a second one.
+        std::shared_ptr<Clock> clock;
     };
 
     void attach(Dependencies dependencies);

@@ -2,8 +2,19 @@
 
 #include "core/async/EventBoundary.h"
 #include "gallery/session/GallerySessionController.h"
+#include "i18n/CurrentTexts.h"
 #include "i18n/LocaleSettings.h"
 #include "ui/kit/PageNavigator.h"
+
+namespace {
+
+// GCC 12 cannot build a braced map inside a coroutine.
+QVariantMap endQuestion(const QString& message) {
+    return {{QStringLiteral("title"), currentTexts().slideshow().endQuestion()},
+            {QStringLiteral("message"), message}};
+}
+
+} // namespace
 
 SessionPageController::SessionPageController(Dependencies dependencies, QObject* parent)
     : QObject(parent)
@@ -11,6 +22,8 @@ SessionPageController::SessionPageController(Dependencies dependencies, QObject*
     // The pages' texts are read in the current language: they follow a change while the page is open.
     connect(&localeSettings(), &LocaleSettings::catalogChanged, this, &SessionPageController::sessionChanged);
 }
+
+SessionPageController::~SessionPageController() = default;
 
 bool SessionPageController::takeSession() {
     sessionId_ = follow(std::nullopt);
@@ -34,29 +47,85 @@ void SessionPageController::showOn(int pageId) {
 }
 
 void SessionPageController::end() {
-    if (ending_ || gone_)
+    if (!live() || asking_ || !mayAskToEnd())
         return;
-    setEnding(true);
-    runGuarded(endAndClose(shared_from_this()), Logger(QStringLiteral("GallerySession")),
-               QStringLiteral("Ending the show from its page"));
+    runGuarded(
+        [](std::shared_ptr<SessionPageController> self) -> QCoro::Task<> {
+            QCoro::Task<bool> ending = self->askAndEnd(self);
+            co_await std::move(ending);
+        }(shared_from_this()),
+        Logger(QStringLiteral("GallerySession")), QStringLiteral("Ending the show from its page"));
 }
 
-QCoro::Task<> SessionPageController::endAndClose(std::shared_ptr<SessionPageController> self) {
+QCoro::Task<bool> SessionPageController::confirmEnd() {
+    if (!live() || asking_ || !mayAskToEnd())
+        co_return false;
+    QCoro::Task<bool> ending = askAndEnd(shared_from_this());
+    co_return co_await std::move(ending);
+}
+
+// Holds the controller until the end has run, also when its page closes on the way.
+QCoro::Task<bool> SessionPageController::askAndEnd(std::shared_ptr<SessionPageController> self) {
     Q_UNUSED(self);
+    asking_ = true;
+    const QString message = endQuestionMessage();
+    DialogHost::Answer answer;
+    try {
+        QCoro::Task<DialogHost::Answer> asking =
+            showDialog(QStringLiteral("ConfirmDialog.qml"), endQuestion(message));
+        answer = co_await std::move(asking);
+    } catch (...) {
+        asking_ = false;
+        throw;
+    }
+    asking_ = false;
+    // The session went while the question was open: the page closes without an end of its own.
+    if (!live())
+        co_return false;
+    if (!answer || !answer->toBool()) {
+        endDeclined();
+        co_return false;
+    }
+    setEnding(true);
     bool ended = false;
     try {
         QCoro::Task<bool> ending = endSession();
         ended = co_await std::move(ending);
     } catch (...) {
         setEnding(false);
+        endDeclined();
         throw;
     }
     if (!ended) {
         setEnding(false);
-        co_return;
+        endDeclined();
+        co_return false;
     }
-    gone_ = true;
-    closeOnceGone();
+    markGone();
+    co_return true;
+}
+
+QCoro::Task<DialogHost::Answer> SessionPageController::showDialog(QString view, QVariantMap properties) {
+    const std::shared_ptr<DialogHost> host = dependencies_.dialogs;
+    if (!host)
+        co_return std::nullopt;
+    const int dialog = host->open(view, properties);
+    openDialogs_.insert(dialog);
+    dialogOpened();
+    // Held across the wait: the answer may come as the page closes.
+    const std::shared_ptr<SessionPageController> self = shared_from_this();
+    DialogHost::Answer answer;
+    try {
+        QCoro::Task<DialogHost::Answer> answering = host->answerOf(dialog);
+        answer = co_await std::move(answering);
+    } catch (...) {
+        openDialogs_.erase(dialog);
+        dialogClosed();
+        throw;
+    }
+    openDialogs_.erase(dialog);
+    dialogClosed();
+    co_return answer;
 }
 
 void SessionPageController::onSessionsChanged() {
@@ -66,7 +135,18 @@ void SessionPageController::onSessionsChanged() {
         emit sessionChanged();
         return;
     }
-    gone_ = true;
+    markGone();
+}
+
+void SessionPageController::markGone() {
+    if (!gone_) {
+        gone_ = true;
+        sessionGone();
+    }
+    // Dialogs are no pages of the stack: one left open would stay over the page below.
+    if (dependencies_.dialogs)
+        for (const int dialog : std::exchange(openDialogs_, {}))
+            dependencies_.dialogs->dismiss(dialog);
     closeOnceGone();
 }
 
@@ -75,6 +155,11 @@ void SessionPageController::closeOnceGone() {
     // used after.
     if (gone_ && pageId_ != 0 && dependencies_.pages->isCurrent(pageId_))
         dependencies_.pages->pop(pageId_);
+}
+
+bool SessionPageController::inFront() const {
+    return pageId_ != 0 && dependencies_.pages->isCurrent(pageId_) &&
+           !(dependencies_.dialogs && dependencies_.dialogs->anyOpen());
 }
 
 void SessionPageController::setEnding(bool ending) {

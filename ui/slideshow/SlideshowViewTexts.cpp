@@ -99,3 +99,7 @@ QString SlideshowViewTexts::controlDisabled() const {
 QString SlideshowViewTexts::intervalSeconds(int seconds) const {
     return currentTexts().slideshow().intervalSeconds(seconds);
 }
+
+QString SlideshowViewTexts::secondsUnit(int seconds) const {
+    return currentTexts().common().secondsUnit(seconds);
+}

@@ -60,6 +60,8 @@ public:
     QString controlDisabled() const;
     // "5 seconds", counted in the language's plural forms.
     Q_INVOKABLE QString intervalSeconds(int seconds) const;
+    // The unit word of a count of seconds without the number: "second", "seconds".
+    Q_INVOKABLE QString secondsUnit(int seconds) const;
 
 signals:
     void changed();

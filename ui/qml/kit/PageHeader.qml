@@ -53,6 +53,9 @@ ToolBar {
             Layout.leftMargin: leadingRow.visible ? AppTheme.spacing.medium : AppTheme.spacing.large
             text: header.title
             textFormat: Text.PlainText
+            // At the row's start in either reading direction, also for a name in Latin letters in a
+            // right-to-left language (the mirroring flips this alignment).
+            horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
             font.pixelSize: AppTheme.typeScale.titleLarge
             color: header.foreground

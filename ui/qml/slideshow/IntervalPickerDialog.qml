@@ -1,0 +1,104 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vistrela
+
+// The seconds a photo stays, 3 to 60: a number with a button each side and a slider below. "Set"
+// answers the whole seconds, "Cancel" or any other way out nothing.
+DialogFrame {
+    id: dialog
+
+    // The interval the dialog opens with.
+    property int seconds: 5
+    property real value: Math.max(3, Math.min(60, seconds))
+    readonly property int whole: Math.round(value)
+
+    objectName: "intervalPickerDialog"
+    title: SlideshowViewTexts.interval
+    contentInset: 16
+
+    RowLayout {
+        Layout.fillWidth: true
+
+        RoundButton {
+            objectName: "intervalDecrease"
+            flat: true
+            enabled: dialog.whole > 3
+            Accessible.name: SlideshowViewTexts.decrease
+            ToolTip.text: SlideshowViewTexts.decrease
+            ToolTip.visible: hovered
+            ToolTip.delay: 500
+            contentItem: AppIcon {
+                name: "remove"
+                color: parent.enabled ? AppTheme.scheme.onSurface : AppTheme.translucentSurfaceColor
+            }
+            onClicked: dialog.value = Math.max(3, dialog.whole - 1)
+        }
+        Label {
+            objectName: "intervalValue"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: dialog.whole
+            textFormat: Text.PlainText
+            font.pixelSize: AppTheme.typeScale.displaySmall
+            font.weight: Font.DemiBold
+            color: AppTheme.scheme.onSurface
+        }
+        RoundButton {
+            objectName: "intervalIncrease"
+            flat: true
+            enabled: dialog.whole < 60
+            Accessible.name: SlideshowViewTexts.increase
+            ToolTip.text: SlideshowViewTexts.increase
+            ToolTip.visible: hovered
+            ToolTip.delay: 500
+            contentItem: AppIcon {
+                name: "add"
+                color: parent.enabled ? AppTheme.scheme.onSurface : AppTheme.translucentSurfaceColor
+            }
+            onClicked: dialog.value = Math.min(60, dialog.whole + 1)
+        }
+    }
+    Slider {
+        id: slider
+
+        objectName: "intervalSlider"
+        Layout.fillWidth: true
+        from: 3
+        to: 60
+        stepSize: 1
+        snapMode: Slider.SnapAlways
+        value: dialog.whole
+        onMoved: dialog.value = Math.round(value)
+
+        ToolTip {
+            parent: slider.handle
+            visible: slider.pressed
+            text: dialog.whole
+        }
+    }
+    Label {
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        text: SlideshowViewTexts.secondsUnit(dialog.whole)
+        textFormat: Text.PlainText
+        font.pixelSize: AppTheme.typeScale.labelMedium
+        color: AppTheme.onSurfaceVariantColor
+    }
+
+    actions: [
+        Button {
+            objectName: "intervalCancel"
+            font.capitalization: Font.MixedCase
+            text: KitTexts.cancel
+            flat: true
+            onClicked: dialog.close()
+        },
+        FilledButton {
+            objectName: "intervalSet"
+            text: SlideshowViewTexts.set
+            onClicked: dialog.answer(dialog.whole)
+        }
+    ]
+}

@@ -1,0 +1,209 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vistrela
+
+// The player's controls over the photo: a top bar with the position and the show's options, the strip
+// of thumbnails, and previous, play / pause and next below. Between them the photo stays visible and
+// can be tapped. Every use keeps the controls up; the buttons take no keyboard focus, so that the keys
+// reach the player.
+Item {
+    id: bar
+
+    property SlideshowPlayerController controller: null
+
+    readonly property bool hasController: controller !== null
+    readonly property int count: hasController ? controller.count : 0
+
+    // A press or a wheel turn anywhere on the bar's parts keeps it up; the photo behind does not take
+    // it as a tap.
+    component BarArea: MouseArea {
+        property SlideshowPlayerController controller: null
+
+        onPressed: mouse => {
+            if (controller)
+                controller.barTouched();
+        }
+        onWheel: wheel => {
+            if (controller)
+                controller.barTouched();
+            wheel.accepted = false;
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // The top bar.
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: topRow.implicitHeight + 8
+            color: Qt.rgba(0, 0, 0, 0.54)
+
+            BarArea {
+                anchors.fill: parent
+                controller: bar.controller
+            }
+            Flickable {
+                id: topScroller
+
+                anchors.fill: parent
+                anchors.margins: 4
+                contentWidth: topRow.width
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                interactive: contentWidth > width
+                clip: true
+                onMovementStarted: if (bar.hasController) bar.controller.scrollStarted(topScroller)
+                onMovementEnded: if (bar.hasController) bar.controller.scrollEnded(topScroller)
+
+                RowLayout {
+                    id: topRow
+
+                    width: Math.max(implicitWidth, topScroller.width)
+                    spacing: 0
+
+                    PlayerBarButton {
+                        objectName: "playerClose"
+                        label: SlideshowViewTexts.close
+                        iconName: "close"
+                        enabled: bar.hasController && !bar.controller.ending
+                        onClicked: bar.controller.end()
+                    }
+                    Label {
+                        objectName: "playerPosition"
+                        Layout.fillWidth: true
+                        leftPadding: 4
+                        rightPadding: 4
+                        text: bar.hasController ? bar.controller.positionText : "0 / 0"
+                        textFormat: Text.PlainText
+                        // Digits have no direction of their own: the text stands at the row's start, by
+                        // the close button, in either reading direction.
+                        horizontalAlignment: Text.AlignLeft
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        color: "white"
+                        font.pixelSize: AppTheme.typeScale.titleLarge
+                    }
+                    PlayerBarButton {
+                        objectName: "playerInterval"
+                        label: SlideshowViewTexts.interval
+                        iconName: "timer"
+                        onClicked: bar.controller.openIntervalDialog()
+                    }
+                    PlayerBarButton {
+                        objectName: "playerTransition"
+                        label: SlideshowViewTexts.transition
+                        iconName: "animation"
+                        onClicked: bar.controller.openTransitionDialog()
+                    }
+                    PlayerBarButton {
+                        objectName: "playerLoop"
+                        label: SlideshowViewTexts.loop
+                        iconName: "repeat"
+                        active: bar.hasController && bar.controller.loop
+                        onClicked: bar.controller.barAction("loop")
+                    }
+                    PlayerBarButton {
+                        objectName: "playerShuffle"
+                        label: bar.hasController && !bar.controller.shuffleSupported
+                               ? SlideshowViewTexts.shuffleUnsupported : SlideshowViewTexts.shuffle
+                        iconName: "shuffle"
+                        active: bar.hasController && bar.controller.shuffle
+                        enabled: bar.hasController && bar.controller.canShuffle
+                        onClicked: bar.controller.barAction("shuffle")
+                    }
+                    PlayerBarButton {
+                        objectName: "playerFullscreen"
+                        visible: bar.hasController && bar.controller.desktop
+                        label: SlideshowViewTexts.fullscreen
+                        iconName: bar.hasController && bar.controller.fullscreen ? "fullscreen_exit" : "fullscreen"
+                        active: bar.hasController && bar.controller.fullscreen
+                        onClicked: bar.controller.barAction("fullscreen")
+                    }
+                }
+            }
+        }
+
+        // The photo shows through here.
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+
+        ThumbnailStrip {
+            id: strip
+
+            objectName: "playerStrip"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 116
+            visible: bar.count > 0
+            model: bar.hasController ? bar.controller.strip : null
+            currentPosition: bar.hasController ? bar.controller.position : 0
+            orderRevision: bar.hasController ? bar.controller.orderRevision : 0
+            onSelected: position => bar.controller.jump(position)
+            onMovementStarted: if (bar.hasController) bar.controller.scrollStarted(strip)
+            onMovementEnded: if (bar.hasController) bar.controller.scrollEnded(strip)
+
+            BarArea {
+                anchors.fill: parent
+                z: -1
+                controller: bar.controller
+            }
+        }
+
+        // Previous, play / pause and next.
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            Layout.maximumWidth: bar.width - 16
+            implicitWidth: bottomRow.implicitWidth + 16
+            implicitHeight: bottomRow.implicitHeight + 12
+            radius: 16
+            color: Qt.rgba(0, 0, 0, 0.54)
+
+            BarArea {
+                anchors.fill: parent
+                controller: bar.controller
+            }
+            Row {
+                id: bottomRow
+
+                anchors.centerIn: parent
+                spacing: 8
+
+                PlayerStepButton {
+                    objectName: "playerPrevious"
+                    label: SlideshowViewTexts.previous
+                    iconName: "skip_previous"
+                    mirroredIcon: true
+                    enabled: bar.count > 1
+                    onClicked: bar.controller.barAction("previous")
+                }
+                IntervalProgress {
+                    objectName: "playerPlayPause"
+                    // A new play order starts a fresh ring.
+                    property int orderRevision: bar.hasController ? bar.controller.orderRevision : 0
+                    onOrderRevisionChanged: restart()
+                    active: bar.hasController && bar.controller.playing && bar.count > 1
+                    index: bar.hasController ? bar.controller.position : 0
+                    intervalSeconds: bar.hasController ? bar.controller.intervalSeconds : 5
+                    overlayStyle: true
+                    toolTipText: active ? SlideshowViewTexts.pause : SlideshowViewTexts.play
+                    enabled: bar.count > 1
+                    onClicked: bar.controller.barAction("playing")
+                }
+                PlayerStepButton {
+                    objectName: "playerNext"
+                    label: SlideshowViewTexts.next
+                    iconName: "skip_next"
+                    mirroredIcon: true
+                    enabled: bar.count > 1
+                    onClicked: bar.controller.barAction("next")
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <QSizeF>
+#include <functional>
+
+// The window a player shows in, as far as the player drives it: whether it fills the screen, a request
+// to change that (which the window manager carries out in its own time), and the size its pictures are
+// made for.
+class PlayerWindow : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual bool isFullScreen() const = 0;
+    virtual void setFullScreen(bool fullScreen) = 0;
+    virtual QSizeF size() const = 0;
+    virtual qreal pixelRatio() const = 0;
+
+    // Sees every key pressed in the window before any control does (a focused button would take Space):
+    // true when the player took it.
+    std::function<bool(int key, bool autoRepeat)> keyFilter;
+
+signals:
+    // The window entered or left full screen: on the player's request or by the system's doing.
+    void fullScreenChanged(bool fullScreen);
+};
