@@ -18,6 +18,14 @@ using namespace Qt::StringLiterals;
 
 // The program's root view, offscreen, with the show tab of the source of a world of two installations,
 // driven by the mouse and the keys as a user would.
+// The program in Arabic while it exists, in English again after.
+struct InArabic {
+    InArabic() { test::waitFor(localeSettings().selectLocale(AppLocale::Ar)); }
+    ~InArabic() { test::waitFor(localeSettings().selectLocale(AppLocale::En)); }
+    InArabic(const InArabic&) = delete;
+    InArabic& operator=(const InArabic&) = delete;
+};
+
 class ShowTabViews : public ::testing::Test, public ShowTabWindow {
 protected:
     ShowTabViews() { open(); }
@@ -108,10 +116,7 @@ TEST_F(ShowTabViews, aTappedRowGrowsIntoThePreviewWhoseKeysPageRemoveAndClose) {
 
 // In Arabic the preview opens on the tapped photo, and the pages run from the left as the arrows do.
 TEST_F(ShowTabViews, inArabicThePreviewOpensOnTheTappedPhoto) {
-    struct BackToEnglish {
-        ~BackToEnglish() { test::waitFor(localeSettings().selectLocale(AppLocale::En)); }
-    } backToEnglish;
-    test::waitFor(localeSettings().selectLocale(AppLocale::Ar));
+    const InArabic inArabic;
     pickPhotos(3);
     QQuickItem* page = openPreviewFromRow(0);
     ASSERT_NE(page, nullptr);
@@ -122,6 +127,25 @@ TEST_F(ShowTabViews, inArabicThePreviewOpensOnTheTappedPhoto) {
 
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_TRUE(settled(1));
+}
+
+// Right to left the grid's first photo stands at the right, where the list's rows and the strip start.
+TEST_F(ShowTabViews, inArabicTheGridRunsFromTheRight) {
+    const InArabic inArabic;
+    pickPhotos(3);
+    click(named(u"selectionPanelHeader"_s));
+    click(named(u"selectionViewToggle"_s));
+    const auto cellAt = [&](int position) {
+        return find([&](QQuickItem* item) {
+            return item->objectName() == u"selectionGridCell"_s &&
+                   item->property("position").toInt() == position;
+        });
+    };
+    QQuickItem* first = cellAt(0);
+    QQuickItem* second = cellAt(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_GT(first->mapToScene({0, 0}).x(), second->mapToScene({0, 0}).x());
 }
 
 TEST_F(ShowTabViews, theHiddenSectionsNeedHelpOpensTheGuide) {

@@ -17,6 +17,23 @@ Item {
 
     implicitHeight: 56
 
+    // A shade from the top, so that the page below (whose own top row lies under this one) does not
+    // mingle with the close and menu buttons.
+    Rectangle {
+        anchors.fill: parent
+        anchors.bottomMargin: -bar.height / 2
+        gradient: Gradient {
+            GradientStop {
+                position: 0
+                color: Qt.rgba(0, 0, 0, 0.54)
+            }
+            GradientStop {
+                position: 1
+                color: "transparent"
+            }
+        }
+    }
+
     RowLayout {
         anchors.fill: parent
         spacing: 0

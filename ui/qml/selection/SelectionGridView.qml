@@ -24,8 +24,6 @@ GridView {
     interactive: false
     cellWidth: cellSize
     cellHeight: cellSize
-    // The grid fills the row from the reading direction's start.
-    layoutDirection: LayoutMirroring.enabled ? Qt.RightToLeft : Qt.LeftToRight
     model: active ? controller.bodyItems : null
 
     // A drag of the tile at position starts: its picture follows the pointer from where it was grabbed.
