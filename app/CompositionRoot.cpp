@@ -80,6 +80,7 @@
 #include "ui/settings/QmlSettingsScreensSingleton.h"
 #include "ui/settings/SettingsScreens.h"
 #include "ui/settings/SystemInformation.h"
+#include "ui/show/ShowTabDependencies.h"
 #include "ui/tray/InitTray.h"
 
 #include <QClipboard>
@@ -327,6 +328,7 @@ void CompositionRoot::makeStartScreen(AppWindow* window) {
             }),
             .rebuildTray = &rebuildTray,
             .devices = makeDevicesTab(),
+            .showTab = makeShowTab(),
         },
         window->qtWindow());
     QmlStartScreenSingleton::setInstance(startScreen_.get());
@@ -446,6 +448,11 @@ void CompositionRoot::makeSettingsScreens(AppWindow* window) {
         },
         window->qtWindow());
     QmlSettingsScreensSingleton::setInstance(settingsScreens_.get());
+}
+
+// The show tab: the working selection, the devices it can be shown on, and the photo preview.
+std::shared_ptr<ShowTabController> CompositionRoot::makeShowTab() {
+    return std::make_shared<ShowTabController>(showTabDependencies(*container_));
 }
 
 // The sessions' pages go on the root view's page stack, in its window.

@@ -19,6 +19,7 @@ class QQuickWindow;
 class QuitShortcut;
 class RootApp;
 class SettingsScreens;
+class ShowTabController;
 class StartScreenController;
 class TrayListenerState;
 class WindowCloseHandler;
@@ -64,6 +65,7 @@ private:
     std::shared_ptr<DevicesTabController> makeDevicesTab();
     std::shared_ptr<AddDeviceDialogs> makeAddDeviceDialogs();
     void makeSettingsScreens(AppWindow* window);
+    std::shared_ptr<ShowTabController> makeShowTab();
     void offerSessionPages(AppWindow* window);
     void keepWindowGeometry(AppWindow* window);
     void listenToTray();

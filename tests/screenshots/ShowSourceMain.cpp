@@ -8,7 +8,7 @@
 // its standard input closes. Its clock stands still, so no poll or give-up of its own ends the show while the
 // screenshot is taken.
 #include "gallery/fixtures/PairedFavorite.h"
-#include "gallery/fixtures/RealProgram.h"
+#include "gallery/fixtures/ProgramProfile.h"
 #include "gallery/fixtures/SessionWorld.h"
 #include "network/favorites/FavoriteAction.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
@@ -60,12 +60,14 @@ int main(int argc, char** argv) {
     const QString displaysIdOfSource = QUuid::createUuid().toString(QUuid::Id128);
     const TestIdentity& displayIdentity = TestIdentity::charlie();
     const QString displayAlias = QStringLiteral("Living Room");
-    RealProgram::writePreferences(displayHome,
-                                  {&displayIdentity,
-                                   displayAlias,
-                                   displayPort,
-                                   {pairedFavorite(displaysIdOfSource, sourcesIdOfDisplay,
-                                                   source.fingerprint(), source.name(), source.port())}});
+    const ProgramProfile displayProfile{
+        .identity = &displayIdentity,
+        .alias = displayAlias,
+        .port = displayPort,
+        .favorites = {pairedFavorite(displaysIdOfSource, sourcesIdOfDisplay, source.fingerprint(),
+                                     source.name(), source.port())},
+    };
+    displayProfile.writeTo(displayHome);
     const FavoriteDevice display = pairedFavorite(sourcesIdOfDisplay, displaysIdOfSource,
                                                   displayIdentity.fingerprint, displayAlias, displayPort);
     test::waitFor(source.favorites().dispatch(UpsertFavoriteAction{display}));

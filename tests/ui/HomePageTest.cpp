@@ -424,6 +424,7 @@ TEST_F(HomePage, theOpenPageTakesANewLanguagesTextsInTheItemsItHas) {
         .screens = nullptr,
         .rebuildTray = [] {},
         .devices = nullptr,
+        .showTab = nullptr,
     });
     QmlThemeSingleton::setInstance(&root.theme());
     QmlStartScreenSingleton::setInstance(&startScreen);
@@ -475,6 +476,7 @@ TEST_F(HomePage, escapeClosesSettingsOpenedFromTheGearOrFromTheDrawer) {
                                                world.container->read(dialogHostProvider), nullptr, nullptr}),
         .rebuildTray = [] {},
         .devices = nullptr,
+        .showTab = nullptr,
     });
     test::waitFor(startScreen.completeWelcome());
     QmlThemeSingleton::setInstance(&root.theme());

@@ -33,6 +33,8 @@
 #include "ui/home/StartScreenController.h"
 #include "ui/kit/KitProviders.h"
 #include "ui/pairing/PairingRequestPageController.h"
+#include "ui/preview/PhotoInfo.h"
+#include "ui/preview/PhotoPreviewController.h"
 #include "ui/recent/RecentProviders.h"
 #include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlThemeSingleton.h"
@@ -40,6 +42,8 @@
 #include "ui/session/RemoteControlPageController.h"
 #include "ui/settings/LicensesPageController.h"
 #include "ui/settings/QmlSettingsScreensSingleton.h"
+#include "ui/show/ShowTabController.h"
+#include "ui/show/ShowTabDependencies.h"
 #include "ui/slideshow/SlideshowPlayerController.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +106,9 @@ protected:
             .dialogs = nullptr,
             .navigator = nullptr,
         });
+    // The show tab over the test's own empty library.
+    std::shared_ptr<ShowTabController> showTab_ =
+        std::make_shared<ShowTabController>(showTabDependencies(container_));
     // The start screen's views bind to it; nothing here scans.
     StartScreenController startScreen_{{
         .persistence = container_.read(persistenceProvider),
@@ -122,6 +129,7 @@ protected:
         .screens = nullptr,
         .rebuildTray = [] {},
         .devices = devicesTab_,
+        .showTab = showTab_,
     }};
 
     static QCoro::Task<> noQuickScan() { co_return; }
@@ -180,6 +188,8 @@ protected:
                                                     settingsParts_.settingsTab.dialogs}};
     AccentColorPageController accentColorPage_{settingsParts_.settingsTab.accentColorPage};
     LanguagePickerController languagePicker_{settingsParts_.settingsTab.languagePicker};
+    PhotoPreviewController preview_{showTabDependencies(container_).preview, {}, 0, QRectF()};
+    PhotoInfo photoInfo_{QStringLiteral("photo.jpg"), QString()};
     // What a view is given before it completes; a view not listed gets nothing.
     const std::map<QString, QVariantMap> initialProperties_{
         {QStringLiteral(":/Vistrela/SettingsTabPage.qml"), withController(settingsScreens_.settingsTab())},
@@ -206,6 +216,30 @@ protected:
           {QStringLiteral("iconName"), QStringLiteral("computer")}}},
         {QStringLiteral(":/Vistrela/RecentSelectionToolbar.qml"), withController(recentTab_)},
         {QStringLiteral(":/Vistrela/RecentAlbumCard.qml"), recentCard_},
+        {QStringLiteral(":/Vistrela/ShowTabPage.qml"), withController(showTab_.get())},
+        {QStringLiteral(":/Vistrela/SelectionPanel.qml"), withController(showTab_->selection())},
+        {QStringLiteral(":/Vistrela/SelectionPanelHeader.qml"), withController(showTab_->selection())},
+        {QStringLiteral(":/Vistrela/SelectionToolbar.qml"), withController(showTab_->selection())},
+        {QStringLiteral(":/Vistrela/SelectionStrip.qml"), withController(showTab_->selection())},
+        {QStringLiteral(":/Vistrela/SelectionListView.qml"), withController(showTab_->selection())},
+        {QStringLiteral(":/Vistrela/SelectionGridView.qml"), withController(showTab_->selection())},
+        {QStringLiteral(":/Vistrela/PhotoPreviewPage.qml"), withController(&preview_)},
+        {QStringLiteral(":/Vistrela/PreviewPager.qml"), withController(&preview_)},
+        {QStringLiteral(":/Vistrela/PhotoInfoSheet.qml"),
+         {{QStringLiteral("info"), QVariant::fromValue(static_cast<QObject*>(&photoInfo_))}}},
+        {QStringLiteral(":/Vistrela/SelectionGridTile.qml"), {{QStringLiteral("itemKey"), QString()}}},
+        {QStringLiteral(":/Vistrela/PreviewPhotoView.qml"), {{QStringLiteral("itemKey"), QString()}}},
+        {QStringLiteral(":/Vistrela/HomeTabPage.qml"),
+         {{QStringLiteral("navigationIndex"), 1},
+          {QStringLiteral("label"), QStringLiteral("Albums")},
+          {QStringLiteral("iconName"), QStringLiteral("photo_album")}}},
+        {QStringLiteral(":/Vistrela/DeviceTile.qml"),
+         {{QStringLiteral("tileKey"), QStringLiteral("192.168.0.2")},
+          {QStringLiteral("title"), QStringLiteral("Bravo")},
+          {QStringLiteral("modelChip"), QStringLiteral("Linux")},
+          {QStringLiteral("addressChip"), QStringLiteral("192.168.0.2")},
+          {QStringLiteral("iconName"), QStringLiteral("computer")},
+          {QStringLiteral("paired"), true}}},
     };
 };
 

@@ -103,6 +103,7 @@ protected:
         .screens = nullptr,
         .rebuildTray = [] {},
         .devices = nullptr,
+        .showTab = nullptr,
     }};
 
     static QCoro::Task<> noQuickScan() { co_return; }

@@ -85,6 +85,7 @@ protected:
             .screens = nullptr,
             .rebuildTray = [this] { ++trayRebuilds; },
             .devices = nullptr,
+            .showTab = nullptr,
         };
     }
 

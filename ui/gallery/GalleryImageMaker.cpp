@@ -157,6 +157,14 @@ GalleryImageMaker::bytesFor(GalleryImageRequest request, GalleryItem item,
             pictures->galleryItemBytes(std::move(item), edge, previewQuality);
         co_return co_await std::move(making);
     }
+    case GalleryImageRequest::Kind::Large: {
+        const std::shared_ptr<GalleryItemBytes> pictures = dependencies_.pictures;
+        const int edge =
+            std::clamp(request.edge(GalleryRenditions::minDisplayEdge), 1, GalleryRenditions::maxDisplayEdge);
+        QCoro::Task<std::optional<QByteArray>> making =
+            pictures->galleryItemBytes(std::move(item), edge, largePictureQuality);
+        co_return co_await std::move(making);
+    }
     case GalleryImageRequest::Kind::Session: {
         const std::shared_ptr<GallerySessionController> sessions = dependencies_.sessions.get();
         QCoro::Task<std::optional<QByteArray>> fetching = sessions->fetchSessionAsset(

@@ -48,6 +48,8 @@ public:
     static constexpr int previewQuality = 85;
     // The display edge a session picture is fetched at without a size from the view.
     static constexpr int defaultSessionEdge = 1920;
+    // JPEG quality of the photo preview's large picture.
+    static constexpr int largePictureQuality = 82;
 
     explicit GalleryImageMaker(Dependencies dependencies);
 

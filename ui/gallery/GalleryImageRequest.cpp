@@ -31,6 +31,14 @@ std::optional<GalleryImageRequest> GalleryImageRequest::parse(const QString& id,
         request.key = *key;
         return request;
     }
+    if (kind == QLatin1String("large") && parts.size() == 2) {
+        const std::optional<QString> key = decodedPart(parts[1]);
+        if (!key)
+            return std::nullopt;
+        request.kind = Kind::Large;
+        request.key = *key;
+        return request;
+    }
     if (kind == QLatin1String("session") && parts.size() == 4) {
         const std::optional<QString> sessionId = decodedPart(parts[1]);
         const std::optional<GalleryAssetVariant> variant = parseAssetVariant(decodedPart(parts[2]));
@@ -49,6 +57,7 @@ std::optional<GalleryImageRequest> GalleryImageRequest::parse(const QString& id,
 QString GalleryImageRequest::makeKey() const {
     const QString kindName = kind == Kind::Thumbnail ? QStringLiteral("thumbnail")
                              : kind == Kind::Preview ? QStringLiteral("preview")
+                             : kind == Kind::Large   ? QStringLiteral("large")
                                                      : QStringLiteral("session");
     return kindName + QLatin1Char('\n') + sessionId + QLatin1Char('\n') + galleryAssetVariantName(variant) +
            QLatin1Char('\n') + key + QLatin1Char('\n') + QString::number(size.width()) + QLatin1Char('x') +

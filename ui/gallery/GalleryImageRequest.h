@@ -10,10 +10,11 @@
 // "image://gallery/". Every part is an opaque key that is looked up, never a path:
 //   thumbnail/<item key>                    an item's thumbnail from the thumbnail cache
 //   preview/<item key>                      an item at the shown size, for the preview and the player
+//   large/<item key>                        an item's large picture in the photo preview, made apart
 //   session/<session id>/<variant>/<asset id> a picture of the incoming session
 // Keys are percent-encoded, so an item key's own slashes and colons stay inside its part.
 struct GalleryImageRequest {
-    enum class Kind { Thumbnail, Preview, Session };
+    enum class Kind { Thumbnail, Preview, Session, Large };
 
     Kind kind = Kind::Thumbnail;
     // The item key, or the session's asset id.

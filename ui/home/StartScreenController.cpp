@@ -26,7 +26,13 @@ StartScreenController::StartScreenController(Dependencies dependencies, QObject*
           .onDone = [this] { return completeWelcome(); },
           .rebuildTray = dependencies.rebuildTray,
       })
-    , devices_(std::move(dependencies.devices)) {}
+    , devices_(std::move(dependencies.devices))
+    , showTab_(std::move(dependencies.showTab)) {}
+
+StartScreenController::~StartScreenController() {
+    if (showTab_)
+        showTab_->unmount();
+}
 
 QCoro::Task<> StartScreenController::completeWelcome() {
     const Lifetime::Guard alive = lifetime_.guard();

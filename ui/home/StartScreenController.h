@@ -7,6 +7,7 @@
 #include "ui/devices/DevicesTabController.h"
 #include "ui/home/HomePageController.h"
 #include "ui/home/QuickOptionsController.h"
+#include "ui/show/ShowTabController.h"
 #include "ui/welcome/WelcomePageController.h"
 
 #include <QtQml/qqml.h>
@@ -23,6 +24,8 @@ class StartScreenController : public QObject {
     Q_PROPERTY(bool showWelcome READ showWelcome NOTIFY showWelcomeChanged)
     Q_PROPERTY(HomePageController* home READ home CONSTANT)
     Q_PROPERTY(QuickOptionsController* quickOptions READ quickOptions CONSTANT)
+    // The show tab's page; none where the program's services are not at hand (in some view tests).
+    Q_PROPERTY(ShowTabController* showTab READ showTab CONSTANT)
     Q_PROPERTY(WelcomePageController* welcome READ welcome CONSTANT)
     // None in tests that leave the devices tab out.
     Q_PROPERTY(DevicesTabController* devices READ devices CONSTANT)
@@ -38,13 +41,18 @@ public:
         std::function<void()> rebuildTray;
         // The devices tab's behaviour, kept as long as the start screen.
         std::shared_ptr<DevicesTabController> devices;
+        // The show tab, which lives as long as the home page.
+        std::shared_ptr<ShowTabController> showTab;
     };
 
     explicit StartScreenController(Dependencies dependencies, QObject* parent = nullptr);
+    // The show tab is no longer a page a show's start can report to.
+    ~StartScreenController() override;
 
     bool showWelcome() const { return showWelcome_; }
     HomePageController* home() { return &home_; }
     QuickOptionsController* quickOptions() { return &quickOptions_; }
+    ShowTabController* showTab() { return showTab_.get(); }
     WelcomePageController* welcome() { return &welcome_; }
     DevicesTabController* devices() { return devices_.get(); }
 
@@ -63,5 +71,6 @@ private:
     QuickOptionsController quickOptions_;
     WelcomePageController welcome_;
     std::shared_ptr<DevicesTabController> devices_;
+    std::shared_ptr<ShowTabController> showTab_;
     Lifetime lifetime_;
 };

@@ -11,9 +11,9 @@ QString deviceTypeIconName(DeviceType type) {
     case DeviceType::Windows:
         return QStringLiteral("desktop_windows");
     case DeviceType::Linux:
-        return QStringLiteral("computer");
     case DeviceType::ThisDevice:
-        return QStringLiteral("important_devices");
+        // This computer is a Linux computer.
+        return QStringLiteral("computer");
     case DeviceType::Unknown:
         break;
     }

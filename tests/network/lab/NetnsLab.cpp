@@ -64,10 +64,18 @@ NetnsLab::~NetnsLab() {
 }
 
 std::unique_ptr<LabPeer> NetnsLab::startPeer(int host) const {
-    const QString home = path_ + QStringLiteral("/host%1/home").arg(host);
-    return std::make_unique<LabPeer>(QStringList{script(), QStringLiteral("exec"), path_,
-                                                 QString::number(host), QStringLiteral(VISTRELA_LAB_PEER)},
-                                     home);
+    return startProgram(host, QStringLiteral(VISTRELA_LAB_PEER), {});
+}
+
+std::unique_ptr<LabPeer> NetnsLab::startProgram(int host, const QString& program,
+                                                const QStringList& arguments) const {
+    return std::make_unique<LabPeer>(
+        QStringList{script(), QStringLiteral("exec"), path_, QString::number(host), program} + arguments,
+        homeOf(host));
+}
+
+QString NetnsLab::homeOf(int host) const {
+    return path_ + QStringLiteral("/host%1/home").arg(host);
 }
 
 void NetnsLab::stopAvahi(int host) const {

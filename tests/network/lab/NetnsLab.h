@@ -27,6 +27,11 @@ public:
 
     // The headless peer, started inside the host's namespace with a home folder of its own.
     std::unique_ptr<LabPeer> startPeer(int host) const;
+    // Another program in the peer's place, with the same home folder.
+    std::unique_ptr<LabPeer> startProgram(int host, const QString& program,
+                                          const QStringList& arguments) const;
+    // The home folder of the host's peer.
+    QString homeOf(int host) const;
     void stopAvahi(int host) const;
     void startAvahi(int host) const;
 

@@ -3,13 +3,21 @@ import QtQuick.Controls
 import Vistrela
 
 // The window's one page stack: the first page with the pages that Navigator.pages pushes over it, each
-// sliding in horizontally in 300 ms (from the end side of the reading direction).
+// sliding in horizontally in 300 ms (from the end side of the reading direction). A page that says it
+// overlays the page below (overlaysPageBelow) leaves that page drawn under it, comes in by itself and
+// fades out in 200 ms.
 StackView {
     id: stack
 
     // Navigator.pages, which this stack follows.
     property PageNavigator pages
     readonly property real slideSign: mirrored ? -1 : 1
+    // The page coming or going is one that overlays the page below.
+    property bool overlayMoving: false
+
+    function overlays(item) {
+        return item !== null && item.overlaysPageBelow === true;
+    }
 
     Connections {
         target: stack.pages
@@ -28,47 +36,61 @@ StackView {
             // Once the stack has let go of it, after its pop transition; its controller goes with it. The
             // item's own method, since the stack also lets go of its pages while it is being destroyed.
             item.StackView.removed.connect(item.destroy);
+            const below = stack.currentItem;
+            stack.overlayMoving = stack.overlays(item);
             stack.push(item);
+            if (stack.overlayMoving && below)
+                below.StackView.visible = true;
             // The keys go to the page on top, whichever way it was opened.
             item.forceActiveFocus();
         }
 
         function onPopRequested(depth) {
-            if (stack.depth > depth)
-                stack.pop(stack.get(Math.max(0, depth - 1)));
+            if (stack.depth <= depth)
+                return;
+            const below = stack.get(Math.max(0, depth - 1));
+            stack.overlayMoving = depth === stack.depth - 1 && stack.overlays(stack.currentItem);
+            stack.pop(below);
+            // The page below is shown as any current page again.
+            below.StackView.visible = undefined;
         }
     }
 
     pushEnter: Transition {
         XAnimator {
-            from: stack.slideSign * stack.width
+            from: stack.overlayMoving ? 0 : stack.slideSign * stack.width
             to: 0
-            duration: 300
+            duration: stack.overlayMoving ? 0 : 300
             easing.type: Easing.OutCubic
         }
     }
     pushExit: Transition {
         XAnimator {
             from: 0
-            to: -stack.slideSign * stack.width
-            duration: 300
+            to: stack.overlayMoving ? 0 : -stack.slideSign * stack.width
+            duration: stack.overlayMoving ? 0 : 300
             easing.type: Easing.OutCubic
         }
     }
     popEnter: Transition {
         XAnimator {
-            from: -stack.slideSign * stack.width
+            from: stack.overlayMoving ? 0 : -stack.slideSign * stack.width
             to: 0
-            duration: 300
+            duration: stack.overlayMoving ? 0 : 300
             easing.type: Easing.OutCubic
         }
     }
     popExit: Transition {
         XAnimator {
             from: 0
-            to: stack.slideSign * stack.width
-            duration: 300
+            to: stack.overlayMoving ? 0 : stack.slideSign * stack.width
+            duration: stack.overlayMoving ? 0 : 300
             easing.type: Easing.OutCubic
+        }
+        OpacityAnimator {
+            from: 1
+            to: stack.overlayMoving ? 0 : 1
+            duration: stack.overlayMoving ? 200 : 0
         }
     }
     replaceEnter: pushEnter

@@ -1,0 +1,157 @@
+#include "core/settings/SettingsNotifier.h"
+#include "core/settings/SettingsProvider.h"
+#include "gallery/library/GalleryLibraryNotifier.h"
+#include "i18n/LocaleSettings.h"
+#include "support/EventLoopWait.h"
+#include "support/WaitFor.h"
+#include "ui/ShowTabWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The program's root view, offscreen, with the show tab of the source of a world of two installations,
+// driven by the mouse and the keys as a user would.
+// The program in Arabic while it exists, in English again after.
+struct InArabic {
+    InArabic() { test::waitFor(localeSettings().selectLocale(AppLocale::Ar)); }
+    ~InArabic() { test::waitFor(localeSettings().selectLocale(AppLocale::En)); }
+    InArabic(const InArabic&) = delete;
+    InArabic& operator=(const InArabic&) = delete;
+};
+
+class ShowTabViews : public ::testing::Test, public ShowTabWindow {
+protected:
+    ShowTabViews() { open(); }
+
+    // Opens the list and taps its row at `position`; the preview page once the stack has come to rest.
+    QQuickItem* openPreviewFromRow(int position) {
+        click(named(u"selectionPanelHeader"_s));
+        QQuickItem* row = find([&](QQuickItem* item) {
+            return item->objectName() == u"selectionListRow"_s &&
+                   item->property("position").toInt() == position;
+        });
+        if (!row)
+            return nullptr;
+        // The card has opened.
+        QTest::qWait(400);
+        click(row);
+        if (!settled(2))
+            return nullptr;
+        return named(u"photoPreviewPage"_s);
+    }
+
+    // The pager shows the photo at `position` of the selection, and shows it in the window.
+    void expectShownSlide(QQuickItem* page, int position) {
+        QQuickItem* pager = named(u"previewPager"_s, page);
+        ASSERT_NE(pager, nullptr);
+        auto* slide = pager->property("currentItem").value<QQuickItem*>();
+        ASSERT_NE(slide, nullptr);
+        EXPECT_EQ(slide->property("itemKey").toString().toStdString(),
+                  library().state().workingSelection.at(position).key().toStdString());
+        EXPECT_TRUE(processEventsUntil([&] {
+            return std::abs(slide->mapToScene({0, 0}).x()) < 1;
+        })) << slide->mapToScene({0, 0}).x();
+    }
+
+    void click(QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        ShowTabWindow::click(item);
+    }
+};
+
+TEST_F(ShowTabViews, theFilterMenuStaysOpenWhileItsEntriesAreToggled) {
+    const auto hiddenTypes = [&] { return sourceContainer().get(settingsProvider).state().hideDeviceTypes; };
+    QQuickItem* button = named(u"deviceTypeFilterButton"_s);
+    click(button);
+    auto* menu = button->findChild<QObject*>(u"deviceTypeFilterMenu"_s);
+    ASSERT_NE(menu, nullptr);
+    const auto open = [&] { return menu->property("opened").toBool(); };
+    ASSERT_TRUE(processEventsUntil(open));
+    const auto entry = [&](const QString& label) {
+        return find([&](QQuickItem* item) {
+            return item->objectName() == u"deviceTypeFilterEntry"_s &&
+                   findIn(item, [&](QQuickItem* text) { return text->property("text") == QVariant(label); });
+        });
+    };
+    click(entry(u"This Device"_s));
+    EXPECT_TRUE(processEventsUntil([&] { return hiddenTypes() == 0; }));
+    EXPECT_TRUE(open());
+    ASSERT_NE(named(u"deviceTile"_s), nullptr);
+
+    click(entry(u"Linux"_s));
+    EXPECT_TRUE(processEventsUntil([&] { return hiddenTypes() == 16; }));
+    EXPECT_TRUE(open());
+}
+
+TEST_F(ShowTabViews, aTappedRowGrowsIntoThePreviewWhoseKeysPageRemoveAndClose) {
+    pickPhotos(3);
+    QQuickItem* page = openPreviewFromRow(1);
+    ASSERT_NE(page, nullptr);
+    QQuickItem* title = named(u"previewTitle"_s, page);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString().toStdString(), "2 / 3");
+    expectShownSlide(page, 1);
+    // The opening flight ends with the page's own photo shown.
+    EXPECT_TRUE(processEventsUntil([&] { return page->property("opening").toReal() == 1.0; }));
+    EXPECT_FALSE(page->property("flying").toBool());
+
+    QTest::keyClick(&window, Qt::Key_Right);
+    EXPECT_TRUE(processEventsUntil([&] { return title->property("text") == QVariant(u"3 / 3"_s); }));
+    QTest::keyClick(&window, Qt::Key_Delete);
+    EXPECT_TRUE(processEventsUntil([&] { return title->property("text") == QVariant(u"2 / 2"_s); }));
+    EXPECT_EQ(library().state().workingSelection.size(), 2);
+    EXPECT_EQ(library().state().workingSelection.at(1).displayName, u"photo-1.jpg"_s);
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(settled(1));
+    EXPECT_EQ(library().state().workingSelection.size(), 2);
+}
+
+// In Arabic the preview opens on the tapped photo, and the pages run from the left as the arrows do.
+TEST_F(ShowTabViews, inArabicThePreviewOpensOnTheTappedPhoto) {
+    const InArabic inArabic;
+    pickPhotos(3);
+    QQuickItem* page = openPreviewFromRow(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(named(u"previewTitle"_s, page)->property("text").toString().toStdString(), "1 / 3");
+    expectShownSlide(page, 0);
+    QTest::keyClick(&window, Qt::Key_Right);
+    expectShownSlide(page, 1);
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(settled(1));
+}
+
+// Right to left the grid's first photo stands at the right, where the list's rows and the strip start.
+TEST_F(ShowTabViews, inArabicTheGridRunsFromTheRight) {
+    const InArabic inArabic;
+    pickPhotos(3);
+    click(named(u"selectionPanelHeader"_s));
+    click(named(u"selectionViewToggle"_s));
+    const auto cellAt = [&](int position) {
+        return find([&](QQuickItem* item) {
+            return item->objectName() == u"selectionGridCell"_s &&
+                   item->property("position").toInt() == position;
+        });
+    };
+    QQuickItem* first = cellAt(0);
+    QQuickItem* second = cellAt(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_GT(first->mapToScene({0, 0}).x(), second->mapToScene({0, 0}).x());
+}
+
+TEST_F(ShowTabViews, theHiddenSectionsNeedHelpOpensTheGuide) {
+    click(named(u"showHiddenDevicesButton"_s));
+    click(named(u"needHelpButton"_s));
+    EXPECT_EQ(opened, QStringList{u"https://guide.example/"_s});
+}
+
+} // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "gallery/library/GalleryItem.h"
+
+#include <QString>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class GalleryItemAccess;
+
+// The details line of a photo's file information: "W×H (size)", "W×H", the size alone, or empty when
+// neither can be had. The size is the file's length (the stored size when the file cannot be reached);
+// the dimensions are a library asset's, else those of the file's header, read without decoding the
+// picture and turned as its orientation says, so a portrait shows as a portrait. Never fails: a failure
+// gives the empty text.
+QCoro::Task<QString> photoDetailsText(std::shared_ptr<GalleryItemAccess> access, GalleryItem item);
