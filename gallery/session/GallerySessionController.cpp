@@ -44,13 +44,21 @@ GallerySessionController::GallerySessionController(Dependencies dependencies, QO
           .counters = &counters_,
           .clients = dependencies_.clients,
           .fingerprints = dependencies_.fingerprints.get(),
-          .log = [this](const QString& text) { sessionLog_.log(text); },
+          .log =
+              [this, alive = logLifetime_.guard()](const QString& text) {
+                  if (alive.alive())
+                      sessionLog_.log(text);
+              },
       })
     , availabilityCheck_(SessionAvailabilityCheck::Dependencies{
           .availability = dependencies_.availability,
           .access = dependencies_.access,
           .clock = dependencies_.clock,
-          .trace = [this](const QString& text) { sessionLog_.trace(text); },
+          .trace =
+              [this, alive = logLifetime_.guard()](const QString& text) {
+                  if (alive.alive())
+                      sessionLog_.trace(text);
+              },
       })
     , health_(SessionHealth::Dependencies{
           .sessions = this,

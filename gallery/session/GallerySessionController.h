@@ -358,6 +358,9 @@ private:
     RenditionDiskCache renditionDiskCache_;
     SessionRenditions sessionRenditions_;
     GallerySessionLog sessionLog_;
+    // Ends before the log does: a fetch or an availability check that finishes after the controller is
+    // gone logs nothing.
+    Lifetime logLifetime_;
     // The display's fetching of the source's pictures.
     DisplayAssetFetcher assetFetcher_;
     SessionAvailabilityCheck availabilityCheck_;
