@@ -81,6 +81,12 @@ TEST(ZoomRules, pinchAndPanKeepThePhotoOverTheFrameWithinTheLimits) {
 // preview's at first.
 class PhotoPreview : public ::testing::Test {
 protected:
+    // A preview still open holds the navigator that holds it, as in the program until the page closes.
+    void TearDown() override {
+        if (pages && open())
+            pages->pop(pageId);
+    }
+
     std::shared_ptr<PhotoPreviewController> open(int count, int index) {
         library->setWorkingSelection(numberedPhotos(count));
         auto controller = std::make_shared<PhotoPreviewController>(
