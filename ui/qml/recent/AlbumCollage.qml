@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Controls
 import Vistrela
 
 // Up to four of an album's photos that can still be shown: one alone, two side by side, three as one on
-// the left and two stacked on the right, four in a 2 × 2 grid. A spinner while they are looked for; an
-// image-missing icon when there are none.
+// the left and two stacked on the right, four in a 2 × 2 grid. A dimmed box while they are looked for
+// (the card turns its spinner over it); an image-missing icon when there are none.
 Item {
     id: collage
 
@@ -22,13 +21,6 @@ Item {
         visible: !collage.ready || collage.count === 0
         color: Qt.alpha("black", 0.12)
 
-        BusyIndicator {
-            anchors.centerIn: parent
-            width: 32
-            height: 32
-            visible: !collage.ready
-            running: visible
-        }
         AppIcon {
             anchors.centerIn: parent
             visible: collage.ready && collage.count === 0
@@ -60,6 +52,9 @@ Item {
         height: place.height
         edge: 256 / Screen.devicePixelRatio
         fit: Image.PreserveAspectCrop
+        // Shown as it comes: the card clips its collage through a layer, which a fade would draw anew on
+        // every frame of it.
+        fadeIn: false
     }
 
     Photo {
