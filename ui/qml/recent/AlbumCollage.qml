@@ -9,6 +9,9 @@ Item {
 
     property bool ready: false
     property var keys: []
+    // The dimmed box rounds its top corners by this itself: the card clips its photos through a layer,
+    // which it makes only once there are photos.
+    property real topRadius: 0
 
     readonly property int count: Math.min(keys.length, 4)
     // Right to left, the first photo is on the right.
@@ -18,16 +21,18 @@ Item {
 
     Rectangle {
         anchors.fill: parent
+        // Its lower corners fall outside the collage.
+        anchors.bottomMargin: -collage.topRadius
+        radius: collage.topRadius
         visible: !collage.ready || collage.count === 0
         color: Qt.alpha("black", 0.12)
-
-        AppIcon {
-            anchors.centerIn: parent
-            visible: collage.ready && collage.count === 0
-            name: "hide_image"
-            size: 52
-            color: AppTheme.onSurfaceVariantColor
-        }
+    }
+    AppIcon {
+        anchors.centerIn: parent
+        visible: collage.ready && collage.count === 0
+        name: "hide_image"
+        size: 52
+        color: AppTheme.onSurfaceVariantColor
     }
 
     // The place of the photo at `index` among `count`, in reading order.

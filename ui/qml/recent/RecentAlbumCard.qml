@@ -88,13 +88,15 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
-                // The card's rounded corners cut the collage and its dimming while busy, as the card's
-                // outline does. Nothing else is in the clipping layer, which is drawn anew at every change
-                // inside it. Its lower corners lie below the collage, where it draws nothing.
+                // The card's rounded corners cut the collage's photos, as the card's outline does,
+                // through a layer made once there are photos: a layer is costly to make, and a grid whose
+                // cards all made theirs at once would stall the window. Nothing else is in it, as it is
+                // drawn anew at every change inside. Its lower corners lie below the collage, where it
+                // draws nothing.
                 Item {
                     anchors.fill: parent
                     anchors.bottomMargin: -16
-                    layer.enabled: true
+                    layer.enabled: card.previewReady && card.previewKeys.length > 0
                     layer.effect: RoundedClip {
                         radius: 16
                     }
@@ -104,12 +106,21 @@ Item {
                         height: pictures.height
                         ready: card.previewReady
                         keys: card.previewKeys
+                        topRadius: 16
                     }
-                    Rectangle {
+                    // The dimming while busy rounds its top corners itself, with or without the layer.
+                    Item {
                         width: parent.width
                         height: pictures.height
                         visible: card.busy
-                        color: Qt.alpha("black", 0.38)
+                        clip: true
+
+                        Rectangle {
+                            width: parent.width
+                            height: parent.height + 16
+                            radius: 16
+                            color: Qt.alpha("black", 0.38)
+                        }
                     }
                 }
 
