@@ -11,7 +11,9 @@
 // While it waits it keeps the window drawing a frame after each frame and notes the longest frame
 // interval and the longest stall of the event loop (a timer every 4 ms noting how late it comes); the
 // same two are noted while the checks of the cards in view run again after the window regained focus
-// (their kept results emptied, as the foreground's change does).
+// (their kept results emptied, as the foreground's change does). The first frame after the tab's
+// selection, the one that makes its page and its cards, is noted apart: the frame goal speaks of the
+// frames while the thumbnails arrive, which come after it.
 //
 // Goal: warm within 300 ms; no frame longer than 50 ms while cold thumbnails arrive and while the checks
 // after regaining focus run. Prints each round, then the medians.
@@ -221,6 +223,8 @@ public:
                 const qint64 now = clock_.nsecsElapsed();
                 if (lastFrame_ >= 0 && measuring_)
                     longestFrame_ = std::max(longestFrame_, now - lastFrame_);
+                else if (measuring_)
+                    firstFrame_ = now - begunAt_;
                 lastFrame_ = now;
             },
             Qt::DirectConnection);
@@ -245,6 +249,8 @@ public:
         measuring_ = true;
         longestFrame_ = 0;
         longestStall_ = 0;
+        firstFrame_ = 0;
+        begunAt_ = clock_.nsecsElapsed();
         lastFrame_ = -1;
         lastTick_ = -1;
         window_.update();
@@ -253,6 +259,9 @@ public:
         const QMutexLocker lock(&mutex_);
         measuring_ = false;
     }
+    // From `begin` to the first frame after it: for the tab, the frame that shows its page.
+    double firstFrameMs() const { return millisecondsOf(firstFrame_); }
+    // The longest interval between the frames after that one.
     double longestFrameMs() const { return millisecondsOf(longestFrame_); }
     double longestStallMs() const { return millisecondsOf(std::max<qint64>(longestStall_, 0)); }
     qint64 frames() const { return lastFrame_; }
@@ -264,6 +273,8 @@ private:
     mutable QMutex mutex_;
     bool measuring_ = false;
     qint64 lastFrame_ = -1;
+    qint64 begunAt_ = 0;
+    qint64 firstFrame_ = 0;
     qint64 lastTick_ = -1;
     qint64 longestFrame_ = 0;
     qint64 longestStall_ = 0;
@@ -308,6 +319,7 @@ bool cardsInViewDrawn(QQuickItem* grid) {
 
 struct Round {
     double coldMs = 0;
+    double coldFirstFrameMs = 0;
     double coldLongestFrameMs = 0;
     double coldLongestStallMs = 0;
     std::vector<double> warmMs;
@@ -400,6 +412,7 @@ Round runRound(const QString& photoFolder) {
         return g && g->isVisible() && cardsInViewDrawn(g);
     });
     responsiveness.end();
+    round.coldFirstFrameMs = responsiveness.firstFrameMs();
     round.coldLongestFrameMs = responsiveness.longestFrameMs();
     round.coldLongestStallMs = responsiveness.longestStallMs();
     QList<QQuickItem*> cards;
@@ -488,9 +501,10 @@ int main(int argc, char** argv) {
         configureApplication(application);
         try {
             const Round round = runRound(QString::fromLocal8Bit(argv[2]));
-            std::printf("cold %.1f %.1f %.1f resume %.1f %.1f %.1f cards %d warm", round.coldMs,
+            std::printf("cold %.1f %.1f %.1f resume %.1f %.1f %.1f cards %d first %.1f warm", round.coldMs,
                         round.coldLongestFrameMs, round.coldLongestStallMs, round.resumeMs,
-                        round.resumeLongestFrameMs, round.resumeLongestStallMs, round.cardsInView);
+                        round.resumeLongestFrameMs, round.resumeLongestStallMs, round.cardsInView,
+                        round.coldFirstFrameMs);
             for (const double warm : round.warmMs)
                 std::printf(" %.1f", warm);
             std::printf("\n");
@@ -506,9 +520,10 @@ int main(int argc, char** argv) {
     QTemporaryDir photos;
     std::printf("writing %d photos\n", photoPool);
     writePhotos(photos.path());
-    std::vector<double> cold, coldFrame, coldStall, warm, resume, resumeFrame, resumeStall;
+    std::vector<double> cold, coldFirst, coldFrame, coldStall, warm, resume, resumeFrame, resumeStall;
     std::printf(
-        "round  cold ms (longest frame, stall)  warm ms  after focus ms (longest frame, stall)  cards\n");
+        "round  cold ms (first frame; longest frame after it, stall)  warm ms  after focus ms (longest "
+        "frame, stall)  cards\n");
     for (int index = 0; index < rounds; ++index) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -520,28 +535,30 @@ int main(int argc, char** argv) {
             if (line.startsWith("cold "))
                 words = line.trimmed().split(' ');
         }
-        if (child.exitCode() != 0 || words.size() < 11) {
+        if (child.exitCode() != 0 || words.size() < 13) {
             std::fprintf(stderr, "round %d failed\n", index + 1);
             return 1;
         }
         cold.push_back(words[1].toDouble());
+        coldFirst.push_back(words[11].toDouble());
         coldFrame.push_back(words[2].toDouble());
         coldStall.push_back(words[3].toDouble());
         resume.push_back(words[5].toDouble());
         resumeFrame.push_back(words[6].toDouble());
         resumeStall.push_back(words[7].toDouble());
         std::vector<double> warmOfRound;
-        for (qsizetype at = 11; at < words.size(); ++at)
+        for (qsizetype at = 13; at < words.size(); ++at)
             warmOfRound.push_back(words[at].toDouble());
         const double warmMedian = median(warmOfRound);
         warm.push_back(warmMedian);
-        std::printf("%5d  %7.1f (%5.1f, %5.1f)  %7.1f  %7.1f (%5.1f, %5.1f)  %s\n", index + 1, cold.back(),
-                    coldFrame.back(), coldStall.back(), warmMedian, resume.back(), resumeFrame.back(),
-                    resumeStall.back(), words[9].constData());
+        std::printf("%5d  %7.1f (%5.1f; %5.1f, %5.1f)  %7.1f  %7.1f (%5.1f, %5.1f)  %s\n", index + 1,
+                    cold.back(), coldFirst.back(), coldFrame.back(), coldStall.back(), warmMedian,
+                    resume.back(), resumeFrame.back(), resumeStall.back(), words[9].constData());
     }
-    std::printf("median cold %.1f ms (longest frame %.1f ms, stall %.1f ms); warm %.1f ms (goal 300); "
-                "after focus %.1f ms (longest frame %.1f ms, stall %.1f ms); frame goal 50 ms\n",
-                median(cold), median(coldFrame), median(coldStall), median(warm), median(resume),
-                median(resumeFrame), median(resumeStall));
+    std::printf("median cold %.1f ms (first frame %.1f ms; longest frame after it %.1f ms, stall %.1f ms); "
+                "warm %.1f ms (goal 300); after focus %.1f ms (longest frame %.1f ms, stall %.1f ms); frame "
+                "goal 50 ms\n",
+                median(cold), median(coldFirst), median(coldFrame), median(coldStall), median(warm),
+                median(resume), median(resumeFrame), median(resumeStall));
     return 0;
 }

@@ -1,15 +1,17 @@
 import QtQuick
-import QtQuick.Controls
 import Vistrela
 
 // Up to four of an album's photos that can still be shown: one alone, two side by side, three as one on
-// the left and two stacked on the right, four in a 2 × 2 grid. A spinner while they are looked for; an
-// image-missing icon when there are none.
+// the left and two stacked on the right, four in a 2 × 2 grid. A dimmed box while they are looked for
+// (the card turns its spinner over it); an image-missing icon when there are none.
 Item {
     id: collage
 
     property bool ready: false
     property var keys: []
+    // The dimmed box rounds its top corners by this itself: the card clips its photos through a layer,
+    // which it makes only once there are photos.
+    property real topRadius: 0
 
     readonly property int count: Math.min(keys.length, 4)
     // Right to left, the first photo is on the right.
@@ -19,23 +21,18 @@ Item {
 
     Rectangle {
         anchors.fill: parent
+        // Its lower corners fall outside the collage.
+        anchors.bottomMargin: -collage.topRadius
+        radius: collage.topRadius
         visible: !collage.ready || collage.count === 0
         color: Qt.alpha("black", 0.12)
-
-        BusyIndicator {
-            anchors.centerIn: parent
-            width: 32
-            height: 32
-            visible: !collage.ready
-            running: visible
-        }
-        AppIcon {
-            anchors.centerIn: parent
-            visible: collage.ready && collage.count === 0
-            name: "hide_image"
-            size: 52
-            color: AppTheme.onSurfaceVariantColor
-        }
+    }
+    AppIcon {
+        anchors.centerIn: parent
+        visible: collage.ready && collage.count === 0
+        name: "hide_image"
+        size: 52
+        color: AppTheme.onSurfaceVariantColor
     }
 
     // The place of the photo at `index` among `count`, in reading order.
@@ -60,6 +57,9 @@ Item {
         height: place.height
         edge: 256 / Screen.devicePixelRatio
         fit: Image.PreserveAspectCrop
+        // Shown as it comes: the card clips its collage through a layer, which a fade would draw anew on
+        // every frame of it.
+        fadeIn: false
     }
 
     Photo {

@@ -1,7 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
-import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Vistrela
 
@@ -41,6 +39,24 @@ Item {
     Component.onCompleted: controller.cardShown(albumId)
     Component.onDestruction: controller.cardHidden(albumId)
 
+    // Elevation 6: the style's shadow of that elevation around a card of radius 16, drawn once into an
+    // image and stretched along the card's straight edges. The style's own layer effect costs two
+    // offscreen layers a card, drawn anew at every change inside, which a grid of cards cannot afford on
+    // a software renderer; the image is one texture, shared by every card. The card is opaque, so no
+    // shadow shows through it either way.
+    BorderImage {
+        anchors.fill: surface
+        anchors.leftMargin: -25
+        anchors.rightMargin: -25
+        anchors.topMargin: -24
+        anchors.bottomMargin: -26
+        border.left: 65
+        border.right: 65
+        border.top: 65
+        border.bottom: 65
+        source: "qrc:/vistrela/assets/img/recent-card-shadow.png"
+    }
+
     Rectangle {
         id: surface
 
@@ -49,21 +65,12 @@ Item {
         radius: 16
         color: card.selected ? Qt.tint(AppTheme.scheme.surface, Qt.alpha(AppTheme.scheme.primary, AppTheme.dark ? 0.24 : 0.16))
                              : card.pinned ? AppTheme.scheme.primaryContainer : AppTheme.cardSurfaceColor
-        layer.enabled: true
-        layer.effect: ElevationEffect {
-            elevation: 6
-        }
     }
 
     Item {
         id: content
 
         anchors.fill: surface
-        // The rounded corners cut the collage, as the card's outline does.
-        layer.enabled: true
-        layer.effect: RoundedClip {
-            radius: 16
-        }
 
         TapHandler {
             enabled: !card.busy
@@ -81,10 +88,40 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
-                AlbumCollage {
+                // The card's rounded corners cut the collage's photos, as the card's outline does,
+                // through a layer made once there are photos: a layer is costly to make, and a grid whose
+                // cards all made theirs at once would stall the window. Nothing else is in it, as it is
+                // drawn anew at every change inside. Its lower corners lie below the collage, where it
+                // draws nothing.
+                Item {
                     anchors.fill: parent
-                    ready: card.previewReady
-                    keys: card.previewKeys
+                    anchors.bottomMargin: -16
+                    layer.enabled: card.previewReady && card.previewKeys.length > 0
+                    layer.effect: RoundedClip {
+                        radius: 16
+                    }
+
+                    AlbumCollage {
+                        width: parent.width
+                        height: pictures.height
+                        ready: card.previewReady
+                        keys: card.previewKeys
+                        topRadius: 16
+                    }
+                    // The dimming while busy rounds its top corners itself, with or without the layer.
+                    Item {
+                        width: parent.width
+                        height: pictures.height
+                        visible: card.busy
+                        clip: true
+
+                        Rectangle {
+                            width: parent.width
+                            height: parent.height + 16
+                            radius: 16
+                            color: Qt.alpha("black", 0.38)
+                        }
+                    }
                 }
 
                 RecentTonalButton {
@@ -226,16 +263,6 @@ Item {
                     }
                 }
 
-                Rectangle {
-                    anchors.fill: parent
-                    visible: card.busy
-                    color: Qt.alpha("black", 0.38)
-
-                    BusyIndicator {
-                        anchors.centerIn: parent
-                        running: card.busy
-                    }
-                }
             }
 
             Label {
@@ -270,6 +297,28 @@ Item {
                 font.pixelSize: AppTheme.typeScale.labelMedium
                 color: AppTheme.onSurfaceVariantColor
             }
+        }
+    }
+
+    // The spinners over the collage turn above the rounded clip's layer: inside it, each of their frames
+    // would draw the card's whole content again.
+    Item {
+        x: surface.x
+        y: surface.y
+        width: pictures.width
+        height: pictures.height
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            width: 32
+            height: 32
+            visible: !card.previewReady && !card.busy
+            running: visible
+        }
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: card.busy
+            running: visible
         }
     }
 
