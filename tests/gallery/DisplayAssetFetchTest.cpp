@@ -5,6 +5,7 @@
 #include "gallery/session/FetchedPictureDecoder.h"
 #include "gallery/session/SessionIdentifiers.h"
 #include "network/tls/HttpCancellation.h"
+#include "network/tls/PinnedHttpClient.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeClock.h"
 #include "support/WaitFor.h"
@@ -302,9 +303,13 @@ TEST_F(DisplayFetches, theEndOfTheSessionCancelsEveryFetchAndAWaitingThumbnailNe
     EXPECT_EQ(display().assetFetcher().runningFetches(), 0);
     EXPECT_EQ(display().assetFetcher().waitingThumbnails(), 0);
 
-    // The source answers after all: nothing of it is kept.
+    // The source answers after all: nothing of it is kept. Now and then Qt keeps the connection of an
+    // aborted request and hands it back to its cache once the answer is in; the cache closes it when it
+    // has been idle for the client's idle time-out, which its timer notices up to that long later.
     fake_.release();
-    ASSERT_TRUE(processEventsUntil([&] { return fake_.connectionCount() == 0; }));
+    const auto cacheCloses = 2 * PinnedHttpClient::defaultIdleTimeout + std::chrono::seconds(10);
+    ASSERT_TRUE(processEventsUntil([&] { return fake_.connectionCount() == 0; },
+                                   static_cast<int>(std::chrono::milliseconds(cacheCloses).count())));
     EXPECT_EQ(display().assetBytesCache().entryCount(), 0);
     EXPECT_TRUE(receiveLines().isEmpty());
 }
