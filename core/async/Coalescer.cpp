@@ -35,6 +35,9 @@ QCoro::Task<> Coalescer::runLoop() {
         if (failure && requested_ > started_)
             continue;
         settle(started_, failure);
+        // A waiter it served may have let go of what owns this.
+        if (!*alive)
+            co_return;
     }
     running_ = false;
 }

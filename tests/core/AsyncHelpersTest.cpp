@@ -249,6 +249,23 @@ TEST(Coalescer, aFailedPassWithANewerRequestRetriesSilentlyElseFailsEveryWaiter)
     EXPECT_EQ(script.passes, 4);
 }
 
+// As when a save's waiter drops the last hold on the notifier that owns the coalescer.
+TEST(Coalescer, aWaiterThatDestroysItOnItsWakeEndsThePassLoopWithoutTouchingIt) {
+    FakeClock clock;
+    PassScript script{&clock, 0, {}};
+    auto restart = std::make_unique<Coalescer>([&] { return scriptedPass(&script); });
+    bool woken = false;
+    QCoro::Task<> waiting = [](std::unique_ptr<Coalescer>& owner, bool* woken) -> QCoro::Task<> {
+        co_await owner->request();
+        owner.reset();
+        *woken = true;
+    }(restart, &woken);
+    clock.advance(100ms);
+    EXPECT_TRUE(woken);
+    EXPECT_EQ(restart, nullptr);
+    EXPECT_EQ(script.passes, 1);
+}
+
 TEST(Debouncer, runsOnceAfterTheTriggersPause) {
     FakeClock clock;
     int runs = 0;
