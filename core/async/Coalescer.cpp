@@ -1,16 +1,19 @@
 #include "core/async/Coalescer.h"
 
+#include <limits>
+#include <stdexcept>
+
 Coalescer::Coalescer(std::function<QCoro::Task<>()> pass)
     : pass_(std::move(pass)) {}
 
 Coalescer::~Coalescer() {
-    *alive_ = false;
+    pending_->alive = false;
 }
 
 QCoro::Task<> Coalescer::request() {
     const std::uint64_t generation = ++requested_;
     Waiter waiter{generation, std::make_shared<Completion>(), std::make_shared<std::exception_ptr>()};
-    waiters_.push_back(waiter);
+    pending_->waiters.push_back(waiter);
     if (!running_)
         runLoop();
     co_await waiter.done->wait();
@@ -20,9 +23,10 @@ QCoro::Task<> Coalescer::request() {
 
 QCoro::Task<> Coalescer::runLoop() {
     running_ = true;
-    std::shared_ptr<bool> alive = alive_;
+    const std::shared_ptr<Pending> pending = pending_;
     while (started_ < requested_) {
-        started_ = requested_;
+        const std::uint64_t serving = requested_;
+        started_ = serving;
         ++passesStarted_;
         std::exception_ptr failure;
         try {
@@ -30,24 +34,28 @@ QCoro::Task<> Coalescer::runLoop() {
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!*alive)
-            co_return;
-        if (failure && requested_ > started_)
+        // Once its owner is gone nothing of it may be read, and no retry starts.
+        if (pending->alive && failure && requested_ > started_)
             continue;
-        settle(started_, failure);
-        // A waiter it served may have let go of what owns this.
-        if (!*alive)
+        settle(*pending, serving, failure);
+        // Its owner may be gone, even through a waiter it just served. No pass follows then, so the later
+        // requests fail now instead of waiting for ever.
+        if (!pending->alive) {
+            settle(
+                *pending, std::numeric_limits<std::uint64_t>::max(),
+                std::make_exception_ptr(std::runtime_error("Ended before a pass could serve the request")));
             co_return;
+        }
     }
     running_ = false;
 }
 
-void Coalescer::settle(std::uint64_t upTo, const std::exception_ptr& failure) {
+void Coalescer::settle(Pending& pending, std::uint64_t upTo, const std::exception_ptr& failure) {
     std::vector<Waiter> served;
     std::vector<Waiter> remaining;
-    for (auto& waiter : waiters_)
+    for (auto& waiter : pending.waiters)
         (waiter.generation <= upTo ? served : remaining).push_back(waiter);
-    waiters_ = std::move(remaining);
+    pending.waiters = std::move(remaining);
     for (auto& waiter : served) {
         *waiter.failure = failure;
         waiter.done->complete();

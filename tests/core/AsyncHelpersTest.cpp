@@ -266,6 +266,41 @@ TEST(Coalescer, aWaiterThatDestroysItOnItsWakeEndsThePassLoopWithoutTouchingIt) 
     EXPECT_EQ(script.passes, 1);
 }
 
+// As when the notifier that owns the coalescer goes while it saves: nobody may be left waiting for ever.
+TEST(Coalescer, destroyedDuringAPassItAnswersTheServedRequestsWithThePassAndFailsTheLaterOnes) {
+    FakeClock clock;
+    PassScript script{&clock, 0, {}};
+    auto restart = std::make_unique<Coalescer>([&] { return scriptedPass(&script); });
+    Outcome<Unit> served, later;
+    captureVoid(restart->request(), &served);
+    clock.advance(50ms);
+    captureVoid(restart->request(), &later);
+    restart.reset();
+    EXPECT_FALSE(served.done);
+    clock.advance(50ms);
+    EXPECT_TRUE(served.value.has_value());
+    EXPECT_EQ(later.error, "Ended before a pass could serve the request");
+    clock.advance(1s);
+    EXPECT_EQ(script.passes, 1);
+}
+
+// A waiter that asks again and then lets go of the coalescer gets an answer to its second request too.
+TEST(Coalescer, aRequestMadeByAWaiterThatThenDestroysItFails) {
+    FakeClock clock;
+    PassScript script{&clock, 0, {}};
+    auto restart = std::make_unique<Coalescer>([&] { return scriptedPass(&script); });
+    Outcome<Unit> again;
+    QCoro::Task<> waiting = [](std::unique_ptr<Coalescer>& owner, Outcome<Unit>* again) -> QCoro::Task<> {
+        co_await owner->request();
+        captureVoid(owner->request(), again);
+        owner.reset();
+    }(restart, &again);
+    clock.advance(100ms);
+    EXPECT_EQ(restart, nullptr);
+    EXPECT_EQ(again.error, "Ended before a pass could serve the request");
+    EXPECT_EQ(script.passes, 1);
+}
+
 TEST(Debouncer, runsOnceAfterTheTriggersPause) {
     FakeClock clock;
     int runs = 0;
