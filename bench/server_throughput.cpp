@@ -2,6 +2,7 @@
 // process, like our single event loop, with the same certificate), drives each with wrk over 8 kept-alive
 // connections and prints the median requests per second of three rounds and our share of nginx's.
 
+#include "bench/MachineCores.h"
 #include "bench/NginxConfig.h"
 #include "bench/ProcessCpuTime.h"
 #include "core/async/SystemClock.h"
@@ -19,7 +20,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -27,7 +27,6 @@
 #include <memory>
 #include <sched.h>
 #include <stdexcept>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -78,10 +77,10 @@ QByteArray jpegLike(qsizetype size) {
 // Both servers run on the same one core (our server is this process), and wrk on the others, so that
 // each server gets the same share of a machine that may be busy with other work.
 QString serverCpu() {
-    return QString::number(std::max(0, QThread::idealThreadCount() - 1));
+    return QString::number(machineCores(2) - 1);
 }
 QString clientCpus() {
-    return QStringLiteral("0-%1").arg(std::max(0, QThread::idealThreadCount() - 2));
+    return QStringLiteral("0-%1").arg(machineCores(2) - 2);
 }
 
 void pinThisProcessToTheServerCpu() {

@@ -14,6 +14,7 @@
 //   bench_SessionAssetWarm [case ...]   (default: all four)
 
 #include "bench/CameraLikeImage.h"
+#include "bench/MachineCores.h"
 #include "bench/NginxConfig.h"
 #include "bench/ProcessCpuTime.h"
 #include "bench/session_route/RouteBenchMain.h"
@@ -33,7 +34,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <sched.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -63,11 +63,9 @@ const QList<Case> allCases{{QStringLiteral("mem-1920"), 1920, memoryShowAssets},
                            {QStringLiteral("disk-3840"), 3840, diskShowAssets}};
 
 // Ours is this process, with its worker threads, on the last core; nginx on the core before it; the
-// clients on the others. Counted from the machine's cores, not from this process's affinity, which is one
-// core once this process is pinned (Qt's ideal thread count follows the affinity).
+// clients on the others.
 int cores() {
-    static const int count = std::max(3, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
-    return count;
+    return machineCores(3);
 }
 int ourCpu() {
     return cores() - 1;
