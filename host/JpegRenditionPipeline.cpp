@@ -1,5 +1,7 @@
 #include "host/JpegRenditionPipeline.h"
 
+#include "host/BandWorkers.h"
+#include "host/GalleryRenditionError.h"
 #include "host/JpegScanlineDecoder.h"
 #include "host/JpegScanlineEncoder.h"
 #include "host/ScratchBuffer.h"
@@ -24,6 +26,10 @@ namespace {
 constexpr int bandRows = 64;
 // Source rows kept around a band beyond those its bilinear samples reach.
 constexpr int sourceMargin = 4;
+// Decoders that make the scaled frame of a turned or flipped photo together. Each more one passes over
+// more rows that it does not keep: a fourth made a 12-megapixel rendition only a few percent sooner for
+// a sixth more CPU time, which the host's other renditions under way would rather have.
+constexpr int frameDecoders = 3;
 
 // How far each stage has come; a failed stage stops the others.
 class StageProgress {
@@ -49,6 +55,10 @@ public:
         }
         changed_.notify_all();
     }
+    bool failed() {
+        const std::lock_guard lock(mutex_);
+        return error_ != nullptr;
+    }
     void rethrowAnyFailure() {
         const std::lock_guard lock(mutex_);
         if (error_)
@@ -56,7 +66,6 @@ public:
     }
 
     // Guarded by the lock: read and written only in the functions given to waitFor and advance.
-    int decodedRows = 0;
     int decodedBands = 0;
     int drawnBands = 0;
     int encodedBands = 0;
@@ -232,13 +241,44 @@ QByteArray streamUpright(JpegScanlineDecoder& decoder, QSize output, const QTran
         });
 }
 
-// A turned or flipped photo: the decoded and scaled frames are whole, and the turned bands go to the
-// encoder as they are made.
+// Source rows [first, last] whose bilinear samples the output rows [firstRow, endRow) of a drawing that
+// may flip reach: a flipped output row samples where the unflipped drawing samples the row as far from
+// the other end.
+std::pair<int, int> sourceRowsFor(int firstRow, int endRow, int outputHeight, int sourceHeight,
+                                  bool flipped) {
+    return flipped ? sourceRowsFor(outputHeight - endRow, outputHeight - firstRow, outputHeight, sourceHeight)
+                   : sourceRowsFor(firstRow, endRow, outputHeight, sourceHeight);
+}
+
+// The first band of each decoder's range, and the number of bands at the end; at most `decoders` ranges,
+// none of them empty. Every decoder but the first passes over the rows above its range, at about half
+// the cost of decoding them, so each range is half as long as the one before and all end at about the
+// same time.
+std::vector<int> decoderRanges(int bands, int decoders) {
+    for (int count = std::min(decoders, bands); count > 1; --count) {
+        const int weights = (1 << count) - 1;
+        std::vector<int> starts{0};
+        int weight = 0;
+        for (int range = 0; range < count; ++range) {
+            weight += 1 << (count - 1 - range);
+            starts.push_back(static_cast<int>(std::lround(static_cast<double>(bands) * weight / weights)));
+            if (starts.back() == starts[starts.size() - 2])
+                break;
+        }
+        if (static_cast<int>(starts.size()) == count + 1)
+            return starts;
+    }
+    return {0, bands};
+}
+
+// A turned or flipped photo: its first output rows need its last source rows, so the scaled frame is made
+// whole first, its bands decoded and drawn by a few decoders at once, each streaming through a range of
+// the source of its own (a progressive file, which libjpeg reads whole as it starts, by one). The turned
+// bands then go to the encoder as they are made.
 QByteArray throughFrames(JpegScanlineDecoder& decoder, QSize scaled, const QTransform& transform, bool turned,
                          bool flipped, qint64 quality, const JpegPipelineBuffers& buffers) {
     const QSize decoded = decoder.size();
     const qsizetype decodedStride = static_cast<qsizetype>(decoded.width()) * 4;
-    uchar* decodedFrame = buffers.decoded->reserve(decodedStride * decoded.height());
     const qsizetype scaledStride = static_cast<qsizetype>(scaled.width()) * 4;
     uchar* scaledFrame = buffers.scaled->reserve(scaledStride * scaled.height());
     const QSize output = turned ? scaled.transposed() : scaled;
@@ -246,42 +286,80 @@ QByteArray throughFrames(JpegScanlineDecoder& decoder, QSize scaled, const QTran
     const qsizetype outputBand = outputStride * bandRows;
     uchar* outputBands = turned ? buffers.output->reserve(2 * outputBand) : nullptr;
 
+    // The scaled frame's bands in the order of their source rows, which a flip reverses.
+    const int scaledBands = bandCount(scaled.height());
+    const auto scaledBandOf = [&](int index) { return flipped ? scaledBands - 1 - index : index; };
+    std::vector<std::pair<int, int>> sourceRows;
+    int bandSourceRows = 0;
+    for (int index = 0; index < scaledBands; ++index) {
+        const int firstRow = scaledBandOf(index) * bandRows;
+        sourceRows.push_back(sourceRowsFor(firstRow, std::min(scaled.height(), firstRow + bandRows),
+                                           scaled.height(), decoded.height(), flipped));
+        bandSourceRows = std::max(bandSourceRows, sourceRows.back().second - sourceRows.back().first + 1);
+    }
+    const std::vector<int> ranges =
+        decoderRanges(scaledBands, decoder.decodesInOnePass() ? frameDecoders : 1);
+    const qsizetype sourceBand = decodedStride * bandSourceRows;
+    uchar* sourceBands = buffers.decoded->reserve(sourceBand * static_cast<qsizetype>(ranges.size() - 1));
+    const QColorSpace& colorSpace = decoder.colorSpace();
+
+    // One decoder's range of bands, each drawn into the scaled frame as soon as its rows are decoded.
+    const auto drawRange = [&](StageProgress& progress, JpegScanlineDecoder& source, int range,
+                               const std::function<bool()>& othersFailed) {
+        uchar* memory = sourceBands + range * sourceBand;
+        // The decoded rows [memoryFirst, next) are in memory.
+        int memoryFirst = 0;
+        int next = 0;
+        std::vector<uchar*> rows;
+        for (int index = ranges[range]; index < ranges[range + 1]; ++index) {
+            if (othersFailed() || progress.failed())
+                return;
+            const auto [first, last] = sourceRows[index];
+            if (next > first)
+                std::memmove(memory, memory + (first - memoryFirst) * decodedStride,
+                             static_cast<size_t>((next - first) * decodedStride));
+            else if (next < first)
+                source.skip(first - next);
+            next = std::max(next, first);
+            memoryFirst = first;
+            rows.clear();
+            for (; next <= last; ++next)
+                rows.push_back(memory + (next - first) * decodedStride);
+            if (!rows.empty())
+                source.read(rows.data(), static_cast<int>(rows.size()));
+            const int firstRow = scaledBandOf(index) * bandRows;
+            const int count = std::min(bandRows, scaled.height() - firstRow);
+            QImage target(scaledFrame, scaled.width(), scaled.height(), scaledStride, QImage::Format_RGB32);
+            drawBand(target, frameOver(memory, first, decoded, decodedStride), transform, firstRow, count);
+            if (!turned)
+                toSrgb(scaledFrame + firstRow * scaledStride, QSize(scaled.width(), count), scaledStride,
+                       colorSpace);
+        }
+    };
+
     return runStages(
         [&](StageProgress& progress) {
-            std::vector<uchar*> rows(bandRows);
-            while (decoder.rowsRead() < decoded.height()) {
-                const int first = decoder.rowsRead();
-                const int count = std::min(bandRows, decoded.height() - first);
-                for (int row = 0; row < count; ++row)
-                    rows[row] = decodedFrame + (first + row) * decodedStride;
-                decoder.read(rows.data(), count);
-                progress.advance([&] { progress.decodedRows = first + count; });
+            // Made before the decoders start, so that none is made from the first one while it decodes.
+            std::vector<std::unique_ptr<JpegScanlineDecoder>> twins;
+            for (std::size_t range = 1; range + 1 < ranges.size(); ++range) {
+                twins.push_back(decoder.twin());
+                if (!twins.back())
+                    throw GalleryRenditionError(GalleryRenditionError::Case::decodeFailed);
             }
+            runBandWorkers(static_cast<int>(ranges.size()) - 1,
+                           [&](int range, const std::function<bool()>& othersFailed) {
+                               drawRange(progress, range > 0 ? *twins[range - 1] : decoder, range,
+                                         othersFailed);
+                           });
+            progress.advance([&] { progress.decodedBands = scaledBands; });
         },
         [&](StageProgress& progress) {
-            const QImage source(decodedFrame, decoded.width(), decoded.height(), decodedStride,
-                                QImage::Format_RGB32);
-            QImage target(scaledFrame, scaled.width(), scaled.height(), scaledStride, QImage::Format_RGB32);
-            for (int band = 0; band < bandCount(scaled.height()); ++band) {
-                const int firstRow = band * bandRows;
-                const int rows = std::min(bandRows, scaled.height() - firstRow);
-                // A flipped band is drawn from the other end of the source.
-                const int needed =
-                    flipped
-                        ? decoded.height()
-                        : sourceRowsFor(firstRow, firstRow + rows, scaled.height(), decoded.height()).second +
-                              1;
-                if (!progress.waitFor([&] { return progress.decodedRows >= needed; }))
-                    return;
-                drawBand(target, source, transform, firstRow, rows);
-                if (!turned) {
-                    toSrgb(scaledFrame + firstRow * scaledStride, QSize(scaled.width(), rows), scaledStride,
-                           decoder.colorSpace());
-                    progress.advance([&] { progress.drawnBands = band + 1; });
-                }
-            }
-            if (!turned)
+            if (!progress.waitFor([&] { return progress.decodedBands == scaledBands; }))
                 return;
+            if (!turned) {
+                progress.advance([&] { progress.drawnBands = scaledBands; });
+                return;
+            }
             // A quarter turn clockwise: output row y is scaled column y, read from the bottom up.
             for (int band = 0; band < bandCount(output.height()); ++band) {
                 if (!progress.waitFor([&] { return progress.encodedBands >= band - 1; }))

@@ -12,6 +12,9 @@ struct JpegScanlineDecoder::State {
     jpeg_decompress_struct info{};
     JpegErrorJump errors;
     bool created = false;
+    // The file, kept by the caller, for a twin to read.
+    QByteArray bytes;
+    int eighths = 8;
     QColorSpace colorSpace;
     QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
 
@@ -68,6 +71,19 @@ std::optional<JDIMENSION> readSome(jpeg_decompress_struct& info, JpegErrorJump& 
     if (setjmp(errors.jump))
         return std::nullopt;
     return jpeg_read_scanlines(&info, const_cast<JSAMPARRAY>(rows), static_cast<JDIMENSION>(count));
+}
+
+// The rows libjpeg passed over, or none when it failed.
+std::optional<JDIMENSION> skipSome(jpeg_decompress_struct& info, JpegErrorJump& errors, int count) {
+    if (setjmp(errors.jump))
+        return std::nullopt;
+    return jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(count));
+}
+
+std::optional<bool> hasMultipleScans(jpeg_decompress_struct& info, JpegErrorJump& errors) {
+    if (setjmp(errors.jump))
+        return std::nullopt;
+    return jpeg_has_multiple_scans(&info) != FALSE;
 }
 
 // The orientation tag as Qt's reader finds it: in the APP1 segments' data taken together, which must
@@ -143,6 +159,7 @@ JpegScanlineDecoder::~JpegScanlineDecoder() = default;
 std::unique_ptr<JpegScanlineDecoder> JpegScanlineDecoder::open(const QByteArray& bytes) {
     auto state = std::make_unique<State>();
     state->info.err = state->errors.install();
+    state->bytes = bytes;
     if (!readHeader(state->info, state->errors, state->created, bytes))
         return nullptr;
     const jpeg_decompress_struct& info = state->info;
@@ -177,15 +194,12 @@ const QColorSpace& JpegScanlineDecoder::colorSpace() const {
 
 bool JpegScanlineDecoder::start(int eighths, QSize expected) {
     bool started = false;
+    state_->eighths = eighths;
     return startDecompress(state_->info, state_->errors, eighths, expected, started) && started;
 }
 
 QSize JpegScanlineDecoder::size() const {
     return {static_cast<int>(state_->info.output_width), static_cast<int>(state_->info.output_height)};
-}
-
-int JpegScanlineDecoder::rowsRead() const {
-    return static_cast<int>(state_->info.output_scanline);
 }
 
 void JpegScanlineDecoder::read(uchar* const* rows, int count) {
@@ -196,4 +210,29 @@ void JpegScanlineDecoder::read(uchar* const* rows, int count) {
         rows += *read;
         count -= static_cast<int>(*read);
     }
+}
+
+void JpegScanlineDecoder::skip(int count) {
+    const std::optional<JDIMENSION> skipped = skipSome(state_->info, state_->errors, count);
+    if (!skipped || *skipped != static_cast<JDIMENSION>(count))
+        throw GalleryRenditionError(GalleryRenditionError::Case::decodeFailed);
+}
+
+bool JpegScanlineDecoder::decodesInOnePass() const {
+    const std::optional<bool> multiple = hasMultipleScans(state_->info, state_->errors);
+    return multiple && !*multiple;
+}
+
+std::unique_ptr<JpegScanlineDecoder> JpegScanlineDecoder::twin() const {
+    auto state = std::make_unique<State>();
+    state->info.err = state->errors.install();
+    state->bytes = state_->bytes;
+    state->colorSpace = state_->colorSpace;
+    state->transformation = state_->transformation;
+    if (!readHeader(state->info, state->errors, state->created, state->bytes))
+        return nullptr;
+    std::unique_ptr<JpegScanlineDecoder> decoder(new JpegScanlineDecoder(std::move(state)));
+    if (!decoder->start(state_->eighths, size()))
+        return nullptr;
+    return decoder;
 }

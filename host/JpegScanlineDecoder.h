@@ -33,9 +33,19 @@ public:
     bool start(int eighths, QSize expected);
     // The decoded size, once started.
     QSize size() const;
-    int rowsRead() const;
     // The next `count` rows (no more than are left) into `rows`.
     void read(uchar* const* rows, int count);
+    // Passes over the next `count` rows (no more than are left): libjpeg still reads their coded data, which
+    // costs about half of decoding them, but the rows after them come out as a full decode gives them.
+    void skip(int count);
+
+    // Whether the file holds its pixels in one scan (a baseline or sequential JPEG): rows then come as the
+    // file is read, so that another decoder can skip to rows further down for about half the cost of
+    // decoding those above. A progressive file is read whole when the decode starts.
+    bool decodesInOnePass() const;
+    // Another decoder of the same bytes, started at the same scale, for decoding other rows on another
+    // thread; none when it does not start as this one did.
+    std::unique_ptr<JpegScanlineDecoder> twin() const;
 
 private:
     struct State;

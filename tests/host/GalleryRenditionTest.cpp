@@ -194,6 +194,37 @@ TEST_F(GalleryRenditionTest, theBandedPipelineGivesTheWholeFramePathsFileForEver
     }
 }
 
+// The frame of a turned or flipped photo is made by a few decoders at once, each over a range of bands of
+// its own, or by one when the file is progressive.
+TEST_F(GalleryRenditionTest, theFramesOfLargeAndOfProgressivePhotosGiveTheWholeFramePathsFile) {
+    QByteArray progressive;
+    QBuffer buffer(&progressive);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(92);
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(detailed(643, 481)));
+    ASSERT_TRUE(progressive.contains("\xFF\xC2")) << "not a progressive frame";
+    struct Source {
+        const char* name;
+        QByteArray jpeg;
+        qint64 edge;
+    };
+    const Source sources[] = {// Full size and a slight scale: many bands for each decoder.
+                              {"camera-sized", encode(detailed(3900, 2925), "jpeg", 92), 3840},
+                              {"progressive", progressive, 600},
+                              {"progressive", progressive, 300}};
+    for (const Source& source : sources) {
+        for (const int orientation : {3, 5, 6, 7, 8}) {
+            const QByteArray jpeg = withExifOrientation(source.jpeg, orientation);
+            const QString path = write(QStringLiteral("photo.jpg"), jpeg);
+            EXPECT_TRUE(createGalleryRendition(path, source.edge, 85) ==
+                        wholeFrameRendition(jpeg, source.edge, 85))
+                << source.name << " orientation " << orientation << " edge " << source.edge;
+        }
+    }
+}
+
 // --- output form -------------------------------------------------------------------------------------
 
 TEST_F(GalleryRenditionTest, carriesNoMetadataOfTheSource) {
