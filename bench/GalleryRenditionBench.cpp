@@ -7,7 +7,12 @@
 //   and both of ours are compared with that;
 // - ImageMagick's convert with -auto-orient, plain and with the aspect-correct jpeg:size hint.
 // The sides run in turn, round after round, so a change in the machine's load reaches all of them, and
-// every ratio is the median of the ratios taken round by round.
+// every ratio is the median of the ratios taken round by round. Each side's CPU time is that of all its
+// processes (user and system, every thread).
+// Ours is also timed from inside its process, from the start of its rendition call to the written file,
+// which leaves out the start of the process and the loading of Qt's libraries: once for its first
+// rendition (the process's run above), and, in a process of its own, for three more renditions made after
+// a first one with the buffers a worker of the host's pool keeps between renditions.
 // Goals: ours at most 1.1 times the libjpeg-turbo pipeline at both edges, at least 3 times faster than
 // the hinted convert, and a turned photo within 5 % of an upright one.
 //
@@ -30,6 +35,7 @@
 #include <map>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -42,11 +48,27 @@ constexpr int sourceWidth = 4000;
 constexpr int sourceHeight = 3000;
 constexpr int quality = 85;
 
+// Renditions that ours makes in one process for its kept-buffer figures: the first, then those timed.
+constexpr int keptRenditions = 4;
+
 using Command = std::vector<std::string>;
 
-// The stages of one pipeline, the first reading nothing and the last writing `output`; returns the
-// wall time from the first start to the last exit, or a negative value when a stage failed.
-double runPipeline(const std::vector<Command>& stages, const std::string& output) {
+struct Timing {
+    double wall = -1;
+    double cpu = 0;
+};
+
+double cpuSecondsOf(const rusage& usage) {
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The stages of one pipeline, the first reading nothing and the last writing `output`: the wall time from
+// the first start to the last exit and the CPU time of all the stages, or a negative wall time when a
+// stage failed.
+Timing runPipeline(const std::vector<Command>& stages, const std::string& output) {
     const auto started = std::chrono::steady_clock::now();
     std::vector<pid_t> children;
     int input = -1;
@@ -54,7 +76,7 @@ double runPipeline(const std::vector<Command>& stages, const std::string& output
         const bool last = i + 1 == stages.size();
         int pipeEnds[2] = {-1, -1};
         if (!last && ::pipe(pipeEnds) != 0)
-            return -1;
+            return {};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         if (input >= 0)
@@ -85,21 +107,39 @@ double runPipeline(const std::vector<Command>& stages, const std::string& output
             ::close(pipeEnds[1]);
         input = last ? -1 : pipeEnds[0];
         if (spawned != 0)
-            return -1;
+            return {};
         children.push_back(child);
     }
     bool failed = false;
+    Timing timing;
     for (const pid_t child : children) {
         int status = 0;
-        ::waitpid(child, &status, 0);
+        rusage usage{};
+        ::wait4(child, &status, 0, &usage);
         failed = failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+        timing.cpu += cpuSecondsOf(usage);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    return failed ? -1 : seconds;
+    timing.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return failed ? Timing{} : timing;
 }
 
-double runCommand(const Command& command) {
+Timing runCommand(const Command& command) {
     return runPipeline({command}, "/dev/null");
+}
+
+// What bench_rendition_make printed: each rendition's time from its call to the written file, and the
+// process's CPU time over it.
+std::vector<Timing> renditionTimings(const QString& report) {
+    QFile file(report);
+    std::vector<Timing> timings;
+    if (!file.open(QIODevice::ReadOnly))
+        return timings;
+    while (!file.atEnd()) {
+        const QList<QByteArray> words = file.readLine().simplified().split(' ');
+        if (words.size() == 3 && words[0] == "rendition")
+            timings.push_back({words[1].toDouble() / 1000, words[2].toDouble() / 1000});
+    }
+    return timings;
 }
 
 bool writeSource(const QString& path, int orientation) {
@@ -141,10 +181,18 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// One run of a side: the whole process, and for ours the rendition as timed inside the process.
+struct Run {
+    Timing process;
+    Timing rendition;
+};
+
 struct Side {
     std::string name;
-    std::function<double()> run;
+    std::function<Run()> run;
     QString output;
+    // Only its rendition as timed inside the process counts, not the process.
+    bool renditionOnly = false;
 };
 
 } // namespace
@@ -185,12 +233,45 @@ int main(int argc, char** argv) {
                     QStringLiteral("%1-%2-%3.jpg").arg(QString::fromLatin1(side)).arg(edge).arg(orientation));
             };
             const QString ours = out("ours");
+            const QString report = ours + QStringLiteral(".txt");
             sides.push_back({"ours " + tag,
                              [=] {
-                                 return runCommand({maker, sourceText, std::to_string(edge),
-                                                    std::to_string(quality), ours.toStdString()});
+                                 Run run{runPipeline({{maker, sourceText, std::to_string(edge),
+                                                       std::to_string(quality), ours.toStdString()}},
+                                                     report.toStdString()),
+                                         {}};
+                                 const std::vector<Timing> renditions = renditionTimings(report);
+                                 if (renditions.size() == 1)
+                                     run.rendition = renditions.front();
+                                 else
+                                     run.process.wall = -1;
+                                 return run;
                              },
                              ours});
+            const QString kept = out("kept");
+            const QString keptReport = kept + QStringLiteral(".txt");
+            sides.push_back(
+                {"ours kept " + tag,
+                 [=] {
+                     Run run{runPipeline({{maker, sourceText, std::to_string(edge), std::to_string(quality),
+                                           kept.toStdString(), std::to_string(keptRenditions)}},
+                                         keptReport.toStdString()),
+                             {}};
+                     std::vector<Timing> renditions = renditionTimings(keptReport);
+                     if (renditions.size() != keptRenditions) {
+                         run.process.wall = -1;
+                         return run;
+                     }
+                     renditions.erase(renditions.begin());
+                     std::vector<double> walls, cpus;
+                     for (const Timing& timing : renditions) {
+                         walls.push_back(timing.wall);
+                         cpus.push_back(timing.cpu);
+                     }
+                     run.rendition = {median(walls), median(cpus)};
+                     return run;
+                 },
+                 kept, true});
             if (orientation == 1) {
                 const QString turbo = out("turbo");
                 const std::vector<Command> pipeline{
@@ -198,22 +279,27 @@ int main(int argc, char** argv) {
                     {"/usr/bin/pnmscalefixed", "-xysize", std::to_string(edge), std::to_string(edge)},
                     {"/usr/bin/cjpeg", "-quality", std::to_string(quality)}};
                 sides.push_back({"libjpeg-turbo " + tag,
-                                 [=] { return runPipeline(pipeline, turbo.toStdString()); }, turbo});
+                                 [=] {
+                                     return Run{runPipeline(pipeline, turbo.toStdString()), {}};
+                                 },
+                                 turbo});
             }
             const QString plain = out("convert");
-            sides.push_back({"convert " + tag,
-                             [=] {
-                                 return runCommand({"/usr/bin/convert", sourceText, "-auto-orient", "-resize",
-                                                    box, "-quality", std::to_string(quality),
-                                                    plain.toStdString()});
-                             },
-                             plain});
+            sides.push_back(
+                {"convert " + tag,
+                 [=] {
+                     return Run{runCommand({"/usr/bin/convert", sourceText, "-auto-orient", "-resize", box,
+                                            "-quality", std::to_string(quality), plain.toStdString()}),
+                                {}};
+                 },
+                 plain});
             const QString hinted = out("hinted");
             sides.push_back({"convert hinted " + tag,
                              [=] {
-                                 return runCommand({"/usr/bin/convert", "-define", hint, sourceText,
-                                                    "-auto-orient", "-resize", box, "-quality",
-                                                    std::to_string(quality), hinted.toStdString()});
+                                 return Run{runCommand({"/usr/bin/convert", "-define", hint, sourceText,
+                                                        "-auto-orient", "-resize", box, "-quality",
+                                                        std::to_string(quality), hinted.toStdString()}),
+                                            {}};
                              },
                              hinted});
         }
@@ -221,7 +307,7 @@ int main(int argc, char** argv) {
 
     // A warm-up round, which also checks that every side made the exact size.
     for (const Side& side : sides) {
-        if (side.run() < 0) {
+        if (side.run().process.wall < 0) {
             std::fprintf(stderr, "%s failed\n", side.name.c_str());
             return 1;
         }
@@ -229,44 +315,86 @@ int main(int argc, char** argv) {
         std::printf("%-28s %d x %d, %lld bytes\n", side.name.c_str(), size.width(), size.height(),
                     static_cast<long long>(QFile(side.output).size()));
     }
-    std::map<std::string, std::vector<double>> times;
+    std::map<std::string, std::vector<Run>> runs;
     for (int round = 0; round < rounds; ++round) {
         // Each round starts one side later, so no side always follows the same one.
         for (std::size_t i = 0; i < sides.size(); ++i) {
             const Side& side = sides[(i + round) % sides.size()];
-            const double seconds = side.run();
-            if (seconds < 0) {
+            const Run run = side.run();
+            if (run.process.wall < 0) {
                 std::fprintf(stderr, "%s failed\n", side.name.c_str());
                 return 1;
             }
-            times[side.name].push_back(seconds);
+            runs[side.name].push_back(run);
         }
     }
-    std::printf("\n%-28s %10s %10s %10s\n", "whole process", "median ms", "min ms", "max ms");
+    const auto figures = [&](const std::string& name, Timing Run::*part) {
+        std::vector<double> walls, cpus;
+        for (const Run& run : runs[name]) {
+            walls.push_back((run.*part).wall);
+            cpus.push_back((run.*part).cpu);
+        }
+        return std::pair{walls, cpus};
+    };
+    std::printf("\n%-28s %10s %10s %10s %12s\n", "whole process", "median ms", "min ms", "max ms",
+                "median cpu ms");
     for (const Side& side : sides) {
-        const std::vector<double>& runs = times[side.name];
-        std::printf("%-28s %10.1f %10.1f %10.1f\n", side.name.c_str(), median(runs) * 1000,
-                    *std::min_element(runs.begin(), runs.end()) * 1000,
-                    *std::max_element(runs.begin(), runs.end()) * 1000);
+        if (side.renditionOnly)
+            continue;
+        const auto [walls, cpus] = figures(side.name, &Run::process);
+        std::printf("%-28s %10.1f %10.1f %10.1f %12.1f\n", side.name.c_str(), median(walls) * 1000,
+                    *std::min_element(walls.begin(), walls.end()) * 1000,
+                    *std::max_element(walls.begin(), walls.end()) * 1000, median(cpus) * 1000);
     }
-    const auto ratio = [&](const std::string& a, const std::string& b) {
+    std::printf(
+        "\nours from the rendition call to the written file (kept: renditions 2 to %d of one process)\n",
+        keptRenditions);
+    std::printf("%-28s %10s %10s %10s %12s\n", "", "median ms", "min ms", "max ms", "median cpu ms");
+    for (const Side& side : sides) {
+        if (side.name.rfind("ours", 0) != 0)
+            continue;
+        const auto [walls, cpus] = figures(side.name, &Run::rendition);
+        std::printf("%-28s %10.1f %10.1f %10.1f %12.1f\n", side.name.c_str(), median(walls) * 1000,
+                    *std::min_element(walls.begin(), walls.end()) * 1000,
+                    *std::max_element(walls.begin(), walls.end()) * 1000, median(cpus) * 1000);
+    }
+    const auto ratio = [&](const std::string& a, Timing Run::*aPart, const std::string& b, Timing Run::*bPart,
+                           double Timing::*figure) {
         std::vector<double> ratios;
         for (int round = 0; round < rounds; ++round)
-            ratios.push_back(times[a][round] / times[b][round]);
+            ratios.push_back((runs[a][round].*aPart).*figure / (runs[b][round].*bPart).*figure);
         return median(ratios);
+    };
+    const auto wallRatio = [&](const std::string& a, const std::string& b) {
+        return ratio(a, &Run::process, b, &Run::process, &Timing::wall);
     };
     std::printf("\n");
     for (const char* edge : {"1920", "3840"}) {
+        const std::string turbo = std::string("libjpeg-turbo ") + edge + " upright";
         for (const char* orientation : {" upright", " turned"}) {
             const std::string tag = std::string(edge) + orientation;
             std::printf(
                 "%-12s ours / libjpeg-turbo %.2f (goal <= 1.10), hinted convert / ours %.2f (goal >= 3), "
                 "convert / ours %.2f\n",
-                tag.c_str(), ratio("ours " + tag, std::string("libjpeg-turbo ") + edge + " upright"),
-                ratio("convert hinted " + tag, "ours " + tag), ratio("convert " + tag, "ours " + tag));
+                tag.c_str(), wallRatio("ours " + tag, turbo),
+                wallRatio("convert hinted " + tag, "ours " + tag),
+                wallRatio("convert " + tag, "ours " + tag));
+            std::printf("%-12s ours from its rendition call / libjpeg-turbo whole process %.2f\n",
+                        tag.c_str(),
+                        ratio("ours " + tag, &Run::rendition, turbo, &Run::process, &Timing::wall));
         }
-        std::printf("%-12s ours turned / upright %.2f (goal <= 1.05)\n", edge,
-                    ratio(std::string("ours ") + edge + " turned", std::string("ours ") + edge + " upright"));
+        const std::string turned = std::string("ours ") + edge + " turned";
+        const std::string upright = std::string("ours ") + edge + " upright";
+        const std::string keptTurned = std::string("ours kept ") + edge + " turned";
+        const std::string keptUpright = std::string("ours kept ") + edge + " upright";
+        std::printf("%-12s ours turned / upright (goal <= 1.05): whole process %.2f wall, %.2f cpu; "
+                    "first rendition %.2f wall, %.2f cpu; kept buffers %.2f wall, %.2f cpu\n",
+                    edge, wallRatio(turned, upright),
+                    ratio(turned, &Run::process, upright, &Run::process, &Timing::cpu),
+                    ratio(turned, &Run::rendition, upright, &Run::rendition, &Timing::wall),
+                    ratio(turned, &Run::rendition, upright, &Run::rendition, &Timing::cpu),
+                    ratio(keptTurned, &Run::rendition, keptUpright, &Run::rendition, &Timing::wall),
+                    ratio(keptTurned, &Run::rendition, keptUpright, &Run::rendition, &Timing::cpu));
     }
     return 0;
 }
