@@ -266,8 +266,14 @@ Item {
             }
 
             Label {
+                id: titleLine
+
                 objectName: "recentCardTitle"
                 Layout.fillWidth: true
+                // The lines keep their font's height whatever script they show, so that the cards of a
+                // row keep their collages alike: a line wholly in a fallback font is otherwise shorter or
+                // taller.
+                Layout.preferredHeight: titleMetrics.height
                 Layout.leftMargin: 12
                 Layout.rightMargin: 12
                 Layout.topMargin: 6
@@ -283,8 +289,11 @@ Item {
                 color: card.pinned && !card.selected ? AppTheme.onPrimaryContainerColor : AppTheme.scheme.onSurface
             }
             Label {
+                id: detailLine
+
                 objectName: "recentCardDetail"
                 Layout.fillWidth: true
+                Layout.preferredHeight: detailMetrics.height
                 Layout.leftMargin: 12
                 Layout.rightMargin: 12
                 Layout.topMargin: 3
@@ -320,6 +329,17 @@ Item {
             visible: card.busy
             running: visible
         }
+    }
+
+    FontMetrics {
+        id: titleMetrics
+
+        font: titleLine.font
+    }
+    FontMetrics {
+        id: detailMetrics
+
+        font: detailLine.font
     }
 
     // The outline over everything, so that the collage does not cover it.
