@@ -3,9 +3,11 @@
 // The photos are 400 camera-sized JPEG files (1600 × 1200) shared among the albums, each album its own
 // choice and order of 50, every album shown on two displays or this computer.
 //
-// Each round is a process of its own, so that its first showing of the tab finds every cache cold. It
-// measures, from the tab's selection to the frame after every card in view has its collage's photos
-// decoded and its availability known:
+// Each round is a process of its own, so that its first showing of the tab finds every cache of the
+// program's cold. The graphics driver's shader cache belongs to the machine and stays: a first round,
+// shown apart and not counted, fills it as the program's first start on a machine does. It measures, from the
+// tab's selection to the frame after every card in view has its collage's photos decoded and its availability
+// known:
 //   cold   the first showing: the availability checks run and every thumbnail is made;
 //   warm   the tab's page made anew, four times, with the thumbnails and the checks' results kept.
 // While it waits it keeps the window drawing a frame after each frame and notes the longest frame
@@ -317,6 +319,46 @@ bool cardsInViewDrawn(QQuickItem* grid) {
     return inView > 0;
 }
 
+// Whether the window shows every decoded photo of the cards wholly in the grid's view: the middle of each
+// is grained, as every photo of the bench is, where a photo left undrawn shows its flat box. (A decoded
+// photo is not yet a drawn one: the cards' corners cut their photos when they draw them.)
+bool photosInViewShown(QQuickWindow& window, QQuickItem* grid) {
+    const QImage frame = window.grabWindow();
+    const qreal scale = frame.width() / window.width();
+    QList<QQuickItem*> cards;
+    collect(grid, QStringLiteral("recentAlbumCard"), cards);
+    const QRectF view(0, 0, grid->width(), grid->height());
+    for (QQuickItem* card : cards) {
+        if (!card->isVisible() ||
+            !view.contains(card->mapRectToItem(grid, QRectF(0, 0, card->width(), card->height()))))
+            continue;
+        QList<QQuickItem*> images;
+        const std::function<void(QQuickItem*)> pictures = [&](QQuickItem* under) {
+            if (under->inherits("QQuickImage") && under->property("status").toInt() == 1)
+                images.append(under);
+            for (QQuickItem* child : under->childItems())
+                pictures(child);
+        };
+        pictures(card);
+        for (QQuickItem* image : images) {
+            const QPointF middle =
+                image->mapToScene(QPointF(image->width() / 2, image->height() / 2)) * scale;
+            int lightest = 0;
+            int darkest = 255;
+            for (int dy = -3; dy <= 3; ++dy) {
+                for (int dx = -3; dx <= 3; ++dx) {
+                    const int grey = qGray(frame.pixel(int(middle.x()) + dx, int(middle.y()) + dy));
+                    lightest = std::max(lightest, grey);
+                    darkest = std::min(darkest, grey);
+                }
+            }
+            if (lightest - darkest < 8)
+                return false;
+        }
+    }
+    return true;
+}
+
 struct Round {
     double coldMs = 0;
     double coldFirstFrameMs = 0;
@@ -415,6 +457,8 @@ Round runRound(const QString& photoFolder) {
     round.coldFirstFrameMs = responsiveness.firstFrameMs();
     round.coldLongestFrameMs = responsiveness.longestFrameMs();
     round.coldLongestStallMs = responsiveness.longestStallMs();
+    if (!photosInViewShown(window, grid()))
+        throw std::runtime_error("a decoded photo of a card in view is not drawn");
     QList<QQuickItem*> cards;
     collect(grid(), QStringLiteral("recentAlbumCard"), cards);
     round.cardsInView = static_cast<int>(cards.size());
@@ -524,7 +568,13 @@ int main(int argc, char** argv) {
     std::printf(
         "round  cold ms (first frame; longest frame after it, stall)  warm ms  after focus ms (longest "
         "frame, stall)  cards\n");
-    for (int index = 0; index < rounds; ++index) {
+    // The graphics driver keeps the shaders it compiled in a cache of the user's, as any earlier start of
+    // the program on the machine leaves it; without one, a software renderer compiles each of the tab's
+    // shaders in the frame that first needs it. A round of its own fills it first and is shown apart.
+    QTemporaryDir shaderCache;
+    if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DIR"))
+        qputenv("MESA_SHADER_CACHE_DIR", shaderCache.path().toUtf8());
+    for (int index = -1; index < rounds; ++index) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--round"), photos.path()});
@@ -538,6 +588,12 @@ int main(int argc, char** argv) {
         if (child.exitCode() != 0 || words.size() < 13) {
             std::fprintf(stderr, "round %d failed\n", index + 1);
             return 1;
+        }
+        if (index < 0) {
+            std::printf("first start on the machine (shaders compiled, not counted): cold %s (%s; %s, %s)\n",
+                        words[1].constData(), words[11].constData(), words[2].constData(),
+                        words[3].constData());
+            continue;
         }
         cold.push_back(words[1].toDouble());
         coldFirst.push_back(words[11].toDouble());
