@@ -9,7 +9,9 @@
 #include <QColorSpace>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -26,10 +28,31 @@ namespace {
 constexpr int bandRows = 64;
 // Source rows kept around a band beyond those its bilinear samples reach.
 constexpr int sourceMargin = 4;
-// Decoders that make the scaled frame of a turned or flipped photo together. Each more one passes over
-// more rows that it does not keep: a fourth made a 12-megapixel rendition only a few percent sooner for
-// a sixth more CPU time, which the host's other renditions under way would rather have.
+// Decoders that make the scaled frame of a turned or flipped photo together, at most. Each more one
+// passes over more rows that it does not keep: a fourth made a 12-megapixel rendition only a few percent
+// sooner for a sixth more CPU time.
 constexpr int frameDecoders = 3;
+
+// Renditions under way in this process: the host makes several at once.
+std::atomic<int> renditionsUnderWay = 0;
+
+// Counts a rendition as under way for its lifetime.
+struct UnderWay {
+    UnderWay() { ++renditionsUnderWay; }
+    ~UnderWay() { --renditionsUnderWay; }
+    UnderWay(const UnderWay&) = delete;
+    UnderWay& operator=(const UnderWay&) = delete;
+};
+
+// Decoders for a frame now. The rows a further decoder passes over cost CPU time, which renditions under
+// way beside this one would rather have: with others under way, the machine's cores are shared among
+// them all, one of each share left to the encoder.
+int frameDecodersNow() {
+    const int underWay = renditionsUnderWay.load();
+    if (underWay <= 1)
+        return frameDecoders;
+    return std::clamp(QThread::idealThreadCount() / underWay - 1, 1, frameDecoders);
+}
 
 // How far each stage has come; a failed stage stops the others.
 class StageProgress {
@@ -298,7 +321,7 @@ QByteArray throughFrames(JpegScanlineDecoder& decoder, QSize scaled, const QTran
         bandSourceRows = std::max(bandSourceRows, sourceRows.back().second - sourceRows.back().first + 1);
     }
     const std::vector<int> ranges =
-        decoderRanges(scaledBands, decoder.decodesInOnePass() ? frameDecoders : 1);
+        decoderRanges(scaledBands, decoder.decodesInOnePass() ? frameDecodersNow() : 1);
     const qsizetype sourceBand = decodedStride * bandSourceRows;
     uchar* sourceBands = buffers.decoded->reserve(sourceBand * static_cast<qsizetype>(ranges.size() - 1));
     const QColorSpace& colorSpace = decoder.colorSpace();
@@ -415,6 +438,7 @@ std::optional<QByteArray> pipelinedJpegRendition(JpegScanlineDecoder& decoder,
         }
     if (!decoder.start(eighths, decodeSize))
         return std::nullopt;
+    const UnderWay underWay;
     const QImageIOHandler::Transformations transformation = decoder.transformation();
     const bool turned = transformation & QImageIOHandler::TransformationRotate90;
     const QImageIOHandler::Transformations mirrorAndFlip =
