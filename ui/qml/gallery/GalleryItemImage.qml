@@ -16,9 +16,15 @@ Item {
     property bool showErrorIcon: true
     property bool fadeIn: true
     property bool shadow: false
+    // The picture's corners named in `roundedCorners` (RoundedClip's corner flags) cut round by this
+    // radius, as at a card's corners; for the crop fill only. The boxes around the picture stay square:
+    // a rounded picture goes on a background of its own shape, with backgroundColor transparent.
+    property real cornerRadius: 0
+    property int roundedCorners: RoundedClip.AllCorners
 
     readonly property int decodeSize: Math.min(512, Math.max(128, Math.ceil(edge * Screen.devicePixelRatio)))
     readonly property bool failed: picture.status === Image.Error
+    readonly property bool rounded: cornerRadius > 0 && roundedCorners !== 0 && fit === Image.PreserveAspectCrop
 
     implicitWidth: edge
     implicitHeight: edge
@@ -58,11 +64,22 @@ Item {
 
         anchors.fill: parent
         visible: !image.failed
+        // A rounded picture is drawn by its clip, from this image's texture. The image stays in the
+        // scene, drawing nothing, so that its texture reaches the clip as it changes.
+        opacity: image.rounded ? 0 : 1
         asynchronous: true
         source: image.itemKey.length > 0 ? "image://gallery/thumbnail/" + encodeURIComponent(image.itemKey) : ""
         sourceSize.width: image.decodeSize
         sourceSize.height: image.decodeSize
         fillMode: image.fit
         smooth: true
+    }
+    // Without a source for a square picture, most of them: it then draws and asks for nothing.
+    RoundedClip {
+        anchors.fill: parent
+        visible: image.rounded && picture.status === Image.Ready
+        source: image.rounded ? picture : null
+        radius: image.cornerRadius
+        corners: image.roundedCorners
     }
 }

@@ -88,40 +88,38 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
-                // The card's rounded corners cut the collage's photos, as the card's outline does,
-                // through a layer made once there are photos: a layer is costly to make, and a grid whose
-                // cards all made theirs at once would stall the window. Nothing else is in it, as it is
-                // drawn anew at every change inside. Its lower corners lie below the collage, where it
-                // draws nothing.
+                // The collage rounds its photos at the card's top corners itself.
+                AlbumCollage {
+                    anchors.fill: parent
+                    ready: card.previewReady
+                    keys: card.previewKeys
+                    topRadius: surface.radius
+                }
+                // The dimming while busy, its top corners round as the card's; its lower corners fall
+                // below the collage.
                 Item {
                     anchors.fill: parent
-                    anchors.bottomMargin: -16
-                    layer.enabled: card.previewReady && card.previewKeys.length > 0
-                    layer.effect: RoundedClip {
-                        radius: 16
-                    }
+                    visible: card.busy
+                    clip: true
 
-                    AlbumCollage {
+                    Rectangle {
                         width: parent.width
-                        height: pictures.height
-                        ready: card.previewReady
-                        keys: card.previewKeys
-                        topRadius: 16
+                        height: parent.height + surface.radius
+                        radius: surface.radius
+                        color: Qt.alpha("black", 0.38)
                     }
-                    // The dimming while busy rounds its top corners itself, with or without the layer.
-                    Item {
-                        width: parent.width
-                        height: pictures.height
-                        visible: card.busy
-                        clip: true
-
-                        Rectangle {
-                            width: parent.width
-                            height: parent.height + 16
-                            radius: 16
-                            color: Qt.alpha("black", 0.38)
-                        }
-                    }
+                }
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    width: 32
+                    height: 32
+                    visible: !card.previewReady && !card.busy
+                    running: visible
+                }
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    visible: card.busy
+                    running: visible
                 }
 
                 RecentTonalButton {
@@ -306,28 +304,6 @@ Item {
                 font.pixelSize: AppTheme.typeScale.labelMedium
                 color: AppTheme.onSurfaceVariantColor
             }
-        }
-    }
-
-    // The spinners over the collage turn above the rounded clip's layer: inside it, each of their frames
-    // would draw the card's whole content again.
-    Item {
-        x: surface.x
-        y: surface.y
-        width: pictures.width
-        height: pictures.height
-
-        BusyIndicator {
-            anchors.centerIn: parent
-            width: 32
-            height: 32
-            visible: !card.previewReady && !card.busy
-            running: visible
-        }
-        BusyIndicator {
-            anchors.centerIn: parent
-            visible: card.busy
-            running: visible
         }
     }
 

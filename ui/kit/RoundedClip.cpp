@@ -1,6 +1,5 @@
-#include "ui/recent/RoundedClip.h"
+#include "ui/kit/RoundedClip.h"
 
-#include <QSGDynamicTexture>
 #include <QSGGeometryNode>
 #include <QSGTextureMaterial>
 #include <QSGTextureProvider>
@@ -13,17 +12,14 @@ namespace {
 // Points per quarter circle: smooth at a card's radius, few enough for hundreds of cards.
 constexpr int cornerSteps = 8;
 
-// A layer's texture is drawn anew only when the one who shows it asks, before each frame.
-class ClipNode : public QSGGeometryNode {
-public:
-    ClipNode() { setFlag(UsePreprocess); }
-
-    void preprocess() override {
-        auto* material = static_cast<QSGTextureMaterial*>(this->material());
-        if (auto* texture = qobject_cast<QSGDynamicTexture*>(material ? material->texture() : nullptr))
-            texture->updateTexture();
-    }
-};
+// The part of a texture of `texture` pixels that a cover crop shows in an item of `item` size: the
+// texture's middle at the item's aspect, as an image's crop fill mode shows it.
+QRectF coverCrop(QSizeF texture, QSizeF item) {
+    const qreal scale = std::max(item.width() / texture.width(), item.height() / texture.height());
+    const qreal width = std::min(1.0, item.width() / scale / texture.width());
+    const qreal height = std::min(1.0, item.height() / scale / texture.height());
+    return {(1 - width) / 2, (1 - height) / 2, width, height};
+}
 
 } // namespace
 
@@ -48,8 +44,23 @@ void RoundedClip::setRadius(qreal radius) {
     update();
 }
 
+void RoundedClip::setCorners(Corners corners) {
+    if (corners == corners_)
+        return;
+    corners_ = corners;
+    emit cornersChanged();
+    update();
+}
+
+void RoundedClip::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    // The outline and the crop follow the item's size.
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
 QSGNode* RoundedClip::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    auto* node = static_cast<ClipNode*>(old);
+    auto* node = static_cast<QSGGeometryNode*>(old);
     // The provider can only be asked for here, on the rendering thread; its changes come back to this
     // item's thread as updates.
     QSGTextureProvider* provider =
@@ -65,12 +76,12 @@ QSGNode* RoundedClip::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     QSGTexture* texture = provider ? provider->texture() : nullptr;
     const qreal w = width();
     const qreal h = height();
-    if (!texture || w <= 0 || h <= 0) {
+    if (!texture || texture->textureSize().isEmpty() || w <= 0 || h <= 0) {
         delete node;
         return nullptr;
     }
     if (!node) {
-        node = new ClipNode;
+        node = new QSGGeometryNode;
         auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 0);
         geometry->setDrawingMode(QSGGeometry::DrawTriangles);
         node->setGeometry(geometry);
@@ -82,24 +93,37 @@ QSGNode* RoundedClip::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     }
     auto* material = static_cast<QSGTextureMaterial*>(node->material());
     material->setTexture(texture);
-    material->setFlag(QSGMaterial::Blending);
+    // An opaque photo goes with the opaque pass; the cut corners are outside the geometry, not
+    // transparent pixels.
+    material->setFlag(QSGMaterial::Blending, texture->hasAlphaChannel());
 
     // Triangles from the middle to each piece of the outline: the four corners' arcs, clockwise from the
-    // top left, and the straight edges between them. (The renderer has no triangle fans.)
-    const qreal r = std::clamp(radius_, 0.0, std::min(w, h) / 2);
-    const QRectF sub = texture->normalizedTextureSubRect();
-    struct Corner {
+    // top left, and the straight edges between them. (The renderer has no triangle fans.) A square corner
+    // is an arc of no radius.
+    const qreal full = std::clamp(radius_, 0.0, std::min(w, h) / 2);
+    const auto radiusAt = [&](Corner corner) { return corners_.testFlag(corner) ? full : 0.0; };
+    const QRectF atlas = texture->normalizedTextureSubRect();
+    const QRectF crop = coverCrop(texture->textureSize(), QSizeF(w, h));
+    const QRectF sub(atlas.x() + crop.x() * atlas.width(), atlas.y() + crop.y() * atlas.height(),
+                     crop.width() * atlas.width(), crop.height() * atlas.height());
+    struct Arc {
+        qreal r;
         qreal cx;
         qreal cy;
         qreal startDegrees;
     };
-    const Corner corners[] = {{r, r, 180}, {w - r, r, 270}, {w - r, h - r, 0}, {r, h - r, 90}};
+    const qreal tl = radiusAt(TopLeft);
+    const qreal tr = radiusAt(TopRight);
+    const qreal br = radiusAt(BottomRight);
+    const qreal bl = radiusAt(BottomLeft);
+    const Arc arcs[] = {
+        {tl, tl, tl, 180}, {tr, w - tr, tr, 270}, {br, w - br, h - br, 0}, {bl, bl, h - bl, 90}};
     QPointF outline[4 * (cornerSteps + 1)];
     int count = 0;
-    for (const Corner& corner : corners) {
+    for (const Arc& arc : arcs) {
         for (int step = 0; step <= cornerSteps; ++step) {
-            const qreal angle = qDegreesToRadians(corner.startDegrees + 90.0 * step / cornerSteps);
-            outline[count++] = QPointF(corner.cx + r * std::cos(angle), corner.cy + r * std::sin(angle));
+            const qreal angle = qDegreesToRadians(arc.startDegrees + 90.0 * step / cornerSteps);
+            outline[count++] = QPointF(arc.cx + arc.r * std::cos(angle), arc.cy + arc.r * std::sin(angle));
         }
     }
     QSGGeometry* geometry = node->geometry();
