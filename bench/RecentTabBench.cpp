@@ -282,6 +282,19 @@ private:
     qint64 longestStall_ = 0;
 };
 
+// The images inside a card: its collage's photos.
+QList<QQuickItem*> imagesOf(QQuickItem* card) {
+    QList<QQuickItem*> images;
+    const std::function<void(QQuickItem*)> pictures = [&](QQuickItem* under) {
+        if (under->inherits("QQuickImage"))
+            images.append(under);
+        for (QQuickItem* child : under->childItems())
+            pictures(child);
+    };
+    pictures(card);
+    return images;
+}
+
 // Whether every card in the grid's view shows its collage: its photos known, each one decoded (or
 // failed) and its availability counted.
 bool cardsInViewDrawn(QQuickItem* grid) {
@@ -296,14 +309,7 @@ bool cardsInViewDrawn(QQuickItem* grid) {
         ++inView;
         if (!card->property("previewReady").toBool() || card->property("unavailableCount").toInt() < 0)
             return false;
-        QList<QQuickItem*> images;
-        const std::function<void(QQuickItem*)> pictures = [&](QQuickItem* under) {
-            if (under->inherits("QQuickImage"))
-                images.append(under);
-            for (QQuickItem* child : under->childItems())
-                pictures(child);
-        };
-        pictures(card);
+        const QList<QQuickItem*> images = imagesOf(card);
         const int expected =
             std::min(4, static_cast<int>(card->property("previewKeys").toStringList().size()));
         int shown = 0;
@@ -332,15 +338,10 @@ bool photosInViewShown(QQuickWindow& window, QQuickItem* grid) {
         if (!card->isVisible() ||
             !view.contains(card->mapRectToItem(grid, QRectF(0, 0, card->width(), card->height()))))
             continue;
-        QList<QQuickItem*> images;
-        const std::function<void(QQuickItem*)> pictures = [&](QQuickItem* under) {
-            if (under->inherits("QQuickImage") && under->property("status").toInt() == 1)
-                images.append(under);
-            for (QQuickItem* child : under->childItems())
-                pictures(child);
-        };
-        pictures(card);
-        for (QQuickItem* image : images) {
+        for (QQuickItem* image : imagesOf(card)) {
+            // QQuickImageBase::Ready is 1.
+            if (image->property("status").toInt() != 1)
+                continue;
             const QPointF middle =
                 image->mapToScene(QPointF(image->width() / 2, image->height() / 2)) * scale;
             int lightest = 0;
