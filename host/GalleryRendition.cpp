@@ -159,8 +159,9 @@ std::optional<QByteArray> bandedRendition(const QByteArray& bytes, qint64 maxEdg
 QByteArray rendition(const QByteArray& bytes, qint64 maxEdge, qint64 quality) {
     if (std::optional<QByteArray> banded = bandedRendition(bytes, maxEdge, quality))
         return std::move(*banded);
-    // Before Qt's GIF reader looks at the file at all: it may take its screen's memory to tell the size.
-    if (!gifScreenWithin(bytes, renditionSourcePixelLimit))
+    // Before Qt's readers look at the file at all: its GIF reader may take its screen's memory to tell the
+    // size, and libpng clears what a chunk before the image data declares while it reads the header.
+    if (!gifScreenWithin(bytes, renditionSourcePixelLimit) || !pngChunksWithinData(bytes))
         throw GalleryRenditionError(Case::decodeFailed);
     QBuffer device;
     device.setData(bytes);
@@ -175,8 +176,6 @@ QByteArray rendition(const QByteArray& bytes, qint64 maxEdge, qint64 quality) {
     if (!plan)
         throw GalleryRenditionError(Case::decodeFailed);
     if (jpeg && !jpegReachesEndOfImage(bytes))
-        throw GalleryRenditionError(Case::decodeFailed);
-    if (reader.format() == "png" && !pngChunksWithinData(bytes))
         throw GalleryRenditionError(Case::decodeFailed);
     QImage image;
     if (plan->drawnFromKeptBuffer) {

@@ -158,6 +158,9 @@ std::optional<QByteArray> GalleryRenditions::fallbackRendition(const QByteArray&
     // Before Qt's GIF reader looks at the bytes at all: it may take its screen's memory to tell the size.
     if (!gifScreenWithin(bytes, sourcePixelLimit))
         throw std::runtime_error("The picture has too many pixels for a rendition");
+    // libpng clears what a chunk before the image data declares already while it reads the header.
+    if (!pngChunksWithinData(bytes))
+        return std::nullopt;
     QBuffer source;
     source.setData(bytes);
     source.open(QIODevice::ReadOnly);
@@ -168,8 +171,6 @@ std::optional<QByteArray> GalleryRenditions::fallbackRendition(const QByteArray&
         return std::nullopt;
     if (static_cast<qint64>(stored.width()) * stored.height() > sourcePixelLimit)
         throw std::runtime_error("The picture has too many pixels for a rendition");
-    if (reader.format() == "png" && !pngChunksWithinData(bytes))
-        return std::nullopt;
     // Scaled by the reader, in the stored orientation (it turns the picture upright afterwards): a JPEG
     // is then decoded at a fraction of its size.
     const QSize target = fitted(stored, std::max(1, edge));

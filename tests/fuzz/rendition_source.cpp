@@ -11,6 +11,7 @@
 #include "fuzz/support/FuzzInput.h"
 #include "gallery/media/GalleryRenditions.h"
 #include "gallery/media/GifScreenBounds.h"
+#include "gallery/media/PngChunkBounds.h"
 #include "host/GalleryRendition.h"
 #include "host/GalleryRenditionError.h"
 #include "host/GalleryRenditionPlan.h"
@@ -43,6 +44,10 @@ bool isLargeWithinLimits(const QByteArray& bytes, bool byHost) {
     // Qt paints a GIF's frames on its whole screen, and may take the screen's memory to tell the size.
     if (const QSize screen = gifScreenSize(bytes); screen.isValid())
         return large(screen, pixelsAccepted(byHost, false));
+    // libpng clears what a chunk before the image data declares while it tells the size; the makers
+    // refuse such a PNG before any reader sees it.
+    if (!pngChunksWithinData(bytes))
+        return false;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

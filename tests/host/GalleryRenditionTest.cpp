@@ -344,10 +344,16 @@ TEST_F(GalleryRenditionTest, refusesAPngWhoseChunksReachPastItsBytes) {
     const QString claiming =
         write(QStringLiteral("claiming.png"),
               png.left(png.size() - 12) + QByteArray("\x40\x00\x00\x00tEXtComment", 15) + png.right(12));
+    // The same before the image data, where libpng meets it while it reads the header for the size.
+    const qsizetype afterHeader = 8 + 25;
+    const QString claimingEarly =
+        write(QStringLiteral("claiming-early.png"),
+              png.left(afterHeader) + QByteArray("\x40\x00\x00\x00sPLTpalette", 15) + png.mid(afterHeader));
     const QString cut = write(QStringLiteral("cut.png"), png.left(png.size() - 30));
 
     EXPECT_EQ(decoded(createGalleryRendition(whole, 256, 85)).size(), QSize(60, 40));
     EXPECT_EQ(failureOf([&] { createGalleryRendition(claiming, 256, 85); }), Case::decodeFailed);
+    EXPECT_EQ(failureOf([&] { createGalleryRendition(claimingEarly, 256, 85); }), Case::decodeFailed);
     EXPECT_EQ(failureOf([&] { createGalleryRendition(cut, 256, 85); }), Case::decodeFailed);
 }
 
