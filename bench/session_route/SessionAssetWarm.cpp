@@ -2,9 +2,9 @@
 // session on a loopback installation serves display renditions of a camera-like photo to 8 display-like
 // clients, each with the display's client certificate, a pin on the source and the session's bearer
 // token; nginx (one worker, the source's certificate, asking for a client certificate too) serves the same
-// bytes from files, in rounds that alternate with ours. Each server is pinned to one core of its own and
-// the clients to the others, so that the clients saturate the server: the figures are a server's capacity
-// and its CPU per request (its own, from /proc, with every thread). Four cases:
+// bytes from files, in rounds that alternate with ours. Each server is pinned to one core, the same for
+// both, and the clients to the others, so that the clients saturate the server: the figures are a
+// server's capacity and its CPU per request (its own, from /proc, with every thread). Four cases:
 // - mem-1920, mem-3840: a show that fits the memory layer, so every answer comes from memory;
 // - disk-1920, disk-3840: a show half again as large as the memory layer's entry limit, whose renditions
 //   an earlier session left in the disk cache, so the answers that do not fit in memory come from disk.
@@ -62,25 +62,24 @@ const QList<Case> allCases{{QStringLiteral("mem-1920"), 1920, memoryShowAssets},
                            {QStringLiteral("disk-1920"), 1920, diskShowAssets},
                            {QStringLiteral("disk-3840"), 3840, diskShowAssets}};
 
-// Ours is this process, with its worker threads, on the last core; nginx on the core before it; the
-// clients on the others.
+// Ours is this process, with its worker threads, on the last core, and nginx on the same core; the
+// clients on the others. The servers take turns on that core, round by round: on a virtual machine two
+// cores can differ in speed by half from one minute to the next, so a core of each would measure the
+// cores as much as the servers.
 int cores() {
-    return machineCores(3);
+    return machineCores(2);
 }
-int ourCpu() {
+int serverCpu() {
     return cores() - 1;
 }
-int nginxCpu() {
-    return cores() - 2;
-}
 QString clientCpus() {
-    return QStringLiteral("0-%1").arg(cores() - 3);
+    return QStringLiteral("0-%1").arg(cores() - 2);
 }
 
 void pinThisProcessToItsCpu() {
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
-    CPU_SET(ourCpu(), &cpus);
+    CPU_SET(serverCpu(), &cpus);
     sched_setaffinity(0, sizeof(cpus), &cpus);
 }
 
@@ -181,7 +180,7 @@ Result runCase(const Case& benchCase, const QDir& root) {
     writeNginxConfig(root, nginxPort);
     QProcess nginx;
     nginx.start(QStringLiteral("taskset"),
-                {QStringLiteral("-c"), QString::number(nginxCpu()), QStringLiteral("nginx"),
+                {QStringLiteral("-c"), QString::number(serverCpu()), QStringLiteral("nginx"),
                  QStringLiteral("-p"), root.path(), QStringLiteral("-c"),
                  root.filePath(QStringLiteral("nginx.conf"))});
     if (!nginx.waitForStarted(10'000))
