@@ -26,8 +26,13 @@ QSize firstFrameExtent(const unsigned char* bytes, qsizetype size) {
         }
         if (bytes[position] != 0x21 || size - position < 2)
             return {};
-        // An extension: its label, then data blocks up to an empty one.
+        // An extension: its label, then data blocks up to an empty one. Qt reads the first block of a
+        // graphic control or application extension as that extension's own, even when it is empty, and
+        // only the empty block after it as the extension's end.
+        const unsigned char label = bytes[position + 1];
         position += 2;
+        if ((label == 0xF9 || label == 0xFF) && position < size)
+            position += 1 + bytes[position];
         while (position < size && bytes[position] != 0)
             position += 1 + bytes[position];
         position += 1;

@@ -113,6 +113,10 @@ TEST(FallbackRendition, refusesAGifWhoseScreenIsBeyondTheLimits) {
         gif[at + 1] = char(0x1F);
     }
     EXPECT_THROW(GalleryRenditions::fallbackRendition(gif, 256, 75), std::runtime_error);
+    // That frame after a graphic control extension whose first block is empty: Qt reads that block as
+    // the extension's own and the next empty one as its end, and so finds the frame.
+    gif.insert(19, QByteArray("!\xf9\x00\x00", 4));
+    EXPECT_THROW(GalleryRenditions::fallbackRendition(gif, 256, 75), std::runtime_error);
 }
 
 TEST(FallbackRendition, putsTransparentPartsOnWhite) {
