@@ -267,6 +267,7 @@ public:
     // Polls the source's health every 3 s from now on.
     void startHealthTimer() { health_.startHealthTimer(); }
     QCoro::Task<> pollSourceHealth() { return health_.pollSourceHealth(); }
+    bool isPollInFlight() const { return health_.isPollInFlight(); }
     // Starting an outgoing session (see OutgoingSessionStart).
     // How often the source asks its display for the slideshow's state.
     static constexpr std::chrono::seconds statePollInterval = SessionHealth::statePollInterval;

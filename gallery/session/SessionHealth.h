@@ -68,6 +68,8 @@ public:
     // Polls the source's health every 3 s from now on.
     void startHealthTimer();
     QCoro::Task<> pollSourceHealth();
+    // Whether a poll, of the source's health or of the display's state, waits for its answer.
+    bool isPollInFlight() const { return pollInFlight_; }
     // Polls the display's state every 3 s from now on, in place of any earlier poll.
     void startStatePollTimer();
     // One poll; a tick while the last poll waits, or without an outgoing session, does nothing.

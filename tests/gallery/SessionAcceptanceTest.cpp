@@ -567,10 +567,11 @@ protected:
     SessionAcceptanceOnFakeTime()
         : SessionAcceptance(std::make_shared<FakeClock>()) {}
 
-    // Lets the health poll of the next 3 s run to its end.
+    // Lets the health poll of the next 3 s run to its end, however long its loopback TLS takes.
     void nextHealthPoll() {
         clock_->advance(GallerySessionController::healthPollInterval);
-        processEventsUntil([] { return false; }, 200);
+        ASSERT_TRUE(display().isPollInFlight());
+        ASSERT_TRUE(processEventsUntil([&] { return !display().isPollInFlight(); }));
     }
 };
 
