@@ -57,7 +57,10 @@ protected:
         page_->showOn(pages_->openWithController(QStringLiteral("RemoteControlPage.qml"), page_));
     }
 
-    QStringList sent() {
+    // The actions the display has received once `count` of them arrived, however long loopback TLS
+    // takes on a loaded machine, and whatever else came in the 200 ms after.
+    QStringList sent(qsizetype count) {
+        processEventsUntil([&] { return display_->commandBodies.size() >= count; });
         processEventsUntil([] { return false; }, 200);
         return actionsOf(display_->commandBodies);
     }
@@ -77,19 +80,19 @@ TEST_F(RemoteControlPageControllerTest,
        aTapIsSentOnlyAfterTheDoubleTapIntervalAndADoubleTapOnlyAsFullScreen) {
     open(3);
     page_->tapped();
-    EXPECT_EQ(sent(), QStringList{});
+    EXPECT_EQ(sent(0), QStringList{});
     pageClock_->advance(400ms);
-    EXPECT_EQ(sent(), QStringList{QStringLiteral("toggleControls")});
+    EXPECT_EQ(sent(1), QStringList{QStringLiteral("toggleControls")});
 
     page_->tapped();
     page_->doubleTapped();
     pageClock_->advance(1s);
-    EXPECT_EQ(sent(), (QStringList{QStringLiteral("toggleControls"), QStringLiteral("fullscreen")}));
+    EXPECT_EQ(sent(2), (QStringList{QStringLiteral("toggleControls"), QStringLiteral("fullscreen")}));
 
     page_->swiped(300);
     page_->swiped(-100);
-    EXPECT_EQ(sent(), (QStringList{QStringLiteral("toggleControls"), QStringLiteral("fullscreen"),
-                                   QStringLiteral("previous")}));
+    EXPECT_EQ(sent(3), (QStringList{QStringLiteral("toggleControls"), QStringLiteral("fullscreen"),
+                                    QStringLiteral("previous")}));
 }
 
 TEST_F(RemoteControlPageControllerTest, aHandheldDisplayHasNoFullScreenAndOnePhotoNoSteps) {
@@ -102,7 +105,7 @@ TEST_F(RemoteControlPageControllerTest, aHandheldDisplayHasNoFullScreenAndOnePho
     page_->swiped(-400);
     // The only thumbnail still jumps.
     page_->jump(0);
-    EXPECT_EQ(sent(), QStringList{QStringLiteral("jump")});
+    EXPECT_EQ(sent(1), QStringList{QStringLiteral("jump")});
 }
 
 TEST_F(RemoteControlPageControllerTest, leavingAsksFirstAndEndsTheShowOnceOnOk) {
@@ -152,7 +155,7 @@ TEST_F(RemoteControlPageControllerTest, theSessionsEndElsewhereClosesThePageAndI
         GallerySessionController::EndOutgoing{.notifyDisplay = false, .rescan = false}));
     EXPECT_FALSE(dialogs_->isOpen(asked_[0]));
     EXPECT_EQ(pages_->depth(), 1);
-    EXPECT_EQ(sent(), QStringList{});
+    EXPECT_EQ(sent(0), QStringList{});
 }
 
 TEST_F(RemoteControlPageControllerTest, thePickersAnswersGoToTheDisplay) {
@@ -165,7 +168,7 @@ TEST_F(RemoteControlPageControllerTest, thePickersAnswersGoToTheDisplay) {
     EXPECT_EQ(sessions().state().outgoing->state.transitionType, SlideshowTransitionType::Fade);
     page_->openIntervalDialog();
     dialogs_->dismiss(asked_[2]);
-    EXPECT_EQ(sent(), (QStringList{QStringLiteral("interval"), QStringLiteral("transition")}));
+    EXPECT_EQ(sent(2), (QStringList{QStringLiteral("interval"), QStringLiteral("transition")}));
     EXPECT_EQ(display_->commandBodies[1].value("value", std::string()), "fade");
 }
 
