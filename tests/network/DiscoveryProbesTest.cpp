@@ -255,6 +255,9 @@ TEST_F(DiscoveryProbesTest, AtMostSixteenIntroductionsRunAtOnceAndTheOthersWaitT
     announced(alpha.container()
                   .get(addressScannerProvider)
                   .registerAnnouncedDevice(loopback, announcing.port(), std::nullopt));
+    // Both wait at the gate; a while after, neither has reached its peer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return registry.introductionGate().waitingCount() == 2; }, 20'000))
+        << registry.introductionGate().waitingCount();
     QTest::qWait(200);
     EXPECT_EQ(introductionsAtPeers(), 16);
     EXPECT_TRUE(announcing.infoRequests.isEmpty());

@@ -49,17 +49,24 @@ protected:
             clients.push_back(std::make_unique<TlsTestClient>());
             if (clients.back()->connectFrom(from, port)) {
                 clients.back()->send(TlsTestClient::get("/info"));
-                (void)clients.back()->readResponse(2'000);
+                (void)clients.back()->readResponse();
             }
         }
         return clients;
     }
 
-    static qsizetype stillOpen(const std::vector<std::unique_ptr<TlsTestClient>>& clients) {
-        QTest::qWait(100);
+    static qsizetype connectedCount(const std::vector<std::unique_ptr<TlsTestClient>>& clients) {
         return std::count_if(clients.begin(), clients.end(), [](const auto& client) {
             return client->socket().state() == QAbstractSocket::ConnectedState;
         });
+    }
+
+    // The clients still connected once the closes of all but `kept` of them have reached them, however
+    // long that takes, and a moment after, in which a close too many would show too.
+    static qsizetype stillOpen(const std::vector<std::unique_ptr<TlsTestClient>>& clients, qsizetype kept) {
+        (void)QTest::qWaitFor([&] { return connectedCount(clients) <= kept; }, 20'000);
+        QTest::qWait(100);
+        return connectedCount(clients);
     }
 
     static bool isServed(TlsTestClient& client, quint16 port) {
@@ -85,11 +92,11 @@ TEST_F(HostilePeersTest, oneAddressKeepsAtMostItsShareAndAnotherIsStillServed) {
     limits.idleTimeout = 600s;
     const quint16 port = start(limits);
     const auto attack = keptAlive(attacker, 16, port);
-    EXPECT_EQ(stillOpen(attack), 4);
+    EXPECT_EQ(stillOpen(attack, 4), 4);
 
     TlsTestClient peer;
     EXPECT_TRUE(isServed(peer, port));
-    EXPECT_EQ(stillOpen(attack), 4);
+    EXPECT_EQ(stillOpen(attack, 4), 4);
     // Twelve refusals, one line.
     EXPECT_EQ(refusalLines, std::vector<QString>{QStringLiteral(
                                 "Refusing connections from 127.0.0.2: too many connections.")});
@@ -106,12 +113,12 @@ TEST_F(HostilePeersTest, aFullServerClosesItsOldestIdleConnectionForANewcomer) {
     limits.maxConnections = 4;
     const quint16 port = start(limits);
     const auto attack = keptAlive(attacker, 4, port);
-    ASSERT_EQ(stillOpen(attack), 4);
+    ASSERT_EQ(stillOpen(attack, 4), 4);
 
     TlsTestClient peer;
     EXPECT_TRUE(isServed(peer, port));
     EXPECT_TRUE(attack.front()->waitForDisconnected());
-    EXPECT_EQ(stillOpen(attack), 3);
+    EXPECT_EQ(stillOpen(attack, 3), 3);
     EXPECT_EQ(server->connectionCount(), 4);
 }
 

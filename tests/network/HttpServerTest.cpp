@@ -227,13 +227,17 @@ TEST_F(HttpServerTest, aWaitingHandlerBlocksNobodyAndItsAnswerGoesNowhereOnceThe
 
 TEST_F(HttpServerTest, pipelinedRequestsAreAnsweredInTheirOrder) {
     auto gate = std::make_shared<Completion>();
-    router->get(QStringLiteral("/wait"), [gate](ServerRequest request) {
+    int waiting = 0;
+    router->get(QStringLiteral("/wait"), [gate, &waiting](ServerRequest request) {
+        ++waiting;
         return answerAfter(gate, QStringLiteral("first"), std::move(request));
     });
     const quint16 port = start();
     TlsTestClient client;
     ASSERT_TRUE(client.connectTo(port));
     client.send(TlsTestClient::get("/wait") + TlsTestClient::get("/items/second"));
+    // The second request came in the same bytes as the first, which its route now holds.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting == 1; }, 10'000));
     EXPECT_FALSE(client.readResponse(200));
     gate->complete();
     const std::optional<RawResponse> first = client.readResponse();
@@ -345,7 +349,9 @@ TEST_F(HttpServerTest, aHundredConcurrentConnectionsAreAllAnswered) {
 
 TEST_F(HttpServerTest, connectionsBeyondTheLimitAreClosedWhileEveryOneIsBusy) {
     auto gate = std::make_shared<Completion>();
-    router->get(QStringLiteral("/wait"), [gate](ServerRequest request) {
+    int waiting = 0;
+    router->get(QStringLiteral("/wait"), [gate, &waiting](ServerRequest request) {
+        ++waiting;
         return answerAfter(gate, QStringLiteral("late"), std::move(request));
     });
     HttpServerLimits limits;
@@ -357,7 +363,8 @@ TEST_F(HttpServerTest, connectionsBeyondTheLimitAreClosedWhileEveryOneIsBusy) {
     ASSERT_TRUE(waitForConnections(2));
     first.send(TlsTestClient::get("/wait"));
     second.send(TlsTestClient::get("/wait"));
-    QTest::qWait(100);
+    // Neither connection is idle once its route holds its request.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting == 2; }, 10'000));
     third.connectTo(port);
     EXPECT_TRUE(third.waitForDisconnected());
     gate->complete();
@@ -449,8 +456,9 @@ TEST_F(HttpServerTest, aBurstOfConnectionsDroppedBeforeTheirHandshakeLeavesTheSe
     // Until more than the pending-handshake limit got through and no more do: the listener has reached
     // its limit and paused, and the listen queue is full (refused handshakes come again after a second).
     const int limit = limits.maxPendingHandshakes;
-    qsizetype through = -1;
-    for (int round = 0, steady = 0; round < 200 && (steady < 4 || through <= limit); ++round) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connected() > limit; }, 60'000)) << connected();
+    qsizetype through = connected();
+    for (int round = 0, steady = 0; round < 200 && steady < 4; ++round) {
         QTest::qWait(50);
         const qsizetype now = connected();
         steady = now == through ? steady + 1 : 0;
@@ -516,13 +524,16 @@ TEST_F(HttpServerTest, aRequestThatTricklesInIsAnswered408AtItsDeadline) {
 // takes, and the keep-alive idle time-out still governs the time between requests.
 TEST_F(HttpServerTest, aReceivedRequestWaitsForItsAnswerBeyondTheRequestDeadlines) {
     auto gate = std::make_shared<Completion>();
-    router->post(QStringLiteral("/wait"), [gate](ServerRequest request) {
+    int waiting = 0;
+    router->post(QStringLiteral("/wait"), [gate, &waiting](ServerRequest request) {
+        ++waiting;
         return answerAfter(gate, QStringLiteral("late"), std::move(request));
     });
     const quint16 port = start();
     TlsTestClient client;
     ASSERT_TRUE(client.connectTo(port));
     client.send(TlsTestClient::post("/wait", "a body"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting == 1; }, 10'000));
     EXPECT_FALSE(client.waitForDisconnected(50));
     clock->advance(290s);
     EXPECT_FALSE(client.waitForDisconnected(50));
@@ -557,12 +568,18 @@ TEST_F(HttpServerTest, unreadAnswersStopTheReadingOfFurtherRequestsUntilTheyDrai
         pipelined += TlsTestClient::get("/padded/" + QByteArray::number(index));
     client.send(pipelined);
 
+    // Answers stay queued once the socket buffers are full; from then on, a second of watching sees
+    // how far they pile up.
     qint64 mostQueued = 0;
+    const auto watchQueue = [&] {
+        mostQueued = std::max(mostQueued, server->queuedAnswerBytes());
+        return mostQueued > 0;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(watchQueue, 60'000));
     for (int round = 0; round < 100; ++round) {
         QTest::qWait(10);
-        mostQueued = std::max(mostQueued, server->queuedAnswerBytes());
+        watchQueue();
     }
-    EXPECT_GT(mostQueued, 0);
     EXPECT_LE(mostQueued, limits.maxQueuedAnswerBytes + padding.size() + 1024);
 
     client.holdReading(false);

@@ -200,9 +200,11 @@ TEST_F(PairRouteLifecycleTest, ARequesterThatLeavesFreesTheSlotAtOnce) {
 
 TEST_F(PairRouteLifecycleTest, TheNavigatorMustBeMountedForThePage) {
     bravo.ui().mounted = false;
+    const int checksBefore = bravo.ui().mountedChecks;
     WaitingRequest request(bravo.port(), alpha(), QStringLiteral("Alpha"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return bravo.server().state()->hasPendingPairing(); }, 10'000));
-    QTest::qWait(20);
+    // The route has decided about its page once it has asked whether the navigator is mounted.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bravo.ui().mountedChecks > checksBefore; }, 10'000));
     EXPECT_TRUE(bravo.ui().pushedPages.isEmpty());
     clock->advance(300s);
     EXPECT_EQ(request.answer().status, 403);

@@ -279,8 +279,12 @@ TEST_F(ServerServiceTest, stopClosesTheServerWhateverACleanUpStepThrowsAndReport
 
 TEST_F(ServerServiceTest, startStopAndRestartRunOneAfterAnother) {
     auto gate = std::make_shared<Completion>();
+    bool probed = false;
     ServerOptions made = options();
-    made.readiness = [gate](QString, quint16) { return waitFor(gate); };
+    made.readiness = [gate, &probed](QString, quint16) {
+        probed = true;
+        return waitFor(gate);
+    };
     auto service = makeService(made);
     const quint16 first = freePort();
 
@@ -298,6 +302,8 @@ TEST_F(ServerServiceTest, startStopAndRestartRunOneAfterAnother) {
     };
     starting(service.get(), first, &started, &startedState);
     stopping(service.get(), &stopped);
+    // The start waits for its readiness probe, and the stop behind it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probed; }, 10'000));
     QTest::qWait(20);
     EXPECT_FALSE(started);
     EXPECT_FALSE(stopped);

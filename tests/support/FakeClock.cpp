@@ -59,3 +59,12 @@ int FakeClock::activeTimerCount() const {
     return static_cast<int>(
         std::count_if(timers_.begin(), timers_.end(), [](auto* t) { return t->isActive(); }));
 }
+
+std::optional<std::chrono::milliseconds> FakeClock::untilNextDue() const {
+    std::optional<std::chrono::milliseconds> next;
+    for (const FakeClockTimer* timer : timers_) {
+        if (timer->due_ && (!next || *timer->due_ - elapsed_ < *next))
+            next = *timer->due_ - elapsed_;
+    }
+    return next;
+}

@@ -3,6 +3,7 @@
 #include "core/async/Clock.h"
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 // A clock that stands still until a test advances it; its timers fire in order of their due time.
@@ -19,6 +20,8 @@ public:
     // Moves time forward, firing every timer that falls due on the way, each at its own time.
     void advance(std::chrono::milliseconds step);
     int activeTimerCount() const;
+    // How long until the first active timer falls due; none while no timer runs.
+    std::optional<std::chrono::milliseconds> untilNextDue() const;
 
 private:
     friend class FakeClockTimer;

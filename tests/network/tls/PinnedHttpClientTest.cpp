@@ -45,7 +45,7 @@ int networkWorkerThreads() {
 
 // A finished thread leaves the process list a moment after it stops running, without the event loop.
 bool networkWorkerThreadsEnd() {
-    const QDeadlineTimer deadline(2000);
+    const QDeadlineTimer deadline(20000);
     while (networkWorkerThreads() > 0 && !deadline.hasExpired())
         QThread::msleep(5);
     return networkWorkerThreads() == 0;
@@ -248,8 +248,10 @@ TEST_F(PinnedHttpClientTest, aSlowAnswerToACompleteUploadIsWaitedForAsLongAsTheR
         client->send(HttpRequest::postJson(urlOf(server.port()), body, PeerPin::expect(fingerprintA))
                          .withTimeouts(HttpTimeouts{.connect = 5s, .send = 30s, .receive = 360s})));
     ASSERT_TRUE(pumpUntil([&] { return server.heldRequests() == 1; }));
-    // Let the client hear that its upload is complete.
-    pumpFor(100);
+    // The client has heard that its upload is complete once its receive time-out runs in place of its
+    // send time-out (the clock stands still meanwhile).
+    ASSERT_TRUE(pumpUntil([&] { return clock->untilNextDue() == 360s; }))
+        << (clock->untilNextDue() ? clock->untilNextDue()->count() : -1);
     for (int i = 0; i < 7; ++i) {
         clock->advance(50s);
         pumpFor(5);
