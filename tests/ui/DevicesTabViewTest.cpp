@@ -16,6 +16,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -130,8 +131,13 @@ TEST_F(DevicesTabView, draggingAHandleMovesTheRowWhereItIsDropped) {
     })) << stored().join(u", "_s).toStdString()
         << " shown " << shown().join(u", "_s).toStdString();
 
-    // A drag that ends where it began moves nothing.
+    // A drag that ends where it began moves nothing. The list takes the drag and lets it go before
+    // anything it would move could be stored.
+    QObject* list = window.rootObject()->findChild<QObject*>(u"favoritesList"_s);
+    ASSERT_NE(list, nullptr);
+    QSignalSpy dragged(list, SIGNAL(dragIndexChanged()));
     drag(handles().at(1), 0.2);
+    ASSERT_TRUE(processEventsUntil([&] { return dragged.count() == 2; })) << dragged.count();
     QTest::qWait(50);
     EXPECT_EQ(stored(), (QStringList{u"B"_s, u"A"_s, u"C"_s}));
     EXPECT_EQ(shown(), stored());

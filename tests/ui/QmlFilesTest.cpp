@@ -275,7 +275,7 @@ TEST_F(QmlFilesTest, everyViewOfTheProgramLoadsWithoutAWarning) {
         // A popup shows what it holds only when open.
         if (object->metaObject()->indexOfMethod("open()") >= 0) {
             QMetaObject::invokeMethod(object.get(), "open");
-            processEventsUntil([&] { return object->property("opened").toBool(); }, 2000);
+            processEventsUntil([&] { return object->property("opened").toBool(); });
             QMetaObject::invokeMethod(object.get(), "close");
         }
         QCoreApplication::processEvents();

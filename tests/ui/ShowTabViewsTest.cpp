@@ -39,8 +39,10 @@ protected:
         });
         if (!row)
             return nullptr;
-        // The card has opened.
-        QTest::qWait(400);
+        // A tap lands on the row only once the card's body, which clips it, has opened in full.
+        QQuickItem* list = named(u"selectionList"_s);
+        if (!list || !processEventsUntil([&] { return list->parentItem()->height() >= list->height(); }))
+            return nullptr;
         click(row);
         if (!settled(2))
             return nullptr;
