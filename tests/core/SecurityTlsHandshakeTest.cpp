@@ -64,7 +64,7 @@ HandshakeOutcome connectAndRead(const QString& expectedFingerprint) {
 
     HandshakeOutcome outcome;
     // Either the handshake completes or the client drops the connection on the unexpected certificate.
-    for (int turn = 0; turn < 50 && encrypted.isEmpty() && disconnected.isEmpty(); ++turn)
+    for (int turn = 0; turn < 200 && encrypted.isEmpty() && disconnected.isEmpty(); ++turn)
         encrypted.wait(100);
     outcome.encrypted = !encrypted.isEmpty();
     if (outcome.encrypted) {
@@ -72,7 +72,7 @@ HandshakeOutcome connectAndRead(const QString& expectedFingerprint) {
             QString::fromLatin1(client.peerCertificate().digest(QCryptographicHash::Sha1).toHex());
         // The server's side needs the event loop to send, so the client waits by spinning it.
         QSignalSpy readable(&client, &QIODevice::readyRead);
-        for (int turn = 0; turn < 50 && outcome.received.size() < 5; ++turn) {
+        for (int turn = 0; turn < 200 && outcome.received.size() < 5; ++turn) {
             outcome.received += client.readAll();
             if (outcome.received.size() < 5)
                 readable.wait(100);

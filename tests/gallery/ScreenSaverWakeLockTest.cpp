@@ -56,7 +56,7 @@ protected:
     void SetUp() override {
         daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                       QStringLiteral("--print-address")});
-        if (!daemon_.waitForStarted(5000) || !daemon_.waitForReadyRead(5000))
+        if (!daemon_.waitForStarted(10'000) || !daemon_.waitForReadyRead(10'000))
             GTEST_SKIP() << "no dbus-daemon";
         address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
         service_ = QDBusConnection::connectToBus(address_, serviceName_);

@@ -342,8 +342,9 @@ TEST_F(ShowEndToEnd, aDisplayThatFallsSilentIsGivenUpThirtySecondsAfterTheFirstF
     // Later polls fail as well without moving the give-up: it counts from the first failure.
     for (int poll = 2; poll <= 10; ++poll) {
         clock_->advance(GallerySessionController::statePollInterval);
-        // Lets the refused connection come back before the next tick.
-        processEventsUntil([] { return false; }, 50);
+        // Each poll's refused connection comes back before the next tick, however long that takes.
+        ASSERT_TRUE(source().isPollInFlight()) << poll;
+        ASSERT_TRUE(processEventsUntil([&] { return !source().isPollInFlight(); })) << poll;
     }
     // 30 s on the source's clock; the give-up is due 30 s after the failure at 3 s.
     clock_->advance(2s);

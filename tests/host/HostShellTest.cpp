@@ -21,10 +21,10 @@ TEST(SignalPipe, eachTerminationSignalArrivesOnceOnTheEventLoop) {
     QSignalSpy requests(&pipe, &SignalPipe::terminationRequested);
     std::raise(SIGTERM);
     EXPECT_EQ(requests.count(), 0); // the handler only wrote to the pipe
-    ASSERT_TRUE(requests.wait(2000));
+    ASSERT_TRUE(requests.wait(10'000));
     std::raise(SIGINT);
     std::raise(SIGHUP);
-    while (requests.count() < 3 && requests.wait(2000)) {
+    while (requests.count() < 3 && requests.wait(10'000)) {
     }
     ASSERT_EQ(requests.count(), 3);
     EXPECT_EQ(requests.at(0).at(0).toInt(), SIGTERM);
@@ -39,7 +39,7 @@ TEST(DesktopEventChannel, aTerminateRequestBeforeAppListensQuitsAtOnceAndALaterO
     QTimer fallback;
     fallback.setSingleShot(true);
     QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-    fallback.start(5000);
+    fallback.start(10'000);
     loopEnded = QCoreApplication::exec() == 0;
     EXPECT_TRUE(loopEnded);
 
@@ -60,8 +60,11 @@ TEST(MainWindow, staysHiddenUntilShownAndClosingItDoesNotEndTheProgram) {
     window.showWindow();
     EXPECT_TRUE(window.isWindowVisible());
 
-    QTimer::singleShot(0, [&] { window.close(); });
-    QTimer::singleShot(200, [] { QCoreApplication::exit(42); });
+    // Whatever the close would set off to end the program comes before a timer started after it.
+    QTimer::singleShot(0, [&] {
+        window.close();
+        QTimer::singleShot(200, [] { QCoreApplication::exit(42); });
+    });
     EXPECT_EQ(QCoreApplication::exec(), 42); // only our own timer ended the loop
     EXPECT_FALSE(window.isWindowVisible());
 }

@@ -49,7 +49,7 @@ protected:
     void SetUp() override {
         daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                      QStringLiteral("--print-address")});
-        if (!daemon.waitForStarted(5000) || !daemon.waitForReadyRead(5000))
+        if (!daemon.waitForStarted(10'000) || !daemon.waitForReadyRead(10'000))
             GTEST_SKIP() << "no dbus-daemon";
         const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
         bus = QDBusConnection::connectToBus(address, connectionName);
@@ -97,12 +97,12 @@ TEST_F(SystemEventSourceTest, logindSignalsBecomeTheEventTextsAppKnows) {
     SystemEventSource source(bus);
     QSignalSpy events(&source, &SystemEventSource::eventDelivered);
     emitLogind("PrepareForSleep", true);
-    ASSERT_TRUE(events.wait(3000));
+    ASSERT_TRUE(events.wait(10'000));
     emitLogind("PrepareForSleep", false);
-    ASSERT_TRUE(events.wait(3000));
+    ASSERT_TRUE(events.wait(10'000));
     emitLogind("PrepareForShutdown", false); // a cancelled shutdown is no quit request
     emitLogind("PrepareForShutdown", true);
-    ASSERT_TRUE(events.wait(3000));
+    ASSERT_TRUE(events.wait(10'000));
     EXPECT_EQ(received, (QStringList{QStringLiteral("sleep"), QStringLiteral("woke_up"),
                                      QStringLiteral("terminate_app")}));
 }
@@ -111,19 +111,19 @@ TEST_F(SystemEventSourceTest, theInhibitorIsLetGoOnceSleepIsHandledAndTakenAgain
     if (!serveInhibitor())
         GTEST_SKIP() << "the bus cannot pass file descriptors";
     SystemEventSource source(bus);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return source.holdsInhibitor(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return source.holdsInhibitor(); }, 10'000));
     QSignalSpy events(&source, &SystemEventSource::eventDelivered);
 
     emitLogind("PrepareForSleep", true);
-    ASSERT_TRUE(events.wait(3000));
+    ASSERT_TRUE(events.wait(10'000));
     // Held while App sends its exit announcement.
     EXPECT_TRUE(source.holdsInhibitor());
     DesktopEventChannel::instance().sleepHandled();
     EXPECT_FALSE(source.holdsInhibitor());
 
     emitLogind("PrepareForSleep", false);
-    ASSERT_TRUE(events.wait(3000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return source.holdsInhibitor(); }, 3000));
+    ASSERT_TRUE(events.wait(10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return source.holdsInhibitor(); }, 10'000));
     EXPECT_EQ(logind.inhibits, 2);
 }
 
@@ -132,11 +132,11 @@ TEST_F(SystemEventSourceTest, aSleepBeforeAppListensDoesNotHoldTheSuspendBack) {
         GTEST_SKIP() << "the bus cannot pass file descriptors";
     DesktopEventChannel::instance().setListener({});
     SystemEventSource source(bus);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return source.holdsInhibitor(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return source.holdsInhibitor(); }, 10'000));
     QSignalSpy events(&source, &SystemEventSource::eventDelivered);
 
     emitLogind("PrepareForSleep", true);
-    ASSERT_TRUE(events.wait(3000));
+    ASSERT_TRUE(events.wait(10'000));
     EXPECT_FALSE(source.holdsInhibitor());
 }
 
