@@ -15,10 +15,15 @@ class PersistenceService;
 // learns nothing and gets nothing. Every failure (nothing listening, a time-out, a refused certificate,
 // a status such as 403) is false and is not logged: it is how every first instance starts.
 struct RunningInstanceProbe {
-    // Bounds the start-up delay of a first instance when nothing answers on the loopback port.
+    // Bounds the start-up delay of a first instance: a port that does not accept a connection on the
+    // loopback address within it has no instance behind it. Also the longest pause while the request
+    // is written.
     static constexpr std::chrono::milliseconds connectTimeout{100};
-    // The whole request: a listener that accepts and then stays silent must not hold up the start.
-    static constexpr std::chrono::milliseconds deadline{1000};
+    // Once the port accepted, the handshake and the answer: a running instance on a busy computer (a
+    // login with many programs starting, a build) takes far longer than the connection to answer, and
+    // giving it up would start a second program. Only a listener that accepts and then stays silent
+    // holds up the start this long.
+    static constexpr std::chrono::milliseconds answerDeadline{5000};
 };
 
 QCoro::Task<bool> askRunningInstanceToShow(std::shared_ptr<PersistenceService> store,

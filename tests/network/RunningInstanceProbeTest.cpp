@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 // The single-instance check of a second start on this computer, against the real server of a running
 // instance and against listeners on the loopback port that are not one.
@@ -35,7 +36,7 @@ QCoro::Task<QString> noComputerName() {
 }
 
 // A TLS listener on 127.0.0.1 that reads each request whole and answers it with a fixed status, or
-// with nothing at all.
+// holds it unanswered until the test answers it.
 class CannedAnswerServer {
 public:
     CannedAnswerServer(const TlsIdentity& identity, std::optional<QByteArray> statusLine) {
@@ -56,6 +57,12 @@ public:
     int port() const { return server_.serverPort(); }
     int requestsReceived() const { return requests_; }
 
+    // Answers every request held so far.
+    void answerHeld(const QByteArray& statusLine) {
+        for (QTcpSocket* socket : std::exchange(held_, {}))
+            answer(socket, statusLine);
+    }
+
 private:
     void onReadyRead(QTcpSocket* socket, const std::optional<QByteArray>& statusLine) {
         received_ += socket->readAll();
@@ -64,12 +71,19 @@ private:
         received_.clear();
         ++requests_;
         if (statusLine)
-            socket->write("HTTP/1.1 " + *statusLine +
-                          "\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+            answer(socket, *statusLine);
+        else
+            held_.append(socket);
+    }
+
+    static void answer(QTcpSocket* socket, const QByteArray& statusLine) {
+        socket->write("HTTP/1.1 " + statusLine +
+                      "\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
     }
 
     QSslServer server_;
     QByteArray received_;
+    QList<QTcpSocket*> held_;
     int requests_ = 0;
 };
 
@@ -159,22 +173,45 @@ TEST_F(RunningInstanceProbeTest, AnythingButTheRunningInstanceCountsAsNone) {
 }
 
 TEST_F(RunningInstanceProbeTest, ListenersThatNeverAnswerAreGivenUp) {
-    // One that accepts the connection and never starts the handshake: the connect time-out ends it.
+    // One that accepts the connection and never starts the handshake: the answer's deadline ends it.
     QTcpServer plain;
     ASSERT_TRUE(plain.listen(QHostAddress::LocalHost, 0));
+    int connections = 0;
+    QObject::connect(&plain, &QTcpServer::newConnection, &plain, [&] {
+        while (plain.nextPendingConnection())
+            ++connections;
+    });
     QCoro::Task<bool> toPlain = askRunningInstanceToShow(storeWithPort(plain.serverPort()), clock);
-    ASSERT_TRUE(processEventsUntil([&] { return plain.hasPendingConnections(); }));
-    clock->advance(RunningInstanceProbe::connectTimeout);
+    // The check that the port accepts, then the request's own connection.
+    ASSERT_TRUE(processEventsUntil([&] { return connections == 2; }));
+    clock->advance(RunningInstanceProbe::answerDeadline - 1ms);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(toPlain.isReady()) << "an accepted connection is given the whole deadline";
+    clock->advance(1ms);
     EXPECT_FALSE(test::waitFor(std::move(toPlain)));
 
     // One that completes the handshake with this device's certificate, reads the request and stays
-    // silent: connected and sent within their own limits, only the whole request's deadline is left.
+    // silent: connected and sent within their own limits, only the answer's deadline is left.
     CannedAnswerServer silent(TestIdentity::named(QStringLiteral("Alpha")).tls, std::nullopt);
     QCoro::Task<bool> toSilent = askRunningInstanceToShow(storeWithPort(silent.port()), clock);
     ASSERT_TRUE(processEventsUntil([&] { return silent.requestsReceived() == 1; }));
-    clock->advance(RunningInstanceProbe::deadline - 1ms);
+    clock->advance(RunningInstanceProbe::answerDeadline - 1ms);
     QCoreApplication::processEvents();
     EXPECT_FALSE(toSilent.isReady());
     clock->advance(1ms);
     EXPECT_FALSE(test::waitFor(std::move(toSilent)));
+}
+
+// A running instance on a busy computer answers long after the connection was accepted: the start
+// still ends there instead of starting a second program.
+TEST_F(RunningInstanceProbeTest, AnInstanceThatAnswersLateStillEndsTheStart) {
+    CannedAnswerServer busy(TestIdentity::named(QStringLiteral("Alpha")).tls, std::nullopt);
+    QCoro::Task<bool> probe = askRunningInstanceToShow(storeWithPort(busy.port()), clock);
+    ASSERT_TRUE(processEventsUntil([&] { return busy.requestsReceived() == 1; }));
+    clock->advance(RunningInstanceProbe::connectTimeout * 20);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(probe.isReady());
+
+    busy.answerHeld("200 OK");
+    EXPECT_TRUE(test::waitFor(std::move(probe)));
 }
