@@ -213,8 +213,8 @@ TEST_F(DisplayFetches, anAssetIdOtherThanThirtyTwoLowerCaseHexDigitsIsNeverAsked
 }
 
 TEST_F(DisplayFetches, aSourceThatAnswersSeventyMebibytesIsCutOff) {
-    const qint64 answered = 70 * mebibyte;
-    fake_.answer = [answered](const ServerRequest&) {
+    constexpr qint64 answered = 70 * mebibyte;
+    fake_.answer = [](const ServerRequest&) {
         return ServerResponse::bytes(200, "image/jpeg", QByteArray(answered, '\xff'));
     };
     showFromFake(1);

@@ -101,7 +101,7 @@ TEST(JsonTextReader, refusesWhatJsonRefuses) {
     };
     for (const std::string& text : refused) {
         EXPECT_THROW(readWhole(text), JsonFormatError) << text;
-        EXPECT_THROW(Json::parse(text), Json::exception) << text;
+        EXPECT_THROW(static_cast<void>(Json::parse(text)), Json::exception) << text;
     }
 }
 

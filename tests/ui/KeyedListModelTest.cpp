@@ -138,7 +138,7 @@ TEST(KeyedListModel, appliesEachListChangeRowByRowByKey) {
         EXPECT_EQ(shown(model), shown(fresh));
         for (const auto& [id, index] : staying) {
             const auto kept = std::find_if(model.records().begin(), model.records().end(),
-                                           [&](const Album& album) { return album.id == id; });
+                                           [&key = id](const Album& album) { return album.id == key; });
             if (kept == model.records().end())
                 EXPECT_FALSE(index.isValid()) << id.toStdString();
             else
