@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST(JsonTextReader, refusesWhatJsonRefuses) {
     };
     for (const std::string& text : refused) {
         EXPECT_THROW(readWhole(text), JsonFormatError) << text;
-        EXPECT_THROW(static_cast<void>(Json::parse(text)), Json::exception) << text;
+        EXPECT_THROW(std::ignore = Json::parse(text), Json::exception) << text;
     }
 }
 
