@@ -2,6 +2,8 @@
 #include "gallery/fixtures/SessionWorld.h"
 #include "gallery/fixtures/TestImages.h"
 #include "gallery/session/FetchedPictureDecoder.h"
+#include "network/clients/ApiClients.h"
+#include "network/clients/ApiClientsProvider.h"
 #include "network/server/HttpRouter.h"
 #include "network/server/HttpServer.h"
 #include "network/server/JsonResponse.h"
@@ -331,20 +333,37 @@ TEST_F(ShowEndToEnd, aDisplayThatFallsSilentIsGivenUpThirtySecondsAfterTheFirstF
     // Paused, the display has nothing of its own to report to the source.
     test::waitFor(source().remoteCommand(QStringLiteral("playing"), false));
     const int displayPort = world_.display.installation->port();
+    // The report of the pause that the display sends as it pauses reaches the source before the display's
+    // server goes: taken later, it would be the display's word after the source found it silent, and
+    // would call the give-up off.
+    const PinnedHttpClient& displaysClient =
+        world_.display.installation->container().get(apiClientsProvider).sessionClient->pinnedClient();
+    const QString sourceHost = QStringLiteral("127.0.0.1");
+    const int sourcePort = world_.source.installation->port();
+    ASSERT_TRUE(processEventsUntil([&] {
+        return displaysClient.activeRequests(sourceHost, sourcePort) == 0 &&
+               displaysClient.waitingRequests(sourceHost, sourcePort) == 0;
+    }));
 
     // The display's listening socket closes under its sessions, as when its process dies: nothing tells
     // the source, and the display keeps its show.
     world_.display.installation->server().state()->httpServer->close();
+    // Each tick's polls, the source's of the display and the display's of the source, come back before
+    // the next tick: the clock stands still while their connections are made, so that no time-out of a
+    // connection or of a handshake falls due while real time has not yet let it through.
+    const auto pollsReturn = [&] {
+        return processEventsUntil([&] { return !source().isPollInFlight() && !display().isPollInFlight(); });
+    };
     clock_->advance(GallerySessionController::statePollInterval);
     ASSERT_TRUE(processEventsUntil([&] { return !source().state().outgoing->remoteReachable; }));
     EXPECT_TRUE(source().isGiveUpArmed());
+    ASSERT_TRUE(pollsReturn());
 
     // Later polls fail as well without moving the give-up: it counts from the first failure.
     for (int poll = 2; poll <= 10; ++poll) {
         clock_->advance(GallerySessionController::statePollInterval);
-        // Each poll's refused connection comes back before the next tick, however long that takes.
         ASSERT_TRUE(source().isPollInFlight()) << poll;
-        ASSERT_TRUE(processEventsUntil([&] { return !source().isPollInFlight(); })) << poll;
+        ASSERT_TRUE(pollsReturn()) << poll;
     }
     // 30 s on the source's clock; the give-up is due 30 s after the failure at 3 s.
     clock_->advance(2s);
