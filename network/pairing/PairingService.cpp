@@ -44,24 +44,30 @@ PairDto PairingService::pairRequest(const QString& pairId) const {
         pairId};
 }
 
+std::optional<FavoriteDevice> PairingService::storedFavorite(const Device& device) const {
+    const FavoriteList& favorites = dependencies_.favorites->state();
+    const auto found = std::find_if(favorites.cbegin(), favorites.cend(), [&device](const FavoriteDevice& f) {
+        return f.fingerprint == device.fingerprint;
+    });
+    return found == favorites.cend() ? std::nullopt : std::optional<FavoriteDevice>(*found);
+}
+
 QCoro::Task<> PairingService::pair(Device device, bool confirm) {
     if (state())
         co_return;
     QPointer<PairingService> self(this);
     const std::shared_ptr<DeviceNetworkUi> ui = dependencies_.ui.get();
+    const std::optional<FavoriteDevice> known = storedFavorite(device);
     if (confirm && ui->isNavigatorMounted()) {
-        const QString title = currentTexts().pairing().question(device.alias);
+        // A device the user renamed is asked about by the name the user gave it.
+        const QString title = currentTexts().pairing().question(known ? known->displayName() : device.alias);
         const bool confirmed = co_await ui->confirm(title);
         if (!confirmed || !self)
             co_return;
     }
 
-    const FavoriteList& favorites = dependencies_.favorites->state();
-    const auto found = std::find_if(favorites.cbegin(), favorites.cend(), [&device](const FavoriteDevice& f) {
-        return f.fingerprint == device.fingerprint;
-    });
-    const std::optional<FavoriteDevice> existing =
-        found == favorites.cend() ? std::nullopt : std::optional<FavoriteDevice>(*found);
+    // Read again: the favourites may have changed while the question was open.
+    const std::optional<FavoriteDevice> existing = storedFavorite(device);
     const FavoriteDevice candidate = candidateFor(device, dependencies_.pairingIds->next(), existing);
     const PairDto request = pairRequest(candidate.id);
     registerExpectedFingerprint(*dependencies_.fingerprints, device);

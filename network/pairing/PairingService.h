@@ -62,6 +62,8 @@ public:
 
 private:
     PairDto pairRequest(const QString& pairId) const;
+    // The favourite stored for the device, if it was paired before.
+    std::optional<FavoriteDevice> storedFavorite(const Device& device) const;
     QCoro::Task<> handshake(Device device, FavoriteDevice candidate, PairDto request);
     QCoro::Task<> reportFailure(PairingFailure failure, Device device, QString name);
     // Shown only while the navigator is mounted.

@@ -114,6 +114,8 @@ TEST_F(PairingServiceTest, RepairingKeepsWhatTheUserSetAndAcceptsTheFingerprintI
     EXPECT_FALSE(paired.allowControlShow);
     EXPECT_TRUE(paired.hideDevice);
     EXPECT_EQ(paired.ip, loopback);
+    EXPECT_EQ(alpha.ui().confirmTitles, QStringList{QStringLiteral("Pair with Living room?")})
+        << "asked about by the user's name for it";
     EXPECT_EQ(alpha.ui().outcomes.last(), outcome(OutcomeKind::Paired, "Living room"))
         << "the user's name for it";
 }
