@@ -36,16 +36,39 @@
 
 #include <gtest/gtest.h>
 
+#include <QNativeGestureEvent>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QWheelEvent>
+#include <functional>
 
 namespace {
 
 using namespace std::chrono_literals;
 using Page = SessionPages::Page;
+
+// Waits until the window has drawn that many more frames.
+bool framesDrawn(QQuickWindow& window, int frames) {
+    int drawn = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { ++drawn; });
+    const bool done = processEventsUntil([&] { return drawn >= frames; });
+    QObject::disconnect(counting);
+    return done;
+}
+
+// Waits until the window's page stack has ended its move: it takes no input before.
+bool settled(QQuickView& view) {
+    QObject* stack = view.rootObject()->findChild<QObject*>(QStringLiteral("pageStack"));
+    return stack && processEventsUntil([&] { return !stack->property("busy").toBool(); });
+}
+
+QPoint middleOf(QQuickItem* item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
 
 // The player and the remote control on the display's and the source's real root views, offscreen, over
 // two installations on loopback that run their shows for real. Their time stands still unless a test
@@ -214,6 +237,104 @@ TEST_F(SessionPagesTest, thePlayersKeysSteerTheShowAndEscapeLeavesFullScreenBefo
         processEventsUntil([&] { return displayWindow_.view.windowState() == Qt::WindowFullScreen; }));
     displayWindow_.view.showNormal();
     EXPECT_TRUE(processEventsUntil([&] { return !display().state().incoming->state.fullscreen; }));
+
+    displayWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(player));
+}
+
+// With the pointer resting over the playing show the bar goes after 7 s and the cursor after 10 s,
+// although the scene hovers the resting pointer again on each frame the show animates.
+TEST_F(SessionPagesTest, thePlayersBarAndCursorHideWhileThePointerRestsOverThePlayingShow) {
+    startShow();
+    displayWindow_.view.show();
+    QCoro::Task<> player = displayWindow_.pages.push(Page::remotePlayer);
+    ASSERT_TRUE(displayWindow_.showsColour(Qt::red));
+    ASSERT_TRUE(settled(displayWindow_.view));
+    auto* controller = displayWindow_.controller<SlideshowPlayerController>("slideshowPlayer");
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(controller->playing());
+
+    QTest::mouseMove(&displayWindow_.view, QPoint(410, 300));
+    pageClock_->advance(4s);
+    ASSERT_TRUE(framesDrawn(displayWindow_.view, 3));
+    pageClock_->advance(2999ms);
+    EXPECT_TRUE(controller->overlayVisible());
+    pageClock_->advance(1ms);
+    EXPECT_FALSE(controller->overlayVisible());
+    EXPECT_TRUE(controller->cursorVisible());
+    ASSERT_TRUE(framesDrawn(displayWindow_.view, 3));
+    pageClock_->advance(3s);
+    EXPECT_FALSE(controller->cursorVisible());
+
+    // A move of the pointer brings the cursor back, and not the bar.
+    QTest::mouseMove(&displayWindow_.view, QPoint(420, 300));
+    EXPECT_TRUE(controller->cursorVisible());
+    EXPECT_FALSE(controller->overlayVisible());
+
+    displayWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(player));
+}
+
+// A button held on the bar or on a thumbnail of the strip, which take the press, and a trackpad's pan
+// or pinch keep the bar and the cursor up; the 7 s and the 10 s count from the release.
+TEST_F(SessionPagesTest, thePlayersControlsStayWhileAPointerOrATrackpadGestureIsHeld) {
+    startShow();
+    displayWindow_.view.show();
+    QCoro::Task<> player = displayWindow_.pages.push(Page::remotePlayer);
+    ASSERT_TRUE(displayWindow_.showsColour(Qt::red));
+    ASSERT_TRUE(settled(displayWindow_.view));
+    auto* controller = displayWindow_.controller<SlideshowPlayerController>("slideshowPlayer");
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(controller->playing());
+    QQuickView& view = displayWindow_.view;
+    const QPoint onLoop = middleOf(displayWindow_.shown("playerLoop"));
+    const QPoint onThumbnail = displayWindow_.shown("playerStrip")->mapToScene({60, 40}).toPoint();
+    const QPoint onPhoto(410, 300);
+    const auto gesture = [&](Qt::NativeGestureType type) {
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, onPhoto, onPhoto,
+                                  view.mapToGlobal(onPhoto), 0, {});
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    const auto scroll = [&](Qt::ScrollPhase phase) {
+        QWheelEvent event(onPhoto, view.mapToGlobal(onPhoto), {0, 4}, {0, 8}, Qt::NoButton, Qt::NoModifier,
+                          phase, false);
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    struct Hold {
+        const char* what;
+        std::function<void()> start;
+        std::function<void()> end;
+    };
+    const Hold holds[] = {
+        {"a button held on a bar button", [&] { QTest::mousePress(&view, Qt::LeftButton, {}, onLoop); },
+         [&] { QTest::mouseRelease(&view, Qt::LeftButton, {}, onLoop); }},
+        {"a button held on a thumbnail", [&] { QTest::mousePress(&view, Qt::LeftButton, {}, onThumbnail); },
+         [&] { QTest::mouseRelease(&view, Qt::LeftButton, {}, onThumbnail); }},
+        {"a trackpad pinch", [&] { gesture(Qt::BeginNativeGesture); },
+         [&] { gesture(Qt::EndNativeGesture); }},
+        {"a trackpad pan",
+         [&] {
+             scroll(Qt::ScrollBegin);
+             scroll(Qt::ScrollUpdate);
+         },
+         [&] { scroll(Qt::ScrollEnd); }},
+    };
+    for (const Hold& hold : holds) {
+        SCOPED_TRACE(hold.what);
+        controller->barTouched();
+        ASSERT_TRUE(controller->overlayVisible());
+        hold.start();
+        pageClock_->advance(20s);
+        EXPECT_TRUE(controller->overlayVisible());
+        EXPECT_TRUE(controller->cursorVisible());
+        hold.end();
+        pageClock_->advance(6999ms);
+        EXPECT_TRUE(controller->overlayVisible());
+        pageClock_->advance(1ms);
+        EXPECT_FALSE(controller->overlayVisible());
+        pageClock_->advance(3s);
+        EXPECT_FALSE(controller->cursorVisible());
+    }
 
     displayWindow_.pages.returnToFirstPage();
     test::waitFor(std::move(player));

@@ -51,6 +51,15 @@ SlideshowPlayerController::SlideshowPlayerController(Dependencies dependencies, 
         if (const std::optional<bool> send = fullscreen_.windowChanged(fullScreen, fullscreen()))
             command(QStringLiteral("fullscreen"), *send);
     });
+    // The user's pointers anywhere in the window, also on the bar's buttons and the strip, which take
+    // their presses.
+    PlayerWindow* window = dependencies_.window.get();
+    connect(window, &PlayerWindow::pointerMoved, &controls_, &PlayerControls::revealCursor);
+    connect(window, &PlayerWindow::wheelTurned, &controls_, &PlayerControls::revealCursor);
+    connect(window, &PlayerWindow::pointerPressed, &controls_, &PlayerControls::pointerPressed);
+    connect(window, &PlayerWindow::pointerReleased, &controls_, &PlayerControls::pointerReleased);
+    connect(window, &PlayerWindow::panZoomStarted, &controls_, &PlayerControls::panZoomStarted);
+    connect(window, &PlayerWindow::panZoomEnded, &controls_, &PlayerControls::panZoomEnded);
     // The player's keys reach it whichever of its controls has the focus; a dialog over it keeps its own.
     dependencies_.window->keyFilter = [this](int key, bool autoRepeat) {
         return inFront() && keyPressed(key, autoRepeat);
