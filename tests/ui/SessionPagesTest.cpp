@@ -32,7 +32,9 @@
 #include "ui/root/RootApp.h"
 #include "ui/session/NavigatorSessionPages.h"
 #include "ui/session/RemoteControlPageController.h"
+#include "ui/slideshow/SlideOrder.h"
 #include "ui/slideshow/SlideshowPlayerController.h"
+#include "ui/slideshow/SlideshowStripModel.h"
 
 #include <gtest/gtest.h>
 
@@ -335,6 +337,46 @@ TEST_F(SessionPagesTest, thePlayersControlsStayWhileAPointerOrATrackpadGestureIs
         pageClock_->advance(3s);
         EXPECT_FALSE(controller->cursorVisible());
     }
+
+    displayWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(player));
+}
+
+// A new play order gives the photo on screen other neighbours: the one now next is fetched ahead at
+// once, before it is due.
+TEST_F(SessionPagesTest, afterAShuffleThePlayerFetchesThePhotoNextInTheNewOrderAhead) {
+    startShow();
+    displayWindow_.view.show();
+    QCoro::Task<> player = displayWindow_.pages.push(Page::remotePlayer);
+    ASSERT_TRUE(displayWindow_.showsColour(Qt::red));
+    ASSERT_TRUE(settled(displayWindow_.view));
+    auto* controller = displayWindow_.controller<SlideshowPlayerController>("slideshowPlayer");
+    ASSERT_NE(controller, nullptr);
+    const auto nextPicture = [&] {
+        const IncomingGallerySession& incoming = *display().state().incoming;
+        const int count = int(incoming.items.size());
+        const std::optional<int> next =
+            SlideOrder::itemIndex(incoming.state, SlideOrder::position(incoming.state, count) + 1, count);
+        return next ? SlideshowStripModel::sessionPictureSource(incoming.sessionId, QStringLiteral("display"),
+                                                                incoming.items.at(*next).id)
+                    : QString();
+    };
+    const QString before = nextPicture();
+    ASSERT_TRUE(processEventsUntil([&] { return controller->warmSources().contains(before); }));
+
+    // Shuffle, until the order puts another photo next (a shuffled order may keep it, and the plain one
+    // does).
+    const QPoint onShuffle = middleOf(displayWindow_.shown("playerShuffle"));
+    for (int toggles = 0; nextPicture() == before || nextPicture().isEmpty(); ++toggles) {
+        ASSERT_LT(toggles, 100);
+        const int orderRevision = display().state().incoming->state.orderRevision;
+        // Each click a little away from the last one, so that no two make a double click.
+        QTest::mouseClick(&displayWindow_.view, Qt::LeftButton, {},
+                          onShuffle + QPoint(toggles % 2 == 0 ? -8 : 8, 0));
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return display().state().incoming->state.orderRevision != orderRevision; }));
+    }
+    EXPECT_TRUE(processEventsUntil([&] { return controller->warmSources().contains(nextPicture()); }));
 
     displayWindow_.pages.returnToFirstPage();
     test::waitFor(std::move(player));

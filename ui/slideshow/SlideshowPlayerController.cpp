@@ -309,6 +309,7 @@ void SlideshowPlayerController::retryManifest() {
 void SlideshowPlayerController::slideShown(int shownPosition) {
     if (shownPosition != position() || count() == 0)
         return;
+    photoShownItem_ = shownItemIndex();
     if (local_) {
         warmLocalNeighbours(shownPosition);
         return;
@@ -375,6 +376,8 @@ std::optional<QString> SlideshowPlayerController::follow(const std::optional<QSt
 
 void SlideshowPlayerController::react(int remoteNavigations, int toggles) {
     const PresentationState& now = presentation();
+    const bool reordered = reacted_ && now.orderRevision != orderRevision_;
+    orderRevision_ = now.orderRevision;
     if (count() > 0) {
         const int shown = position();
         if (lastPosition_ && *lastPosition_ != shown)
@@ -395,6 +398,10 @@ void SlideshowPlayerController::react(int remoteNavigations, int toggles) {
     if (incoming_ && incoming_->controlsToggleCount != toggles)
         controls_.toggleOverlay();
     fullscreen_.apply(now.fullscreen);
+    // The photo on screen stays through a new order, which gives it other neighbours to fetch ahead; a
+    // slide still coming asks for its own when it shows.
+    if (reordered && photoShownItem_ && photoShownItem_ == shownItemIndex())
+        slideShown(position());
 }
 
 QCoro::Task<bool> SlideshowPlayerController::endSession() {

@@ -186,6 +186,9 @@ private:
     QStringList warmSources_;
     bool forward_ = true;
     std::optional<int> lastPosition_;
+    int orderRevision_ = 0;
+    // The item whose photo showed last, on the slide at its place then.
+    std::optional<int> photoShownItem_;
     bool reacted_ = false;
     Lifetime lifetime_;
 };
