@@ -45,6 +45,8 @@
 #include <QQuickView>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -66,6 +68,15 @@ bool framesDrawn(QQuickWindow& window, int frames) {
 bool settled(QQuickView& view) {
     QObject* stack = view.rootObject()->findChild<QObject*>(QStringLiteral("pageStack"));
     return stack && processEventsUntil([&] { return !stack->property("busy").toBool(); });
+}
+
+// Shown or not.
+bool anyItemNamed(QQuickItem* item, const char* objectName) {
+    if (item->objectName() == QLatin1String(objectName))
+        return true;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(),
+                       [&](QQuickItem* child) { return anyItemNamed(child, objectName); });
 }
 
 QPoint middleOf(QQuickItem* item) {
@@ -496,6 +507,46 @@ TEST_F(SessionPagesTest, theRemoteControlShowsThePreparationOnlyAfterHalfASecond
     EXPECT_EQ(sourceWindow_.textOf("remoteControlPreparationText"),
               QStringLiteral("None of the selected photos are available"));
     EXPECT_FALSE(sourceWindow_.isShown("remoteControlRing"));
+
+    sourceWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(remote));
+}
+
+// The first chosen photo turns out unavailable while the show is prepared: the preparation drops it, and
+// the remote's preview moves on to the photo that now comes first, under whose name it stands.
+TEST_F(SessionPagesTest, theRemoteControlShowsThePhotoThatLeadsOnceAnUnavailableOneIsDropped) {
+    const QList<GalleryItem> chosen = photos();
+    const OutgoingGallerySession all = world_.startOutgoing(chosen);
+    OutgoingGallerySession preparing = all;
+    preparing.preparing = true;
+    preparing.phase = QStringLiteral("availability");
+    source().publishState(source().state().withOutgoing(preparing));
+    sourceWindow_.view.show();
+    QCoro::Task<> remote = sourceWindow_.pages.push(Page::remoteControl);
+    // The preview is made while the show is prepared, and shown once it is ready.
+    ASSERT_TRUE(
+        processEventsUntil([&] { return anyItemNamed(sourceWindow_.view.contentItem(), "fullPhoto"); }));
+    ASSERT_FALSE(sourceWindow_.isShown("remoteControlPreview"));
+    const auto previewShows = [&](QQuickItem* preview, Qt::GlobalColor colour) {
+        const QColor wanted(colour);
+        return processEventsUntil([&] {
+            const QPoint middle = middleOf(preview);
+            const QColor seen = sourceWindow_.view.grabWindow().pixelColor(middle.x(), middle.y());
+            return std::abs(seen.red() - wanted.red()) < 40 && std::abs(seen.green() - wanted.green()) < 40 &&
+                   std::abs(seen.blue() - wanted.blue()) < 40;
+        });
+    };
+
+    OutgoingGallerySession ready = all;
+    ready.items = chosen.mid(1);
+    ready.assets.erase(ready.assets.begin());
+    ready.preparing = false;
+    ready.phase = QStringLiteral("ready");
+    source().publishState(source().state().withOutgoing(ready));
+    QQuickItem* preview = sourceWindow_.shown("remoteControlPreview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(previewShows(preview, Qt::green));
+    EXPECT_EQ(sourceWindow_.textOf("remoteItemName"), QStringLiteral("photo-1.jpg"));
 
     sourceWindow_.pages.returnToFirstPage();
     test::waitFor(std::move(remote));

@@ -35,7 +35,9 @@ ColumnLayout {
             forward: body.hasController && body.controller.forward
             playing: body.hasController && body.controller.playing
             intervalSeconds: body.hasController ? body.controller.intervalSeconds : 5
-            slideKey: body.hasController ? body.controller.slideKey : ""
+            // A slide is its item's: when the preparation drops an unavailable photo, the item at a place
+            // changes and so does the slide.
+            slideKey: body.hasController ? body.controller.itemKey : ""
             slideProperties: ({
                     "itemKey": body.hasController ? body.controller.itemKey : ""
                 })
