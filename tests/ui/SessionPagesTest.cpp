@@ -72,6 +72,27 @@ bool settled(QQuickView& view) {
     return stack && processEventsUntil([&] { return !stack->property("busy").toBool(); });
 }
 
+// Whether a tooltip with this text is open in the window's overlay.
+bool toolTipOpen(QQuickItem* item, const QString& text, bool inOverlay = false) {
+    if (!item->isVisible())
+        return false;
+    inOverlay = inOverlay || QByteArray(item->metaObject()->className()).contains("Overlay");
+    if (inOverlay && item->property("text").toString() == text)
+        return true;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(),
+                       [&](QQuickItem* child) { return toolTipOpen(child, text, inOverlay); });
+}
+
+// Rests the pointer on the control of that name until its tooltip shows this text.
+bool showsToolTip(InstallationWindow& window, const char* control, const QString& text) {
+    QQuickItem* item = window.shown(control);
+    if (!item)
+        return false;
+    QTest::mouseMove(&window.view, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+    return processEventsUntil([&] { return toolTipOpen(window.view.contentItem(), text); });
+}
+
 // Shown or not.
 bool anyItemNamed(QQuickItem* item, const char* objectName) {
     if (item->objectName() == QLatin1String(objectName))
@@ -393,6 +414,69 @@ TEST_F(SessionPagesTest, afterAShuffleThePlayerFetchesThePhotoNextInTheNewOrderA
 
     displayWindow_.pages.returnToFirstPage();
     test::waitFor(std::move(player));
+}
+
+// A control of the player that cannot act still says what it does when the pointer rests on it: with
+// one photo there is nothing to step to, play or shuffle.
+TEST_F(SessionPagesTest, thePlayersControlsThatCannotActShowTheirTooltips) {
+    LocalGallerySession local;
+    local.sessionId = QStringLiteral("00112233445566778899aabbccddeeff");
+    local.items = photos().mid(0, 1);
+    local.preparing = false;
+    local.phase = QStringLiteral("ready");
+    source().publishState(source().state().withLocal(local));
+    sourceWindow_.view.show();
+    QCoro::Task<> player = sourceWindow_.pages.push(Page::localPlayer);
+    ASSERT_TRUE(sourceWindow_.showsColour(Qt::red));
+    ASSERT_TRUE(settled(sourceWindow_.view));
+
+    const std::pair<const char*, QString> controls[] = {
+        {"playerPrevious", QStringLiteral("Previous")},
+        {"playerPlayPause", QStringLiteral("Play")},
+        {"playerNext", QStringLiteral("Next")},
+        {"playerShuffle", QStringLiteral("Shuffle")},
+    };
+    for (const auto& [control, text] : controls) {
+        SCOPED_TRACE(control);
+        EXPECT_TRUE(showsToolTip(sourceWindow_, control, text));
+    }
+
+    sourceWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(player));
+}
+
+// The remote's controls that cannot act say so when the pointer rests on them, shuffle why it cannot;
+// an open tooltip follows its control's state.
+TEST_F(SessionPagesTest, theRemoteControlsControlsThatCannotActShowTheirTooltipsWhichFollowTheirState) {
+    startShow();
+    OutgoingGallerySession outgoing = *source().state().outgoing;
+    outgoing.canSourceControl = false;
+    outgoing.supportsShuffle = false;
+    source().publishState(source().state().withOutgoing(outgoing));
+    // Tall enough for the options to stand above the strip without a scroll.
+    sourceWindow_.view.resize(820, 1000);
+    sourceWindow_.view.show();
+    QCoro::Task<> remote = sourceWindow_.pages.push(Page::remoteControl);
+    ASSERT_TRUE(settled(sourceWindow_.view));
+
+    const std::pair<const char*, QString> controls[] = {
+        {"remotePrevious", QStringLiteral("Previous")},
+        {"remotePlayPause", outgoing.state.playing ? QStringLiteral("Pause") : QStringLiteral("Play")},
+        {"remoteNext", QStringLiteral("Next")},
+        {"remoteShuffle", QStringLiteral("Shuffle isn’t supported (update the app on both devices)")},
+    };
+    for (const auto& [control, text] : controls) {
+        SCOPED_TRACE(control);
+        EXPECT_TRUE(showsToolTip(sourceWindow_, control, text));
+    }
+    // With the pointer still on shuffle, the display turns out to shuffle after all.
+    outgoing.supportsShuffle = true;
+    source().publishState(source().state().withOutgoing(outgoing));
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return toolTipOpen(sourceWindow_.view.contentItem(), QStringLiteral("Shuffle")); }));
+
+    sourceWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(remote));
 }
 
 TEST_F(SessionPagesTest, aLocalShowShowsItsFirstPhotoAndEndsThroughEndShow) {
