@@ -32,20 +32,79 @@
 #include "ui/root/RootApp.h"
 #include "ui/session/NavigatorSessionPages.h"
 #include "ui/session/RemoteControlPageController.h"
+#include "ui/slideshow/SlideOrder.h"
 #include "ui/slideshow/SlideshowPlayerController.h"
+#include "ui/slideshow/SlideshowStripModel.h"
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QNativeGestureEvent>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QTextLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace {
 
 using namespace std::chrono_literals;
 using Page = SessionPages::Page;
+
+// Waits until the window has drawn that many more frames.
+bool framesDrawn(QQuickWindow& window, int frames) {
+    int drawn = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { ++drawn; });
+    const bool done = processEventsUntil([&] { return drawn >= frames; });
+    QObject::disconnect(counting);
+    return done;
+}
+
+// Waits until the window's page stack has ended its move: it takes no input before.
+bool settled(QQuickView& view) {
+    QObject* stack = view.rootObject()->findChild<QObject*>(QStringLiteral("pageStack"));
+    return stack && processEventsUntil([&] { return !stack->property("busy").toBool(); });
+}
+
+// Whether a tooltip with this text is open in the window's overlay.
+bool toolTipOpen(QQuickItem* item, const QString& text, bool inOverlay = false) {
+    if (!item->isVisible())
+        return false;
+    inOverlay = inOverlay || QByteArray(item->metaObject()->className()).contains("Overlay");
+    if (inOverlay && item->property("text").toString() == text)
+        return true;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(),
+                       [&](QQuickItem* child) { return toolTipOpen(child, text, inOverlay); });
+}
+
+// Rests the pointer on the control of that name until its tooltip shows this text.
+bool showsToolTip(InstallationWindow& window, const char* control, const QString& text) {
+    QQuickItem* item = window.shown(control);
+    if (!item)
+        return false;
+    QTest::mouseMove(&window.view, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+    return processEventsUntil([&] { return toolTipOpen(window.view.contentItem(), text); });
+}
+
+// Shown or not.
+bool anyItemNamed(QQuickItem* item, const char* objectName) {
+    if (item->objectName() == QLatin1String(objectName))
+        return true;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(),
+                       [&](QQuickItem* child) { return anyItemNamed(child, objectName); });
+}
+
+QPoint middleOf(QQuickItem* item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
 
 // The player and the remote control on the display's and the source's real root views, offscreen, over
 // two installations on loopback that run their shows for real. Their time stands still unless a test
@@ -219,6 +278,207 @@ TEST_F(SessionPagesTest, thePlayersKeysSteerTheShowAndEscapeLeavesFullScreenBefo
     test::waitFor(std::move(player));
 }
 
+// With the pointer resting over the playing show the bar goes after 7 s and the cursor after 10 s,
+// although the scene hovers the resting pointer again on each frame the show animates.
+TEST_F(SessionPagesTest, thePlayersBarAndCursorHideWhileThePointerRestsOverThePlayingShow) {
+    startShow();
+    displayWindow_.view.show();
+    QCoro::Task<> player = displayWindow_.pages.push(Page::remotePlayer);
+    ASSERT_TRUE(displayWindow_.showsColour(Qt::red));
+    ASSERT_TRUE(settled(displayWindow_.view));
+    auto* controller = displayWindow_.controller<SlideshowPlayerController>("slideshowPlayer");
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(controller->playing());
+
+    QTest::mouseMove(&displayWindow_.view, QPoint(410, 300));
+    pageClock_->advance(4s);
+    ASSERT_TRUE(framesDrawn(displayWindow_.view, 3));
+    pageClock_->advance(2999ms);
+    EXPECT_TRUE(controller->overlayVisible());
+    pageClock_->advance(1ms);
+    EXPECT_FALSE(controller->overlayVisible());
+    EXPECT_TRUE(controller->cursorVisible());
+    ASSERT_TRUE(framesDrawn(displayWindow_.view, 3));
+    pageClock_->advance(3s);
+    EXPECT_FALSE(controller->cursorVisible());
+
+    // A move of the pointer brings the cursor back, and not the bar.
+    QTest::mouseMove(&displayWindow_.view, QPoint(420, 300));
+    EXPECT_TRUE(controller->cursorVisible());
+    EXPECT_FALSE(controller->overlayVisible());
+
+    displayWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(player));
+}
+
+// A button held on the bar or on a thumbnail of the strip, which take the press, and a trackpad's pan
+// or pinch keep the bar and the cursor up; the 7 s and the 10 s count from the release.
+TEST_F(SessionPagesTest, thePlayersControlsStayWhileAPointerOrATrackpadGestureIsHeld) {
+    startShow();
+    displayWindow_.view.show();
+    QCoro::Task<> player = displayWindow_.pages.push(Page::remotePlayer);
+    ASSERT_TRUE(displayWindow_.showsColour(Qt::red));
+    ASSERT_TRUE(settled(displayWindow_.view));
+    auto* controller = displayWindow_.controller<SlideshowPlayerController>("slideshowPlayer");
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(controller->playing());
+    QQuickView& view = displayWindow_.view;
+    const QPoint onLoop = middleOf(displayWindow_.shown("playerLoop"));
+    const QPoint onThumbnail = displayWindow_.shown("playerStrip")->mapToScene({60, 40}).toPoint();
+    const QPoint onPhoto(410, 300);
+    const auto gesture = [&](Qt::NativeGestureType type) {
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, onPhoto, onPhoto,
+                                  view.mapToGlobal(onPhoto), 0, {});
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    const auto scroll = [&](Qt::ScrollPhase phase) {
+        QWheelEvent event(onPhoto, view.mapToGlobal(onPhoto), {0, 4}, {0, 8}, Qt::NoButton, Qt::NoModifier,
+                          phase, false);
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    struct Hold {
+        const char* what;
+        std::function<void()> start;
+        std::function<void()> end;
+    };
+    const Hold holds[] = {
+        {"a button held on a bar button", [&] { QTest::mousePress(&view, Qt::LeftButton, {}, onLoop); },
+         [&] { QTest::mouseRelease(&view, Qt::LeftButton, {}, onLoop); }},
+        {"a button held on a thumbnail", [&] { QTest::mousePress(&view, Qt::LeftButton, {}, onThumbnail); },
+         [&] { QTest::mouseRelease(&view, Qt::LeftButton, {}, onThumbnail); }},
+        {"a trackpad pinch", [&] { gesture(Qt::BeginNativeGesture); },
+         [&] { gesture(Qt::EndNativeGesture); }},
+        {"a trackpad pan",
+         [&] {
+             scroll(Qt::ScrollBegin);
+             scroll(Qt::ScrollUpdate);
+         },
+         [&] { scroll(Qt::ScrollEnd); }},
+    };
+    for (const Hold& hold : holds) {
+        SCOPED_TRACE(hold.what);
+        controller->barTouched();
+        ASSERT_TRUE(controller->overlayVisible());
+        hold.start();
+        pageClock_->advance(20s);
+        EXPECT_TRUE(controller->overlayVisible());
+        EXPECT_TRUE(controller->cursorVisible());
+        hold.end();
+        pageClock_->advance(6999ms);
+        EXPECT_TRUE(controller->overlayVisible());
+        pageClock_->advance(1ms);
+        EXPECT_FALSE(controller->overlayVisible());
+        pageClock_->advance(3s);
+        EXPECT_FALSE(controller->cursorVisible());
+    }
+
+    displayWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(player));
+}
+
+// A new play order gives the photo on screen other neighbours: the one now next is fetched ahead at
+// once, before it is due.
+TEST_F(SessionPagesTest, afterAShuffleThePlayerFetchesThePhotoNextInTheNewOrderAhead) {
+    startShow();
+    displayWindow_.view.show();
+    QCoro::Task<> player = displayWindow_.pages.push(Page::remotePlayer);
+    ASSERT_TRUE(displayWindow_.showsColour(Qt::red));
+    ASSERT_TRUE(settled(displayWindow_.view));
+    auto* controller = displayWindow_.controller<SlideshowPlayerController>("slideshowPlayer");
+    ASSERT_NE(controller, nullptr);
+    const auto nextPicture = [&] {
+        const IncomingGallerySession& incoming = *display().state().incoming;
+        const int count = int(incoming.items.size());
+        const std::optional<int> next =
+            SlideOrder::itemIndex(incoming.state, SlideOrder::position(incoming.state, count) + 1, count);
+        return next ? SlideshowStripModel::sessionPictureSource(incoming.sessionId, QStringLiteral("display"),
+                                                                incoming.items.at(*next).id)
+                    : QString();
+    };
+    const QString before = nextPicture();
+    ASSERT_TRUE(processEventsUntil([&] { return controller->warmSources().contains(before); }));
+
+    // Shuffle, until the order puts another photo next (a shuffled order may keep it, and the plain one
+    // does).
+    const QPoint onShuffle = middleOf(displayWindow_.shown("playerShuffle"));
+    for (int toggles = 0; nextPicture() == before || nextPicture().isEmpty(); ++toggles) {
+        ASSERT_LT(toggles, 100);
+        const int orderRevision = display().state().incoming->state.orderRevision;
+        // Each click a little away from the last one, so that no two make a double click.
+        QTest::mouseClick(&displayWindow_.view, Qt::LeftButton, {},
+                          onShuffle + QPoint(toggles % 2 == 0 ? -8 : 8, 0));
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return display().state().incoming->state.orderRevision != orderRevision; }));
+    }
+    EXPECT_TRUE(processEventsUntil([&] { return controller->warmSources().contains(nextPicture()); }));
+
+    displayWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(player));
+}
+
+// A control of the player that cannot act still says what it does when the pointer rests on it: with
+// one photo there is nothing to step to, play or shuffle.
+TEST_F(SessionPagesTest, thePlayersControlsThatCannotActShowTheirTooltips) {
+    LocalGallerySession local;
+    local.sessionId = QStringLiteral("00112233445566778899aabbccddeeff");
+    local.items = photos().mid(0, 1);
+    local.preparing = false;
+    local.phase = QStringLiteral("ready");
+    source().publishState(source().state().withLocal(local));
+    sourceWindow_.view.show();
+    QCoro::Task<> player = sourceWindow_.pages.push(Page::localPlayer);
+    ASSERT_TRUE(sourceWindow_.showsColour(Qt::red));
+    ASSERT_TRUE(settled(sourceWindow_.view));
+
+    const std::pair<const char*, QString> controls[] = {
+        {"playerPrevious", QStringLiteral("Previous")},
+        {"playerPlayPause", QStringLiteral("Play")},
+        {"playerNext", QStringLiteral("Next")},
+        {"playerShuffle", QStringLiteral("Shuffle")},
+    };
+    for (const auto& [control, text] : controls) {
+        SCOPED_TRACE(control);
+        EXPECT_TRUE(showsToolTip(sourceWindow_, control, text));
+    }
+
+    sourceWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(player));
+}
+
+// The remote's controls that cannot act say so when the pointer rests on them, shuffle why it cannot;
+// an open tooltip follows its control's state.
+TEST_F(SessionPagesTest, theRemoteControlsControlsThatCannotActShowTheirTooltipsWhichFollowTheirState) {
+    startShow();
+    OutgoingGallerySession outgoing = *source().state().outgoing;
+    outgoing.canSourceControl = false;
+    outgoing.supportsShuffle = false;
+    source().publishState(source().state().withOutgoing(outgoing));
+    // Tall enough for the options to stand above the strip without a scroll.
+    sourceWindow_.view.resize(820, 1000);
+    sourceWindow_.view.show();
+    QCoro::Task<> remote = sourceWindow_.pages.push(Page::remoteControl);
+    ASSERT_TRUE(settled(sourceWindow_.view));
+
+    const std::pair<const char*, QString> controls[] = {
+        {"remotePrevious", QStringLiteral("Previous")},
+        {"remotePlayPause", outgoing.state.playing ? QStringLiteral("Pause") : QStringLiteral("Play")},
+        {"remoteNext", QStringLiteral("Next")},
+        {"remoteShuffle", QStringLiteral("Shuffle isn’t supported (update the app on both devices)")},
+    };
+    for (const auto& [control, text] : controls) {
+        SCOPED_TRACE(control);
+        EXPECT_TRUE(showsToolTip(sourceWindow_, control, text));
+    }
+    // With the pointer still on shuffle, the display turns out to shuffle after all.
+    outgoing.supportsShuffle = true;
+    source().publishState(source().state().withOutgoing(outgoing));
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return toolTipOpen(sourceWindow_.view.contentItem(), QStringLiteral("Shuffle")); }));
+
+    sourceWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(remote));
+}
+
 TEST_F(SessionPagesTest, aLocalShowShowsItsFirstPhotoAndEndsThroughEndShow) {
     startLocalShow();
     sourceWindow_.view.show();
@@ -338,6 +598,46 @@ TEST_F(SessionPagesTest, theRemoteControlShowsThePreparationOnlyAfterHalfASecond
     test::waitFor(std::move(remote));
 }
 
+// The first chosen photo turns out unavailable while the show is prepared: the preparation drops it, and
+// the remote's preview moves on to the photo that now comes first, under whose name it stands.
+TEST_F(SessionPagesTest, theRemoteControlShowsThePhotoThatLeadsOnceAnUnavailableOneIsDropped) {
+    const QList<GalleryItem> chosen = photos();
+    const OutgoingGallerySession all = world_.startOutgoing(chosen);
+    OutgoingGallerySession preparing = all;
+    preparing.preparing = true;
+    preparing.phase = QStringLiteral("availability");
+    source().publishState(source().state().withOutgoing(preparing));
+    sourceWindow_.view.show();
+    QCoro::Task<> remote = sourceWindow_.pages.push(Page::remoteControl);
+    // The preview is made while the show is prepared, and shown once it is ready.
+    ASSERT_TRUE(
+        processEventsUntil([&] { return anyItemNamed(sourceWindow_.view.contentItem(), "fullPhoto"); }));
+    ASSERT_FALSE(sourceWindow_.isShown("remoteControlPreview"));
+    const auto previewShows = [&](QQuickItem* preview, Qt::GlobalColor colour) {
+        const QColor wanted(colour);
+        return processEventsUntil([&] {
+            const QPoint middle = middleOf(preview);
+            const QColor seen = sourceWindow_.view.grabWindow().pixelColor(middle.x(), middle.y());
+            return std::abs(seen.red() - wanted.red()) < 40 && std::abs(seen.green() - wanted.green()) < 40 &&
+                   std::abs(seen.blue() - wanted.blue()) < 40;
+        });
+    };
+
+    OutgoingGallerySession ready = all;
+    ready.items = chosen.mid(1);
+    ready.assets.erase(ready.assets.begin());
+    ready.preparing = false;
+    ready.phase = QStringLiteral("ready");
+    source().publishState(source().state().withOutgoing(ready));
+    QQuickItem* preview = sourceWindow_.shown("remoteControlPreview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(previewShows(preview, Qt::green));
+    EXPECT_EQ(sourceWindow_.textOf("remoteItemName"), QStringLiteral("photo-1.jpg"));
+
+    sourceWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(remote));
+}
+
 TEST_F(SessionPagesTest, theRemoteControlStaysWhileTheDisplayCannotBeToldOfTheEnd) {
     // A display that went away without a word.
     world_.display.installation->stop();
@@ -424,6 +724,35 @@ TEST_F(SessionPagesTest, aPageSlidingOutWhenTheViewGoesTakesItsControllerAlong) 
     EXPECT_TRUE(controller.isNull());
     EXPECT_EQ(messages.take().join(u'\n').toStdString(), "");
     test::waitFor(std::move(pushed));
+}
+
+// In Arabic the remote's status reads its position from the first photo, "1 / 3", as the player does,
+// and not the other way round beside the Arabic words.
+TEST_F(SessionPagesTest, theRemoteControlsPositionReadsLeftToRightInArabic) {
+    test::waitFor(localeSettings().selectLocale(AppLocale::Ar));
+    startShow();
+    sourceWindow_.view.show();
+    QCoro::Task<> remote = sourceWindow_.pages.push(Page::remoteControl);
+    QQuickItem* label = sourceWindow_.shown("remoteStatus");
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return label->property("text").toString().contains(u'1'); }));
+    const QString status = label->property("text").toString();
+
+    QTextLayout layout(status, label->property("font").value<QFont>());
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(2000);
+    layout.endLayout();
+    // Where the cursor stands right after the "1" and right before the "3", inside the position's run.
+    EXPECT_LT(line.cursorToX(status.indexOf(u'1') + 1), line.cursorToX(status.indexOf(u'3')))
+        << status.toStdString();
+
+    sourceWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(remote));
+    test::waitFor(localeSettings().selectLocale(AppLocale::En));
 }
 
 TEST_F(SessionPagesTest, thePlayersTextsFollowALanguageChangeWhileItIsOpen) {

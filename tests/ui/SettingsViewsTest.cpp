@@ -20,6 +20,7 @@
 #include "ui/settings/QmlSettingsScreensSingleton.h"
 #include "ui/settings/SettingsScreens.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -136,6 +137,27 @@ TEST_F(SettingsViewsTest, aSwatchIsStoredAtOnceAndCancelPutsTheOldColourBack) {
     click(item("accentCancel"));
     ASSERT_TRUE(processEventsUntil(
         [this] { return !world_.container->get(settingsProvider).state().primaryColor.has_value(); }));
+}
+
+// In a right-to-left language a row of the language list mirrors as a whole: its radio button at the
+// right, its name right beside it, whichever direction the name is written in.
+TEST_F(SettingsViewsTest, theLanguageListsNamesStandBesideTheirButtonsRightToLeft) {
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    click(item("languageRow"));
+    ASSERT_TRUE(processEventsUntil([&] { return item("language_en") != nullptr; }));
+    for (const char* row : {"language_system", "language_en", "language_ar"}) {
+        SCOPED_TRACE(row);
+        QQuickItem* choice = item(row);
+        ASSERT_NE(choice, nullptr);
+        auto* indicator = choice->property("indicator").value<QQuickItem*>();
+        auto* name = choice->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(indicator, nullptr);
+        ASSERT_NE(name, nullptr);
+        EXPECT_GT(indicator->x(), choice->width() / 2);
+        EXPECT_EQ(name->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+    }
+    click(item("languageCancel"));
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(SettingsViewsTest, theLogRowPushesTheLogPageWhichShowsAnEmptyLog) {

@@ -64,10 +64,6 @@ const GalleryItem* RemoteControlPageController::shownItem() const {
     return view_.itemIndex ? &session_.items.at(*view_.itemIndex) : nullptr;
 }
 
-QString RemoteControlPageController::slideKey() const {
-    return view_.itemIndex ? QString::number(*view_.itemIndex) : QString();
-}
-
 QString RemoteControlPageController::itemKey() const {
     const GalleryItem* item = shownItem();
     return item ? item->key() : QString();

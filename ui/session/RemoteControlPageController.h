@@ -36,8 +36,8 @@ class RemoteControlPageController : public SessionPageController {
 
     Q_PROPERTY(int count READ count NOTIFY sessionChanged)
     Q_PROPERTY(int position READ position NOTIFY sessionChanged)
-    // The shown item's index as the preview's key; empty when the order names no item of the show.
-    Q_PROPERTY(QString slideKey READ slideKey NOTIFY sessionChanged)
+    // The shown item's key, which also keys the preview's slide; empty when the order names no item of
+    // the show.
     Q_PROPERTY(QString itemKey READ itemKey NOTIFY sessionChanged)
     Q_PROPERTY(QString itemName READ itemName NOTIFY sessionChanged)
     Q_PROPERTY(QString albumName READ albumName NOTIFY sessionChanged)
@@ -86,7 +86,6 @@ public:
 
     int count() const { return view_.count; }
     int position() const { return view_.position; }
-    QString slideKey() const;
     QString itemKey() const;
     QString itemName() const;
     QString albumName() const;

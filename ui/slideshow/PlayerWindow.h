@@ -5,8 +5,8 @@
 #include <functional>
 
 // The window a player shows in, as far as the player drives it: whether it fills the screen, a request
-// to change that (which the window manager carries out in its own time), and the size its pictures are
-// made for.
+// to change that (which the window manager carries out in its own time), the size its pictures are
+// made for, and what the user's pointers do anywhere in it.
 class PlayerWindow : public QObject {
     Q_OBJECT
 public:
@@ -24,4 +24,14 @@ public:
 signals:
     // The window entered or left full screen: on the player's request or by the system's doing.
     void fullScreenChanged(bool fullScreen);
+    // The pointer went to another place in the window, or came into it.
+    void pointerMoved();
+    // A pointer went down or up anywhere in the window, whichever control takes it.
+    void pointerPressed(int pointerId);
+    void pointerReleased(int pointerId);
+    // A trackpad's pan or pinch began or ended.
+    void panZoomStarted(int gestureId);
+    void panZoomEnded(int gestureId);
+    // A turn of a mouse wheel.
+    void wheelTurned();
 };

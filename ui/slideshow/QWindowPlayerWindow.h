@@ -2,11 +2,15 @@
 
 #include "ui/slideshow/PlayerWindow.h"
 
+#include <QPointF>
 #include <QPointer>
 #include <QWindow>
+#include <optional>
 
 // The program's window as a player drives it: full screen through showFullScreen and showNormal, the
-// window's state changes reported as they come, and its keys offered to the player first.
+// window's state changes reported as they come, its keys offered to the player first, and its pointer
+// events as the window system delivers them. Only those count as the user's activity: the scene also
+// hovers its items on every animated frame, with the pointer where it was.
 class QWindowPlayerWindow : public PlayerWindow {
     Q_OBJECT
 public:
@@ -21,6 +25,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void pointerAt(QPointF position);
+    void touched(const class QTouchEvent& touch);
+    void gestured(const class QNativeGestureEvent& gesture);
+    void wheeled(const class QWheelEvent& wheel);
+
     QPointer<QWindow> window_;
+    // Where the pointer was last seen in the window; none while it is outside.
+    std::optional<QPointF> pointerPosition_;
     bool fullScreen_ = false;
 };

@@ -51,6 +51,15 @@ SlideshowPlayerController::SlideshowPlayerController(Dependencies dependencies, 
         if (const std::optional<bool> send = fullscreen_.windowChanged(fullScreen, fullscreen()))
             command(QStringLiteral("fullscreen"), *send);
     });
+    // The user's pointers anywhere in the window, also on the bar's buttons and the strip, which take
+    // their presses.
+    PlayerWindow* window = dependencies_.window.get();
+    connect(window, &PlayerWindow::pointerMoved, &controls_, &PlayerControls::revealCursor);
+    connect(window, &PlayerWindow::wheelTurned, &controls_, &PlayerControls::revealCursor);
+    connect(window, &PlayerWindow::pointerPressed, &controls_, &PlayerControls::pointerPressed);
+    connect(window, &PlayerWindow::pointerReleased, &controls_, &PlayerControls::pointerReleased);
+    connect(window, &PlayerWindow::panZoomStarted, &controls_, &PlayerControls::panZoomStarted);
+    connect(window, &PlayerWindow::panZoomEnded, &controls_, &PlayerControls::panZoomEnded);
     // The player's keys reach it whichever of its controls has the focus; a dialog over it keeps its own.
     dependencies_.window->keyFilter = [this](int key, bool autoRepeat) {
         return inFront() && keyPressed(key, autoRepeat);
@@ -300,6 +309,7 @@ void SlideshowPlayerController::retryManifest() {
 void SlideshowPlayerController::slideShown(int shownPosition) {
     if (shownPosition != position() || count() == 0)
         return;
+    photoShownItem_ = shownItemIndex();
     if (local_) {
         warmLocalNeighbours(shownPosition);
         return;
@@ -366,6 +376,8 @@ std::optional<QString> SlideshowPlayerController::follow(const std::optional<QSt
 
 void SlideshowPlayerController::react(int remoteNavigations, int toggles) {
     const PresentationState& now = presentation();
+    const bool reordered = reacted_ && now.orderRevision != orderRevision_;
+    orderRevision_ = now.orderRevision;
     if (count() > 0) {
         const int shown = position();
         if (lastPosition_ && *lastPosition_ != shown)
@@ -386,6 +398,10 @@ void SlideshowPlayerController::react(int remoteNavigations, int toggles) {
     if (incoming_ && incoming_->controlsToggleCount != toggles)
         controls_.toggleOverlay();
     fullscreen_.apply(now.fullscreen);
+    // The photo on screen stays through a new order, which gives it other neighbours to fetch ahead; a
+    // slide still coming asks for its own when it shows.
+    if (reordered && photoShownItem_ && photoShownItem_ == shownItemIndex())
+        slideShown(position());
 }
 
 QCoro::Task<bool> SlideshowPlayerController::endSession() {

@@ -137,12 +137,7 @@ public:
     Q_INVOKABLE void tapped() { gestures_.tapped(); }
     Q_INVOKABLE void doubleTapped() { gestures_.doubleTapped(); }
     Q_INVOKABLE void swiped(double velocity);
-    // Pointers and scrolls on the page.
-    Q_INVOKABLE void pointerPressed(int pointerId) { controls_.pointerPressed(pointerId); }
-    Q_INVOKABLE void pointerReleased(int pointerId) { controls_.pointerReleased(pointerId); }
-    Q_INVOKABLE void panZoomStarted(int pointerId) { controls_.panZoomStarted(pointerId); }
-    Q_INVOKABLE void panZoomEnded(int pointerId) { controls_.panZoomEnded(pointerId); }
-    Q_INVOKABLE void pointerMoved() { controls_.revealCursor(); }
+    // Scrolls in the bar (the window tells of the pointers).
     Q_INVOKABLE void scrollStarted(QObject* scroller) { controls_.scrollStarted(scroller); }
     Q_INVOKABLE void scrollEnded(QObject* scroller) { controls_.scrollEnded(scroller); }
     // Any use of the bar keeps it up.
@@ -191,6 +186,9 @@ private:
     QStringList warmSources_;
     bool forward_ = true;
     std::optional<int> lastPosition_;
+    int orderRevision_ = 0;
+    // The item whose photo showed last, on the slide at its place then.
+    std::optional<int> photoShownItem_;
     bool reacted_ = false;
     Lifetime lifetime_;
 };

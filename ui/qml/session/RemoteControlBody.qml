@@ -35,7 +35,9 @@ ColumnLayout {
             forward: body.hasController && body.controller.forward
             playing: body.hasController && body.controller.playing
             intervalSeconds: body.hasController ? body.controller.intervalSeconds : 5
-            slideKey: body.hasController ? body.controller.slideKey : ""
+            // A slide is its item's: when the preparation drops an unavailable photo, the item at a place
+            // changes and so does the slide.
+            slideKey: body.hasController ? body.controller.itemKey : ""
             slideProperties: ({
                     "itemKey": body.hasController ? body.controller.itemKey : ""
                 })
@@ -87,7 +89,7 @@ ColumnLayout {
             mirroredIcon: true
             color: AppTheme.scheme.onSurface
             disabledColor: AppTheme.translucentSurfaceColor
-            enabled: body.hasController && body.controller.stepEnabled
+            available: body.hasController && body.controller.stepEnabled
             onClicked: body.controller.barAction("previous")
         }
         IntervalProgress {
@@ -98,7 +100,7 @@ ColumnLayout {
             index: body.hasController ? body.controller.position : 0
             intervalSeconds: body.hasController ? body.controller.intervalSeconds : 5
             toolTipText: active ? SlideshowViewTexts.pause : SlideshowViewTexts.play
-            enabled: body.hasController && body.controller.stepEnabled
+            available: body.hasController && body.controller.stepEnabled
             onClicked: body.controller.barAction("playing")
         }
         PlayerStepButton {
@@ -108,7 +110,7 @@ ColumnLayout {
             mirroredIcon: true
             color: AppTheme.scheme.onSurface
             disabledColor: AppTheme.translucentSurfaceColor
-            enabled: body.hasController && body.controller.stepEnabled
+            available: body.hasController && body.controller.stepEnabled
             onClicked: body.controller.barAction("next")
         }
     }
@@ -169,14 +171,14 @@ ColumnLayout {
             objectName: "remoteInterval"
             label: SlideshowViewTexts.interval
             iconName: "timer"
-            enabled: body.hasController && body.controller.controlAvailable
+            available: body.hasController && body.controller.controlAvailable
             onClicked: body.controller.openIntervalDialog()
         }
         RemoteToolButton {
             objectName: "remoteTransition"
             label: SlideshowViewTexts.transition
             iconName: "animation"
-            enabled: body.hasController && body.controller.controlAvailable
+            available: body.hasController && body.controller.controlAvailable
             onClicked: body.controller.openTransitionDialog()
         }
         RemoteToolButton {
@@ -184,7 +186,7 @@ ColumnLayout {
             label: SlideshowViewTexts.loop
             iconName: "repeat"
             active: body.hasController && body.controller.loop
-            enabled: body.hasController && body.controller.controlAvailable
+            available: body.hasController && body.controller.controlAvailable
             onClicked: body.controller.barAction("loop")
         }
         RemoteToolButton {
@@ -192,7 +194,7 @@ ColumnLayout {
             label: body.hasController ? body.controller.shuffleLabel : ""
             iconName: "shuffle"
             active: body.hasController && body.controller.shuffle
-            enabled: body.hasController && body.controller.shuffleEnabled
+            available: body.hasController && body.controller.shuffleEnabled
             onClicked: body.controller.barAction("shuffle")
         }
         RemoteToolButton {
@@ -201,7 +203,7 @@ ColumnLayout {
             label: SlideshowViewTexts.fullscreen
             iconName: body.hasController && body.controller.fullscreen ? "fullscreen_exit" : "fullscreen"
             active: body.hasController && body.controller.fullscreen
-            enabled: body.hasController && body.controller.controlAvailable
+            available: body.hasController && body.controller.controlAvailable
             onClicked: body.controller.barAction("fullscreen")
         }
     }

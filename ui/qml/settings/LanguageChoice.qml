@@ -23,8 +23,9 @@ RadioButton {
         text: choice.name
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        // Every name at the start of its row, a name in another direction than the page's too.
-        horizontalAlignment: choice.mirrored ? Text.AlignRight : Text.AlignLeft
+        // Every name at the start of its row, a name in another direction than the page's too. A dialog
+        // in a right-to-left language mirrors its content, which turns a text's alignment round as well.
+        horizontalAlignment: choice.mirrored !== LayoutMirroring.enabled ? Text.AlignRight : Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: AppTheme.typeScale.bodyLarge
         color: AppTheme.scheme.onSurface

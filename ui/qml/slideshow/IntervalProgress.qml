@@ -4,7 +4,8 @@ import Vistrela
 
 // Play / pause with a ring that fills over one slide interval while the show plays: it starts again at
 // every new photo and every new interval. Callers make a new one for a new play order. Without an action
-// it is disabled and shows play.
+// it is not available and shows play; its tooltip shows then too, on its place rather than on the
+// disabled button, which gets no hover.
 Item {
     id: progress
 
@@ -16,11 +17,13 @@ Item {
     // Over a photo: the accent fill, white when disabled.
     property bool overlayStyle: false
     property string toolTipText
+    // Whether the button takes presses.
+    property bool available: true
 
-    readonly property color fillColor: !enabled ? (overlayStyle ? Qt.rgba(1, 1, 1, 0.10)
+    readonly property color fillColor: !available ? (overlayStyle ? Qt.rgba(1, 1, 1, 0.10)
                                                                 : Qt.alpha(AppTheme.scheme.onSurface, 0.12))
                                                 : overlayStyle ? AppTheme.accentFillColor : AppTheme.scheme.primary
-    readonly property color foregroundColor: !enabled ? (overlayStyle ? Qt.rgba(1, 1, 1, 0.30)
+    readonly property color foregroundColor: !available ? (overlayStyle ? Qt.rgba(1, 1, 1, 0.30)
                                                                       : AppTheme.translucentSurfaceColor)
                                                       : overlayStyle ? AppTheme.onAccentFillColor
                                                                      : AppTheme.scheme.onPrimary
@@ -36,10 +39,17 @@ Item {
 
     implicitWidth: size
     implicitHeight: size
+    ToolTip.text: toolTipText
+    ToolTip.visible: (place.hovered || button.hovered) && toolTipText.length > 0
+    ToolTip.delay: 500
     onActiveChanged: restart()
     onIndexChanged: restart()
     onIntervalSecondsChanged: restart()
     Component.onCompleted: restart()
+
+    HoverHandler {
+        id: place
+    }
 
     RoundButton {
         id: button
@@ -49,11 +59,8 @@ Item {
         width: progress.size - 16
         height: progress.size - 16
         focusPolicy: Qt.NoFocus
-        enabled: progress.enabled
+        enabled: progress.available
         Accessible.name: progress.toolTipText
-        ToolTip.text: progress.toolTipText
-        ToolTip.visible: hovered && progress.toolTipText.length > 0
-        ToolTip.delay: 500
         background: Rectangle {
             radius: width / 2
             color: progress.fillColor

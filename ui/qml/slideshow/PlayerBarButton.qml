@@ -2,38 +2,55 @@ import QtQuick
 import QtQuick.Controls
 import Vistrela
 
-// A button of the player's bar over the photo: a white icon (dimmed when disabled) with its label as
-// tooltip; when active, the icon in the accent colour on a faint white circle. It takes no keyboard
-// focus, so that the player's keys reach the player.
-ToolButton {
-    id: button
+// A button of the player's bar over the photo: a white icon (dimmed when not available) with its label
+// as tooltip; when active, the icon in the accent colour on a faint white circle. It takes no keyboard
+// focus, so that the player's keys reach the player. The tooltip belongs to the button's place, which
+// is hovered also while the button is not available: a disabled control gets no hover, and its label
+// says what it would do or why it cannot.
+Item {
+    id: control
 
     property string label
     property string iconName
     property bool active: false
     property color accentColor: AppTheme.accentFillColor
+    // Whether the button takes presses.
+    property bool available: true
 
-    focusPolicy: Qt.NoFocus
+    signal clicked
+
     implicitWidth: AppTheme.sizes.touchTarget
     implicitHeight: AppTheme.sizes.touchTarget
-    Accessible.name: label
     ToolTip.text: label
-    ToolTip.visible: hovered && label.length > 0
+    ToolTip.visible: (place.hovered || button.hovered) && label.length > 0
     ToolTip.delay: 500
 
-    contentItem: Item {
-        Rectangle {
-            anchors.centerIn: parent
-            width: 40
-            height: 40
-            radius: 20
-            visible: button.active
-            color: Qt.rgba(1, 1, 1, 0.12)
+    HoverHandler {
+        id: place
+    }
+
+    ToolButton {
+        id: button
+
+        anchors.fill: parent
+        enabled: control.available
+        focusPolicy: Qt.NoFocus
+        Accessible.name: control.label
+        contentItem: Item {
+            Rectangle {
+                anchors.centerIn: parent
+                width: 40
+                height: 40
+                radius: 20
+                visible: control.active
+                color: Qt.rgba(1, 1, 1, 0.12)
+            }
+            AppIcon {
+                anchors.centerIn: parent
+                name: control.iconName
+                color: !control.available ? Qt.rgba(1, 1, 1, 0.38) : control.active ? control.accentColor : "white"
+            }
         }
-        AppIcon {
-            anchors.centerIn: parent
-            name: button.iconName
-            color: !button.enabled ? Qt.rgba(1, 1, 1, 0.38) : button.active ? button.accentColor : "white"
-        }
+        onClicked: control.clicked()
     }
 }

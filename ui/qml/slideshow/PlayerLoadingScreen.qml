@@ -91,7 +91,7 @@ Rectangle {
             anchors.leftMargin: 4
             label: SlideshowViewTexts.close
             iconName: "close"
-            enabled: screen.hasController && !screen.controller.ending
+            available: screen.hasController && !screen.controller.ending
             onClicked: screen.controller.end()
         }
     }

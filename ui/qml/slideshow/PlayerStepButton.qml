@@ -2,10 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import Vistrela
 
-// Previous or next over the photo: a white 40 px icon in a 96 px square, dimmed when disabled, with its
-// label as tooltip; no keyboard focus, so that the player's keys reach the player.
-ToolButton {
-    id: button
+// Previous or next over the photo: a white 40 px icon in a 96 px square, dimmed when not available, with
+// its label as tooltip, which shows also while the button is not available (its place is hovered, not
+// the disabled button); no keyboard focus, so that the player's keys reach the player.
+Item {
+    id: control
 
     property string label
     property string iconName
@@ -13,18 +14,34 @@ ToolButton {
     property bool mirroredIcon: false
     property color color: "white"
     property color disabledColor: Qt.rgba(1, 1, 1, 0.38)
+    // Whether the button takes presses.
+    property bool available: true
 
-    focusPolicy: Qt.NoFocus
+    signal clicked
+
     implicitWidth: 96
     implicitHeight: 96
-    Accessible.name: label
     ToolTip.text: label
-    ToolTip.visible: hovered && label.length > 0
+    ToolTip.visible: (place.hovered || button.hovered) && label.length > 0
     ToolTip.delay: 500
-    contentItem: AppIcon {
-        name: button.iconName
-        size: 40
-        mirrored: button.mirroredIcon && button.mirrored
-        color: button.enabled ? button.color : button.disabledColor
+
+    HoverHandler {
+        id: place
+    }
+
+    ToolButton {
+        id: button
+
+        anchors.fill: parent
+        enabled: control.available
+        focusPolicy: Qt.NoFocus
+        Accessible.name: control.label
+        contentItem: AppIcon {
+            name: control.iconName
+            size: 40
+            mirrored: control.mirroredIcon && button.mirrored
+            color: control.available ? control.color : control.disabledColor
+        }
+        onClicked: control.clicked()
     }
 }

@@ -68,7 +68,7 @@ Item {
                         objectName: "playerClose"
                         label: SlideshowViewTexts.close
                         iconName: "close"
-                        enabled: bar.hasController && !bar.controller.ending
+                        available: bar.hasController && !bar.controller.ending
                         onClicked: bar.controller.end()
                     }
                     Label {
@@ -111,7 +111,7 @@ Item {
                                ? SlideshowViewTexts.shuffleUnsupported : SlideshowViewTexts.shuffle
                         iconName: "shuffle"
                         active: bar.hasController && bar.controller.shuffle
-                        enabled: bar.hasController && bar.controller.canShuffle
+                        available: bar.hasController && bar.controller.canShuffle
                         onClicked: bar.controller.barAction("shuffle")
                     }
                     PlayerBarButton {
@@ -179,7 +179,7 @@ Item {
                     label: SlideshowViewTexts.previous
                     iconName: "skip_previous"
                     mirroredIcon: true
-                    enabled: bar.count > 1
+                    available: bar.count > 1
                     onClicked: bar.controller.barAction("previous")
                 }
                 IntervalProgress {
@@ -192,7 +192,7 @@ Item {
                     intervalSeconds: bar.hasController ? bar.controller.intervalSeconds : 5
                     overlayStyle: true
                     toolTipText: active ? SlideshowViewTexts.pause : SlideshowViewTexts.play
-                    enabled: bar.count > 1
+                    available: bar.count > 1
                     onClicked: bar.controller.barAction("playing")
                 }
                 PlayerStepButton {
@@ -200,7 +200,7 @@ Item {
                     label: SlideshowViewTexts.next
                     iconName: "skip_next"
                     mirroredIcon: true
-                    enabled: bar.count > 1
+                    available: bar.count > 1
                     onClicked: bar.controller.barAction("next")
                 }
             }

@@ -22,14 +22,10 @@ Page {
         color: "black"
     }
 
-    // The cursor: hidden after a while, back with any move over the page or its controls.
+    // The cursor: hidden after a while, back with any move of the pointer in the window, which the
+    // controller hears of from the window itself.
     HoverHandler {
         cursorShape: player.controller.cursorVisible ? Qt.ArrowCursor : Qt.BlankCursor
-        onPointChanged: player.controller.pointerMoved()
-    }
-    WheelHandler {
-        target: null
-        onWheel: player.controller.pointerMoved()
     }
 
     PlayerLoadingScreen {
@@ -45,19 +41,6 @@ Page {
         objectName: "playerShow"
         anchors.fill: parent
         visible: !player.controller.loading
-
-        // Pointers held down keep the controls up until they let go.
-        PointHandler {
-            id: held
-
-            acceptedButtons: Qt.AllButtons
-            onActiveChanged: {
-                if (active)
-                    player.controller.pointerPressed(0);
-                else
-                    player.controller.pointerReleased(0);
-            }
-        }
 
         SlideTransitionView {
             id: transition
