@@ -1,7 +1,18 @@
 #include "host/QtFileSelectionDialog.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+namespace {
+
+// The standard folder at `location` when it exists, else the home folder.
+QString existingFolderOrHome(QStandardPaths::StandardLocation location) {
+    const QString folder = QStandardPaths::writableLocation(location);
+    return !folder.isEmpty() && QDir(folder).exists() ? folder : QDir::homePath();
+}
+
+} // namespace
 
 QtFileSelectionDialog::QtFileSelectionDialog(QWindow* owner)
     : owner_(owner) {}
@@ -21,9 +32,15 @@ void QtFileSelectionDialog::selectFiles(const QStringList& nameFilters, FileSele
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     if (!nameFilters.isEmpty())
         dialog->setNameFilter(nameFilters.join(QLatin1Char(' ')));
+    dialog->setDirectory(!lastPickedFolder_.isEmpty() && QDir(lastPickedFolder_).exists()
+                             ? lastPickedFolder_
+                             : existingFolderOrHome(QStandardPaths::PicturesLocation));
     // Both signals come from the same close; whichever arrives first answers, the other finds nothing.
     auto answer = std::make_shared<FileSelectionDialog::Done>(std::move(done));
-    QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [answer](const QStringList& files) {
+    // The open dialogs go before this does (the destructor), so `this` outlives the connection.
+    QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [this, answer](const QStringList& files) {
+        if (!files.isEmpty())
+            lastPickedFolder_ = QFileInfo(files.first()).absolutePath();
         if (FileSelectionDialog::Done respond = std::exchange(*answer, nullptr))
             respond(files);
     });
@@ -40,8 +57,7 @@ void QtFileSelectionDialog::chooseSavePath(const QString& suggestedName, SaveFil
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     // Replacing a file that exists asks first (the dialog's default, kept on purpose).
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    dialog->setDirectory(QDir(documents).exists() ? documents : QDir::homePath());
+    dialog->setDirectory(existingFolderOrHome(QStandardPaths::DocumentsLocation));
     dialog->selectFile(suggestedName);
     auto answer = std::make_shared<SaveFilePanel::Done>(std::move(done));
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answer](const QString& file) {

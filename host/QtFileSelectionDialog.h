@@ -18,6 +18,8 @@ public:
     // An open dialog is closed without an answer.
     ~QtFileSelectionDialog() override;
 
+    // In the user's pictures folder (else the home folder) the first time, then in the folder the files
+    // were last picked from.
     void selectFiles(const QStringList& nameFilters, FileSelectionDialog::Done done) override;
     // In the user's documents folder; replacing a file that exists needs the user's confirmation.
     void chooseSavePath(const QString& suggestedName, SaveFilePanel::Done done) override;
@@ -26,6 +28,8 @@ private:
     // Modal to the owner, shown without an event loop of its own.
     void show(QFileDialog* dialog);
 
+    // The folder of the files picked last; empty until a pick.
+    QString lastPickedFolder_;
     QPointer<QWindow> owner_;
     QList<QPointer<QFileDialog>> open_;
 };

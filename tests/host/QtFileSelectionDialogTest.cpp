@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <optional>
@@ -47,6 +49,45 @@ TEST(QtFileSelectionDialog, opensWithoutBlockingAndAnswersWithTheChosenFiles) {
     ASSERT_TRUE(processEventsUntil([&] { return chosen.has_value(); }));
     EXPECT_EQ(chosen, (QStringList{first, second}));
     ASSERT_TRUE(processEventsUntil([] { return openDialog() == nullptr; }));
+}
+
+// Picks `names` in `folder` in the open dialog.
+void pickIn(QFileDialog* dialog, const QString& folder, const QString& names) {
+    dialog->setDirectory(folder);
+    dialog->selectFile(names);
+    QMetaObject::invokeMethod(dialog, "accept");
+}
+
+// The panel opens in the pictures folder (the home folder without one), not in the folder the program
+// was started from; after a pick it opens where the files were picked, also after a cancelled panel.
+TEST(QtFileSelectionDialog, opensInThePicturesFolderThenWhereTheFilesWereLastPicked) {
+    QtFileSelectionDialog dialogs(nullptr);
+    const auto openedIn = [&] {
+        std::optional<QStringList> chosen;
+        dialogs.selectFiles({}, [&](QStringList paths) { chosen = paths; });
+        QFileDialog* dialog = openDialog();
+        const QString folder = dialog ? dialog->directory().absolutePath() : QString();
+        if (dialog)
+            dialog->reject();
+        processEventsUntil([&] { return chosen.has_value() && openDialog() == nullptr; });
+        return folder;
+    };
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    ASSERT_FALSE(QDir(pictures).exists());
+    EXPECT_EQ(openedIn(), QDir::homePath());
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    EXPECT_EQ(openedIn(), pictures);
+
+    QTemporaryDir folder;
+    const QString photo = ImageFixtures::writeFile(folder.path(), QStringLiteral("a.jpg"), "x");
+    std::optional<QStringList> chosen;
+    dialogs.selectFiles({}, [&](QStringList paths) { chosen = paths; });
+    ASSERT_NE(openDialog(), nullptr);
+    pickIn(openDialog(), folder.path(), QStringLiteral("a.jpg"));
+    ASSERT_TRUE(processEventsUntil([&] { return chosen.has_value() && openDialog() == nullptr; }));
+    EXPECT_EQ(chosen, QStringList{photo});
+    EXPECT_EQ(openedIn(), folder.path());
+    EXPECT_EQ(openedIn(), folder.path());
 }
 
 TEST(QtFileSelectionDialog, aCancelledDialogAnswersOnceWithNothing) {

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -38,7 +39,8 @@ FavoriteDevice named(const QString& name) {
 // would.
 class DevicesTabView : public ::testing::Test {
 protected:
-    DevicesTabView() {
+    explicit DevicesTabView(const QStringList& names = {u"A"_s, u"B"_s, u"C"_s})
+        : seeded(seed(names)) {
         QmlThemeSingleton::setInstance(&root.theme());
         QmlNavigatorSingleton::setInstance(&root.navigatorView());
         window.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -92,11 +94,14 @@ protected:
 
     NetworkTestContainer world;
     // The favourites are in the store before the tab's controller reads them.
-    bool seeded = [this] {
-        world.store->seed(PreferenceKey::devices,
-                          FavoriteDevicesNotifier::encode({named(u"A"_s), named(u"B"_s), named(u"C"_s)}));
+    bool seed(const QStringList& names) {
+        QList<FavoriteDevice> devices;
+        for (const QString& name : names)
+            devices.append(named(name));
+        world.store->seed(PreferenceKey::devices, FavoriteDevicesNotifier::encode(devices));
         return true;
-    }();
+    }
+    bool seeded;
     RootApp root{{world.container->read(settingsProvider), std::nullopt,
                   world.container->read(appNavigatorProvider), world.container->read(pageNavigatorProvider),
                   world.container->read(dialogHostProvider), world.container->read(snackBarsProvider),
@@ -141,6 +146,81 @@ TEST_F(DevicesTabView, draggingAHandleMovesTheRowWhereItIsDropped) {
     QTest::qWait(50);
     EXPECT_EQ(stored(), (QStringList{u"B"_s, u"A"_s, u"C"_s}));
     EXPECT_EQ(shown(), stored());
+}
+
+// Sixteen favourites, more than the window shows.
+class LongDevicesTabView : public DevicesTabView {
+protected:
+    static QStringList sixteen() {
+        QStringList names;
+        for (char letter = 'A'; letter <= 'P'; ++letter)
+            names.append(QString(QChar(letter)));
+        return names;
+    }
+    LongDevicesTabView()
+        : DevicesTabView(sixteen()) {}
+
+    // Of the items, those whose middle the window shows (the list keeps rows beyond its ends ready).
+    QList<QQuickItem*> inWindow(const QList<QQuickItem*>& items) {
+        QList<QQuickItem*> seen;
+        for (QQuickItem* item : items) {
+            const double middle = item->mapToScene({0, item->height() / 2}).y();
+            if (middle >= 0 && middle < window.height())
+                seen.append(item);
+        }
+        return seen;
+    }
+    QStringList namesInWindow() {
+        QStringList names;
+        for (QQuickItem* label : inWindow(shownItems(u"favoriteName"_s)))
+            names << label->property("text").toString();
+        return names;
+    }
+
+    // Presses the handle, moves the pointer to `y` in the window in small steps, holds it there until
+    // `held` is true, and lets go.
+    void dragTo(QQuickItem* handle, int y, const std::function<bool()>& held) {
+        const QPoint start = handle->mapToScene({handle->width() / 2, handle->height() / 2}).toPoint();
+        QTest::mousePress(&window, Qt::LeftButton, {}, start);
+        const QPoint end(start.x(), y);
+        for (int step = 1; step <= 30; ++step)
+            QTest::mouseMove(&window, start + (end - start) * step / 30, 10);
+        EXPECT_TRUE(processEventsUntil(held));
+        // The dragged row, lifted, lies under the pointer, also where its own place has scrolled away.
+        auto* ghost = window.rootObject()->findChild<QQuickItem*>(u"favoriteDragGhost"_s);
+        EXPECT_TRUE(ghost && ghost->isVisible());
+        if (ghost) {
+            const QRectF lifted = ghost->mapRectToScene(QRectF(0, 0, ghost->width(), ghost->height()));
+            EXPECT_TRUE(lifted.contains(end)) << lifted.top() << " " << lifted.bottom();
+        }
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, end, 10);
+    }
+};
+
+// A row held at the list's bottom edge scrolls the list to its end, so that one drag takes it past every
+// row the window showed; at the top edge it scrolls back to the start.
+TEST_F(LongDevicesTabView, aRowHeldAtAnEdgeScrollsTheListSoThatOneDragReachesAnyPlace) {
+    ASSERT_TRUE(processEventsUntil([&] { return stored().size() == 16 && !handles().isEmpty(); }));
+    auto* list = window.rootObject()->findChild<QQuickItem*>(u"favoritesList"_s);
+    ASSERT_NE(list, nullptr);
+    ASSERT_LT(namesInWindow().size(), 10);
+    ASSERT_EQ(namesInWindow().first(), u"A"_s);
+
+    dragTo(inWindow(handles()).first(), window.height() - 8,
+           [&] { return list->property("atYEnd").toBool(); });
+    ASSERT_TRUE(processEventsUntil([&] { return stored().indexOf(u"A"_s) >= 14; }))
+        << stored().join(u", "_s).toStdString();
+    EXPECT_TRUE(processEventsUntil([&] {
+        return namesInWindow() == stored().mid(16 - namesInWindow().size());
+    })) << namesInWindow().join(u", "_s).toStdString();
+
+    const QString last = namesInWindow().last();
+    dragTo(inWindow(handles()).last(), 8, [&] { return list->property("atYBeginning").toBool(); });
+    EXPECT_TRUE(processEventsUntil([&] { return stored().indexOf(last) <= 1; }))
+        << stored().join(u", "_s).toStdString();
+    EXPECT_TRUE(processEventsUntil([&] {
+        return namesInWindow() == stored().mid(0, namesInWindow().size());
+    })) << namesInWindow().join(u", "_s).toStdString();
 }
 
 } // namespace

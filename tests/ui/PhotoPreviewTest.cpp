@@ -20,9 +20,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -241,14 +247,67 @@ TEST_F(PhotoDetails, dimensionsFromTheHeaderTurnedUprightAndTheFilesOwnLength) {
               u"48×64 ("_s + formatByteSize(turned.size()) + u")"_s);
 }
 
-TEST_F(PhotoDetails, aBadHeaderGivesTheSizeOnlyAndAFileThatIsGoneWhatWasStored) {
+// A file that is gone, or cannot be read, has no details: neither the size the library stored of it nor
+// the "0 B" of a length asked of nothing.
+TEST_F(PhotoDetails, aBadHeaderGivesTheSizeOnlyAndAFileThatIsGoneOrUnreadableNothing) {
     EXPECT_EQ(details(fileWith(u"bad.jpg"_s, QByteArray(3000, 'x'))), u"3 KB"_s);
 
     GalleryItem gone;
     gone.path = world.folder.filePath(u"gone.jpg"_s);
     EXPECT_EQ(details(gone), QString());
     gone.size = 2048;
-    EXPECT_EQ(details(gone), u"2 KB"_s);
+    EXPECT_EQ(details(gone), QString());
+
+    // A folder where the photo was: there, but no file to read.
+    GalleryItem unreadable;
+    unreadable.path = world.folder.filePath(u"folder.jpg"_s);
+    unreadable.size = 2048;
+    ASSERT_TRUE(QDir().mkpath(*unreadable.path));
+    EXPECT_EQ(details(unreadable), QString());
+}
+
+// Headers that would make the image reader take far more memory than the file holds are not given to it,
+// as the renditions do not give them: the details are the file's length.
+TEST_F(PhotoDetails, aHeaderThatWouldTakeMoreMemoryThanItsPictureGivesTheSizeOnly) {
+    // A text chunk right after the header that declares a gigabyte the file does not hold.
+    const QByteArray png = testimages::encode(testimages::halves(60, 40), "png");
+    EXPECT_EQ(details(fileWith(u"fine.png"_s, png)), u"60×40 ("_s + formatByteSize(png.size()) + u")"_s);
+    const qsizetype afterHeader = 8 + 25;
+    const QByteArray claiming =
+        png.left(afterHeader) + QByteArray("\x40\x00\x00\x00tEXtComment", 15) + png.mid(afterHeader);
+    EXPECT_EQ(details(fileWith(u"claiming.png"_s, claiming)), formatByteSize(claiming.size()));
+
+    // A GIF of one pixel on a screen of 16000 x 16000.
+    const QByteArray gif("GIF89a\x80\x3E\x80\x3E\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                         ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                         35);
+    EXPECT_EQ(details(fileWith(u"screen.gif"_s, gif)), formatByteSize(gif.size()));
+}
+
+// The file is read off the event loop: a file that keeps the reader waiting (a pipe nobody writes yet,
+// as a slow network folder would) leaves the loop running, and its details come once it has been read.
+TEST_F(PhotoDetails, aFileThatIsSlowToReadLeavesTheEventLoopRunning) {
+    const QString path = world.folder.filePath(u"slow.jpg"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const QByteArray jpeg = testimages::encode(testimages::halves(64, 48));
+    std::atomic<bool> loopRan = false;
+    std::atomic<bool> writtenAfterTheLoopRan = false;
+    // Writes the photo once the loop has run, or after 10 s when the loop is held.
+    std::thread writer([&] {
+        for (int waited = 0; waited < 1000 && !loopRan; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        writtenAfterTheLoopRan = loopRan.load();
+        QFile pipe(path);
+        if (pipe.open(QIODevice::WriteOnly))
+            pipe.write(jpeg);
+    });
+    QTimer::singleShot(20, [&] { loopRan = true; });
+    GalleryItem item;
+    item.path = path;
+    const QString shown = details(item);
+    writer.join();
+    EXPECT_TRUE(writtenAfterTheLoopRan);
+    EXPECT_EQ(shown, u"64×48 ("_s + formatByteSize(jpeg.size()) + u")"_s);
 }
 
 } // namespace

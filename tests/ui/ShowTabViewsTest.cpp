@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QSGRendererInterface>
 #include <QTest>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -148,6 +150,51 @@ TEST_F(ShowTabViews, inArabicTheGridRunsFromTheRight) {
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_GT(first->mapToScene({0, 0}).x(), second->mapToScene({0, 0}).x());
+}
+
+// The watermark is the device's icon standing in the tile's bottom end corner, drawn through a clip of the
+// tile's rounded shape: nothing of it lies beyond the tile's rounded corners.
+TEST_F(ShowTabViews, aTilesWatermarkIsItsDevicesIconInTheEndCornerWithinTheRoundedShape) {
+    for (const bool arabic : {false, true}) {
+        std::optional<InArabic> inArabic;
+        if (arabic)
+            inArabic.emplace();
+        test::waitFor(sourceContainer().get(settingsProvider).setHideDeviceTypes({}));
+        QQuickItem* tile = named(u"deviceTile"_s);
+        ASSERT_NE(tile, nullptr);
+        QQuickItem* watermark = named(u"deviceCardWatermark"_s, tile);
+        ASSERT_NE(watermark, nullptr);
+        QQuickItem* icon = watermark->childItems().value(0);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->property("name").toString(), u"computer"_s);
+        EXPECT_EQ(icon->height(), 200);
+        const QRectF place = icon->mapRectToItem(tile, QRectF(0, 0, icon->width(), icon->height()));
+        // Whole across, its foot above the tile's bottom edge: the top of the icon is what the tile cuts.
+        EXPECT_EQ(place.bottom(), tile->height() + 12) << arabic;
+        if (arabic)
+            EXPECT_EQ(place.left(), 12);
+        else
+            EXPECT_EQ(place.right(), tile->width() - 12);
+        EXPECT_LT(place.top(), 0);
+
+        // Drawn through the tile's rounded clip.
+        QQuickItem* clip = findIn(tile, [](QQuickItem* item) { return item->inherits("RoundedClip"); });
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->property("radius").toReal(), 16);
+        EXPECT_EQ(clip->mapRectToItem(tile, QRectF(0, 0, clip->width(), clip->height())),
+                  QRectF(0, 0, tile->width(), tile->height()));
+        // Where the graphics card draws (the software renderer draws no clip of its own): the corner
+        // beyond the rounded outline looks the same with the watermark and without it.
+        if (window.rendererInterface()->graphicsApi() != QSGRendererInterface::Software) {
+            const QPoint corner = tile->mapToScene(arabic ? QPointF(1, tile->height() - 2)
+                                                          : QPointF(tile->width() - 2, tile->height() - 2))
+                                      .toPoint();
+            const QColor with = window.grabWindow().pixelColor(corner);
+            watermark->setVisible(false);
+            EXPECT_EQ(window.grabWindow().pixelColor(corner), with) << arabic;
+            watermark->setVisible(true);
+        }
+    }
 }
 
 TEST_F(ShowTabViews, theHiddenSectionsNeedHelpOpensTheGuide) {

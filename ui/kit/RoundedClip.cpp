@@ -1,5 +1,6 @@
 #include "ui/kit/RoundedClip.h"
 
+#include <QSGDynamicTexture>
 #include <QSGGeometryNode>
 #include <QSGTextureMaterial>
 #include <QSGTextureProvider>
@@ -20,6 +21,19 @@ QRectF coverCrop(QSizeF texture, QSizeF item) {
     const qreal height = std::min(1.0, item.height() / scale / texture.height());
     return {(1 - width) / 2, (1 - height) / 2, width, height};
 }
+
+// The clip's node. An item's layer is drawn into its texture only when a node that shows it asks for it
+// before the frame, as a shader effect does; an image's texture is there without asking.
+class ClipNode : public QSGGeometryNode {
+public:
+    ClipNode() { setFlag(UsePreprocess); }
+
+    void preprocess() override {
+        if (auto* layer =
+                qobject_cast<QSGDynamicTexture*>(static_cast<QSGTextureMaterial*>(material())->texture()))
+            layer->updateTexture();
+    }
+};
 
 } // namespace
 
@@ -60,7 +74,7 @@ void RoundedClip::geometryChange(const QRectF& newGeometry, const QRectF& oldGeo
 }
 
 QSGNode* RoundedClip::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    auto* node = static_cast<QSGGeometryNode*>(old);
+    auto* node = static_cast<ClipNode*>(old);
     // The provider can only be asked for here, on the rendering thread; its changes come back to this
     // item's thread as updates.
     QSGTextureProvider* provider =
@@ -81,7 +95,7 @@ QSGNode* RoundedClip::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         return nullptr;
     }
     if (!node) {
-        node = new QSGGeometryNode;
+        node = new ClipNode;
         auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 0);
         geometry->setDrawingMode(QSGGeometry::DrawTriangles);
         node->setGeometry(geometry);

@@ -10,7 +10,8 @@
 // cropped to fill the item as a cover crop does, on a rounded rectangle's outline. The image (any texture
 // provider, typically an `Image` beneath it at opacity 0) is drawn as it is, without an offscreen layer:
 // a layer would be drawn anew at every change of what it holds, which a grid of cards cannot afford while
-// their photos arrive. Qt Quick clips to rectangles only, and the style's masks need shader tools the
+// their photos arrive. Something that changes seldom, a card's watermark, can still be drawn through it as
+// its layer's effect. Qt Quick clips to rectangles only, and the style's masks need shader tools the
 // build does not have.
 class RoundedClip : public QQuickItem {
     Q_OBJECT

@@ -1,12 +1,18 @@
 #include "ui/preview/PhotoDetailsText.h"
 
 #include "gallery/media/GalleryItemAccess.h"
+#include "gallery/media/GalleryRenditions.h"
+#include "gallery/media/GifScreenBounds.h"
+#include "gallery/media/PngChunkBounds.h"
 #include "gallery/session/ByteSizeText.h"
 
-#include <QFileInfo>
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QSize>
+#include <QtConcurrent/QtConcurrentRun>
 #include <optional>
+#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -25,14 +31,43 @@ QSize uprightSize(const QImageReader& reader) {
                                                                                      : stored;
 }
 
-QCoro::Task<FileFacts> readFileFacts(QString path, bool needSize) {
+// The header's size, only after the checks the renditions make before a reader sees the bytes: Qt's GIF
+// reader takes its screen's memory and libpng what a chunk declares, already to tell the size.
+QSize headerSize(const QByteArray& bytes) {
+    if (!gifScreenWithin(bytes, GalleryRenditions::sourcePixelLimit) || !pngChunksWithinData(bytes))
+        return {};
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device);
+    return uprightSize(reader);
+}
+
+// Blocks on the file: run off the event loop. None when the file cannot be opened or read.
+std::optional<FileFacts> readFileFacts(const QString& path, bool needSize) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
     FileFacts facts;
-    facts.length = QFileInfo(path).size();
-    if (needSize) {
-        QImageReader reader(path);
-        facts.size = uprightSize(reader);
+    facts.length = file.size();
+    if (!needSize || facts.length > GalleryRenditions::sourceFileLimit)
+        return facts;
+    // Read to its end, which a pipe or a slow folder gives in parts.
+    QByteArray bytes;
+    while (bytes.size() <= GalleryRenditions::sourceFileLimit) {
+        const QByteArray part = file.read(GalleryRenditions::sourceFileLimit + 1 - bytes.size());
+        if (part.isEmpty())
+            break;
+        bytes += part;
     }
-    co_return facts;
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    if (bytes.size() <= GalleryRenditions::sourceFileLimit) {
+        // What was read is the file, also where the file system tells no length.
+        facts.length = bytes.size();
+        facts.size = headerSize(bytes);
+    }
+    return facts;
 }
 
 QString composeDetails(const QSize& size, std::optional<qint64> bytes) {
@@ -52,7 +87,6 @@ QString composeDetails(const QSize& size, std::optional<qint64> bytes) {
 
 QCoro::Task<QString> photoDetailsText(std::shared_ptr<GalleryItemAccess> access, GalleryItem item) {
     try {
-        std::optional<qint64> bytes = item.size;
         QSize size;
         if (item.kind == GalleryItemKind::MobileLibraryAsset) {
             QCoro::Task<std::optional<PhotoLibraryAsset>> finding = access->findLibraryAsset(item);
@@ -60,15 +94,20 @@ QCoro::Task<QString> photoDetailsText(std::shared_ptr<GalleryItemAccess> access,
                 size = QSize(asset->width, asset->height);
         }
         const bool needSize = !size.isValid();
-        QCoro::Task<std::optional<FileFacts>> reading = access->withFileAccess<FileFacts>(
-            item, [needSize](QString path) { return readFileFacts(std::move(path), needSize); });
-        if (const std::optional<FileFacts> facts = co_await std::move(reading)) {
-            if (facts->length >= 0)
-                bytes = facts->length;
-            if (needSize)
-                size = facts->size;
-        }
-        co_return composeDetails(size, bytes);
+        QCoro::Task<std::optional<std::optional<FileFacts>>> reading =
+            access->withFileAccess<std::optional<FileFacts>>(
+                item, [needSize](QString path) -> QCoro::Task<std::optional<FileFacts>> {
+                    QFuture<std::optional<FileFacts>> facts =
+                        QtConcurrent::run([path, needSize] { return readFileFacts(path, needSize); });
+                    co_return co_await facts;
+                });
+        const std::optional<std::optional<FileFacts>> facts = co_await std::move(reading);
+        // A file that cannot be reached or read has no details, whatever was stored of it.
+        if (!facts || !*facts)
+            co_return QString();
+        if (needSize)
+            size = (*facts)->size;
+        co_return composeDetails(size, (*facts)->length);
     } catch (...) {
         co_return QString();
     }

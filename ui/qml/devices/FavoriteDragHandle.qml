@@ -6,9 +6,10 @@ import Vistrela
 Item {
     id: handle
 
-    // The pointer moved `distance` down (up when negative) from where the drag began.
+    // The pointer moved `distance` down (up when negative) from where the drag began, and is at `sceneY`
+    // in the window.
     signal dragStarted
-    signal dragMoved(real distance)
+    signal dragMoved(real distance, real sceneY)
     signal dragEnded
 
     objectName: "favoriteDragHandle"
@@ -36,7 +37,7 @@ Item {
         // In the window's coordinates: the row moves under the pointer while it is dragged.
         onCentroidChanged: {
             if (active)
-                handle.dragMoved(centroid.scenePosition.y - centroid.scenePressPosition.y);
+                handle.dragMoved(centroid.scenePosition.y - centroid.scenePressPosition.y, centroid.scenePosition.y);
         }
         onActiveChanged: {
             if (active)

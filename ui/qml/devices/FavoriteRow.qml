@@ -42,7 +42,7 @@ ItemDelegate {
     signal editRequested
     signal deleteRequested
     signal dragStarted
-    signal dragMoved(real distance)
+    signal dragMoved(real distance, real sceneY)
     signal dragEnded
 
     objectName: "favoriteRow"
@@ -117,7 +117,7 @@ ItemDelegate {
 
         FavoriteDragHandle {
             onDragStarted: row.dragStarted()
-            onDragMoved: distance => row.dragMoved(distance)
+            onDragMoved: (distance, sceneY) => row.dragMoved(distance, sceneY)
             onDragEnded: row.dragEnded()
         }
     }

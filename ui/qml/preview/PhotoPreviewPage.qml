@@ -43,6 +43,14 @@ FocusScope {
         }
     }
 
+    // The page takes the hover, so that the row of the list the photo was opened from is not hovered
+    // again when the pointer moves over the preview (the row's press feedback has ended at the release).
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.NoButton
+    }
+
     Rectangle {
         anchors.fill: parent
         color: page.backdropColor

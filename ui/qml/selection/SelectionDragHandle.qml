@@ -6,9 +6,10 @@ import Vistrela
 Item {
     id: handle
 
-    // The vertical distance dragged so far, while dragging.
-    readonly property real dragged: drag.active ? drag.translation.y : 0
-    readonly property bool dragging: drag.active
+    // The pointer moved `distance` down (up when negative) from where the drag began, in the window.
+    signal dragStarted
+    signal dragMoved(real distance)
+    signal dragEnded
 
     objectName: "selectionDragHandle"
     implicitWidth: 48
@@ -30,5 +31,18 @@ Item {
         target: null
         xAxis.enabled: false
         dragThreshold: 2
+        // The show tab's scrolling column would take a vertical drag for its own scrolling otherwise.
+        grabPermissions: PointerHandler.CanTakeOverFromItems | PointerHandler.CanTakeOverFromHandlersOfDifferentType
+        // In the window's coordinates, as the row moves under the pointer while it is dragged.
+        onCentroidChanged: {
+            if (active)
+                handle.dragMoved(centroid.scenePosition.y - centroid.scenePressPosition.y);
+        }
+        onActiveChanged: {
+            if (active)
+                handle.dragStarted();
+            else
+                handle.dragEnded();
+        }
     }
 }

@@ -28,6 +28,9 @@ GridView {
 
     // A drag of the tile at position starts: its picture follows the pointer from where it was grabbed.
     function startDrag(position: int, key: string, tile: Item, grabbed: point) {
+        // An open tooltip would hang over the moving tile. (Attached to the grid: the tile's drag handler
+        // is no item to attach it to.)
+        ToolTip.toolTip.close();
         const start = tile.mapToItem(ghost.parent, 0, 0);
         ghost.startX = start.x;
         ghost.startY = start.y;
@@ -94,18 +97,21 @@ GridView {
             parent: tile.tapTarget
             target: null
             dragThreshold: 4
+            // The show tab's scrolling column would take the drag for its own scrolling otherwise.
+            grabPermissions: PointerHandler.CanTakeOverFromItems | PointerHandler.CanTakeOverFromHandlersOfDifferentType
 
             onActiveChanged: {
                 if (drag.active) {
-                    ToolTip.toolTip.close();
                     cell.view.startDrag(cell.position, cell.itemKey, tile.tapTarget, drag.centroid.pressPosition);
                 } else if (cell.view.dragFrom === cell.position) {
                     cell.view.endDrag();
                 }
             }
-            onTranslationChanged: {
+            // In the window's coordinates: the ghost follows the pointer wherever the tile is.
+            onCentroidChanged: {
                 if (drag.active)
-                    cell.view.moveDrag(drag.translation);
+                    cell.view.moveDrag(Qt.point(drag.centroid.scenePosition.x - drag.centroid.scenePressPosition.x,
+                                                drag.centroid.scenePosition.y - drag.centroid.scenePressPosition.y));
             }
         }
     }
@@ -129,6 +135,9 @@ GridView {
             edge: 256
             fadeIn: false
             fit: Image.PreserveAspectCrop
+            // With the tile's rounded corners.
+            cornerRadius: 16
+            backgroundColor: "transparent"
         }
     }
 }

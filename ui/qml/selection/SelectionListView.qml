@@ -13,9 +13,13 @@ ListView {
     // Off while the card is closed, so that no rows are made for it.
     property bool active: true
     readonly property real rowHeight: 72
-    // The row being dragged (its position) and where it would land; -1 without a drag.
+    // The row being dragged (its position), how far the pointer has moved it, and where it would land;
+    // -1 without a drag.
     property int dragFrom: -1
-    property int dragTo: -1
+    property real dragDistance: 0
+    readonly property int dragTo: dragFrom < 0 ? -1
+                                               : Math.max(0, Math.min(count - 1,
+                                                                      dragFrom + Math.round(dragDistance / rowHeight)))
     // Set for the frame of a drop, whose new order comes without the rows' easing.
     property bool settling: false
 
@@ -24,14 +28,26 @@ ListView {
     interactive: false
     model: active ? controller.bodyItems : null
 
+    function beginDrag(position: int) {
+        dragDistance = 0;
+        dragFrom = position;
+    }
+
+    function dragBy(distance: real) {
+        if (dragFrom >= 0)
+            dragDistance = distance;
+    }
+
+    // Where the row lands is where the last move of the pointer put it: the release itself moves nothing.
     function drop() {
+        if (dragFrom < 0)
+            return;
         const from = dragFrom;
         const to = dragTo;
         settling = true;
         dragFrom = -1;
-        dragTo = -1;
-        if (from >= 0 && to >= 0)
-            controller.moveInList(from, to);
+        dragDistance = 0;
+        controller.moveInList(from, to);
         settled.restart();
     }
 
@@ -71,7 +87,7 @@ ListView {
         height: row.view.rowHeight
         z: row.dragging ? 2 : 1
         transform: Translate {
-            y: row.dragging ? handle.dragged : row.shift
+            y: row.dragging ? row.view.dragDistance : row.shift
 
             Behavior on y {
                 enabled: !row.dragging && !row.view.settling
@@ -98,6 +114,7 @@ ListView {
         }
 
         CardTapTarget {
+            objectName: "selectionListRowTarget"
             anchors.fill: parent
             radius: 0
             Accessible.name: row.displayName
@@ -168,24 +185,13 @@ ListView {
             }
 
             SelectionDragHandle {
-                id: handle
-
-                onDraggingChanged: {
-                    if (handle.dragging) {
-                        // An open tooltip would hang over the moving row.
-                        ToolTip.toolTip.close();
-                        row.view.dragFrom = row.position;
-                        row.view.dragTo = row.position;
-                    } else if (row.view.dragFrom === row.position) {
-                        row.view.drop();
-                    }
+                onDragStarted: {
+                    // An open tooltip would hang over the moving row.
+                    ToolTip.toolTip.close();
+                    row.view.beginDrag(row.position);
                 }
-                onDraggedChanged: {
-                    if (handle.dragging) {
-                        const moved = Math.round(handle.dragged / row.view.rowHeight);
-                        row.view.dragTo = Math.max(0, Math.min(row.view.count - 1, row.position + moved));
-                    }
-                }
+                onDragMoved: distance => row.view.dragBy(distance)
+                onDragEnded: row.view.drop()
             }
         }
     }

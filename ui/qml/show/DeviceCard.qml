@@ -22,19 +22,26 @@ Item {
         elevation: card.tappable ? 8 : 0
     }
 
+    // The watermark: the device's icon standing in the card's bottom end corner, whole but for the top
+    // of a tall icon, within the card's rounded corners (drawn once into its layer and through the clip).
     Item {
+        objectName: "deviceCardWatermark"
         anchors.fill: parent
-        clip: true
+        visible: card.watermarkIcon.length > 0
+        layer.enabled: visible
+        layer.effect: RoundedClip {
+            radius: 16
+        }
 
         AppIcon {
-            visible: card.watermarkIcon.length > 0
             name: card.watermarkIcon
             size: 200
             color: card.watermarkColor
             opacity: 0.06
             anchors.right: parent.right
-            anchors.rightMargin: -40
-            anchors.verticalCenter: parent.verticalCenter
+            anchors.rightMargin: 12
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: -12
         }
     }
 
