@@ -25,21 +25,50 @@
 #include "support/NetworkTestContainer.h"
 #include "support/WaitFor.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+// A free port, held for as long as this lives by a socket of the test's own that shares its address
+// and never listens: the server under test can bind it and listen there, while the machine gives it to no
+// other program's connection, as it might between a probe that lets go and the server's bind.
+class FreePort {
+public:
+    FreePort() { holder_.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::ShareAddress); }
+    quint16 number() const { return holder_.localPort(); }
 
-bool portIsFree(quint16 port) {
+private:
+    QTcpSocket holder_;
+};
+
+bool canListenOn(quint16 port) {
     QTcpServer probe;
     return probe.listen(QHostAddress::AnyIPv4, port);
+}
+
+// Whether no socket of this machine listens on the port any more. (A listen of its own would also fail
+// while another program's outgoing connection holds the port as its local one: those come from the
+// same range as the free ports the tests pick, and a loaded machine has many.)
+bool portIsFree(quint16 port) {
+    const QByteArray localPort = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QString& table : {QStringLiteral("/proc/net/tcp"), QStringLiteral("/proc/net/tcp6")}) {
+        QFile file(table);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        // sl local_address rem_address st ...; state 0A is LISTEN.
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 3 && fields[1].endsWith(localPort) && fields[3] == "0A")
+                return false;
+        }
+    }
+    return true;
 }
 
 QCoro::Task<> waitFor(std::shared_ptr<Completion> gate) {
@@ -137,7 +166,8 @@ TEST_F(ServerServiceTest, startsOnAllIpv4InterfacesServesTheInfoRouteAndStops) {
     ServerOptions made = options();
     made.bindAddress = QHostAddress::AnyIPv4;
     auto service = makeService(made);
-    const quint16 port = freePort();
+    const FreePort held;
+    const quint16 port = held.number();
 
     const std::optional<ServerState> started =
         test::waitFor(service->start(QStringLiteral("  Desk  "), port));
@@ -177,7 +207,7 @@ TEST_F(ServerServiceTest, startsOnAllIpv4InterfacesServesTheInfoRouteAndStops) {
     EXPECT_EQ(missing->body, "Route not found");
 
     log.lines.clear();
-    EXPECT_FALSE(test::waitFor(service->start(QStringLiteral("Other"), freePort())));
+    EXPECT_FALSE(test::waitFor(service->start(QStringLiteral("Other"), FreePort().number())));
     EXPECT_EQ(log.lines, QStringList{QStringLiteral("Server already running.")});
     EXPECT_EQ(service->state(), started);
 
@@ -201,12 +231,15 @@ TEST_F(ServerServiceTest, aPortOutsideTheRangeBecomes41287AndABlankAliasTheDefau
     auto service = makeService(options());
     const QString computer = test::waitFor(computerName()).trimmed();
     const std::optional<ServerState> started =
-        test::waitFor(service->start(QStringLiteral("   "), freePort()));
+        test::waitFor(service->start(QStringLiteral("   "), FreePort().number()));
     ASSERT_TRUE(started);
     EXPECT_EQ(started->alias, computer.isEmpty() ? QStringLiteral("My Device") : computer);
     test::waitFor(service->stop());
 
-    if (!portIsFree(41287))
+    // Other runs of this suite on the machine may take the default port at the same moment.
+    QLockFile defaultPort(QDir::temp().filePath(QStringLiteral("vistrela-server-test-41287.lock")));
+    ASSERT_TRUE(defaultPort.tryLock(60'000));
+    if (!canListenOn(41287))
         GTEST_SKIP() << "port 41287 is in use on this machine";
     const std::optional<ServerState> fallback = test::waitFor(service->start(QStringLiteral("Desk"), 70000));
     ASSERT_TRUE(fallback);
@@ -224,7 +257,8 @@ TEST_F(ServerServiceTest, aReadinessFailureFailsTheStartAndFreesThePort) {
         co_return;
     };
     auto service = makeService(made);
-    const quint16 port = freePort();
+    const FreePort held;
+    const quint16 port = held.number();
     try {
         test::waitFor(service->start(QStringLiteral("Desk"), port));
         ADD_FAILURE() << "the start succeeded";
@@ -258,7 +292,8 @@ TEST_F(ServerServiceTest, stopClosesTheServerWhateverACleanUpStepThrowsAndReport
                                                  []() -> std::shared_ptr<MdnsService> {
                                                      throw std::runtime_error("the daemon is gone");
                                                  }));
-    const quint16 port = freePort();
+    const FreePort held;
+    const quint16 port = held.number();
     ASSERT_TRUE(test::waitFor(service->start(QStringLiteral("Desk"), port)));
     ServerLog log;
     try {
@@ -286,7 +321,8 @@ TEST_F(ServerServiceTest, startStopAndRestartRunOneAfterAnother) {
         return waitFor(gate);
     };
     auto service = makeService(made);
-    const quint16 first = freePort();
+    const FreePort heldFirst;
+    const quint16 first = heldFirst.number();
 
     bool started = false;
     bool stopped = false;
@@ -313,7 +349,8 @@ TEST_F(ServerServiceTest, startStopAndRestartRunOneAfterAnother) {
     EXPECT_EQ(service->state(), std::nullopt);
     EXPECT_TRUE(portIsFree(first));
 
-    const quint16 second = freePort();
+    const FreePort heldSecond;
+    const quint16 second = heldSecond.number();
     test::waitFor(world.container->get(settingsProvider).setPort(second));
     ASSERT_TRUE(test::waitFor(service->start(QStringLiteral("Desk"), first)));
     const std::optional<ServerState> restarted = test::waitFor(service->restart());
@@ -334,7 +371,7 @@ TEST_F(ServerServiceTest, theContextGivesTheRunningStateAndChangesOnlyItsPairing
     });
     EXPECT_EQ(service->state(), std::nullopt);
 
-    ASSERT_TRUE(test::waitFor(service->start(QStringLiteral("Desk"), freePort())));
+    ASSERT_TRUE(test::waitFor(service->start(QStringLiteral("Desk"), FreePort().number())));
     auto channel = std::make_shared<PairResponseChannel>();
     context.update([channel](const std::optional<ServerState>& state) {
         return state->withPendingPairing(QStringLiteral("peer"), channel);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -186,12 +187,11 @@ TEST_F(PinnedHttpClientTest, anyHttpStatusIsAReplyAndJsonBodiesArriveWithTheirTy
 }
 
 TEST_F(PinnedHttpClientTest, aClosedPortIsAConnectionError) {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    // Held without listening and without sharing, the port refuses every connection, and no other
+    // program (another run of this suite, say) can listen there meanwhile.
+    QTcpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+    const quint16 closedPort = holder.localPort();
     const std::optional<HttpClientError> error =
         failureOf(HttpRequest::get(urlOf(closedPort), PeerPin::expect(fingerprintA)));
     ASSERT_TRUE(error);
