@@ -31,11 +31,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickTextureFactory>
 #include <QQuickView>
+#include <QThread>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -49,13 +52,16 @@ struct Answer {
     QString error;
 };
 
-// One request as the engine makes it: the id is the URL after "image://gallery/", as the engine passes
-// it on, and the response is the engine's to delete.
+// The id the engine passes on for a URL: what follows "image://gallery/".
+QString providerId(const QString& url) {
+    return QUrl(url).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1);
+}
+
+// One request as the engine makes it; the response is the engine's to delete.
 class Asked {
 public:
     Asked(GalleryImageProvider& provider, const QString& url, QSize size = {}) {
-        const QString id = QUrl(url).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1);
-        response_.reset(provider.requestImageResponse(id, size));
+        response_.reset(provider.requestImageResponse(providerId(url), size));
         QObject::connect(response_.get(), &QQuickImageResponse::finished, [this] { finishes_++; });
     }
 
@@ -252,6 +258,8 @@ TEST_F(LibraryPictures, aCancelledRequestEndsAtOnceAndItsMakeStopsWhenNobodyWait
     ASSERT_TRUE(processEventsUntil([&] { return scrolledAway.finished() && alone.finished(); }));
     EXPECT_FALSE(kept.finished());
     ASSERT_TRUE(processEventsUntil([&] { return gallery.maker().runningMakes() == 1; }));
+    // The given-up make still awaits its thumbnail.
+    EXPECT_EQ(gallery.maker().unfinishedMakes(), 2);
 
     held->releaseAll();
     EXPECT_EQ(kept.answer().image.size(), QSize(256, 128));
@@ -260,6 +268,7 @@ TEST_F(LibraryPictures, aCancelledRequestEndsAtOnceAndItsMakeStopsWhenNobodyWait
     // Each response ends once, however its make ends.
     EXPECT_EQ(alone.finishes(), 1);
     EXPECT_EQ(gallery.maker().runningMakes(), 0);
+    EXPECT_TRUE(processEventsUntil([&] { return gallery.maker().unfinishedMakes() == 0; }));
 }
 
 TEST_F(LibraryPictures, aResponseDeletedBeforeItsPictureCameIsLeftAlone) {
@@ -279,6 +288,37 @@ TEST_F(LibraryPictures, aResponseDeletedBeforeItsPictureCameIsLeftAlone) {
     held->releaseAll();
     EXPECT_TRUE(orphan.answer().image.isNull());
     EXPECT_EQ(orphan.finishes(), 1);
+}
+
+// The engine's image thread as the engine ends it: the engine cancels the responses still under way on
+// the thread's last turn, and deletes a response once it has finished (here, as the thread ends).
+TEST_F(LibraryPictures, aResponseCancelledOnTheEnginesLastTurnIsStillLetGo) {
+    const GalleryItem photo =
+        fileItem(QStringLiteral("photo.jpg"), testimages::encode(testimages::halves(64, 32)));
+    select({photo});
+    const auto held = std::make_shared<HeldThumbnails>();
+    GalleryImageProvider gallery(dependencies(held));
+    QQuickImageResponse* response =
+        gallery.requestImageResponse(providerId(itemUrl("thumbnail", photo)), QSize(256, 256));
+    ASSERT_TRUE(processEventsUntil([&] { return held->held.size() == 1; }));
+
+    QThread engineThread;
+    response->moveToThread(&engineThread);
+    QObject::connect(response, &QQuickImageResponse::finished, response, &QObject::deleteLater);
+    const QPointer<QQuickImageResponse> left(response);
+    // Both posted before the thread runs, so that they come in one turn: the cancel, then the loop's end.
+    QMetaObject::invokeMethod(
+        response, [response] { response->cancel(); }, Qt::QueuedConnection);
+    auto* lastTurn = new QObject;
+    lastTurn->moveToThread(&engineThread);
+    QObject::connect(lastTurn, &QObject::destroyed, &engineThread, &QThread::quit, Qt::DirectConnection);
+    lastTurn->deleteLater();
+    engineThread.start();
+    ASSERT_TRUE(engineThread.wait(QDeadlineTimer(10000)));
+    EXPECT_TRUE(left.isNull());
+
+    held->releaseAll();
+    EXPECT_TRUE(processEventsUntil([&] { return gallery.maker().unfinishedMakes() == 0; }));
 }
 
 // The thumbnail view over the real provider: asynchronous, decoded at its edge times the pixel ratio, a

@@ -24,18 +24,25 @@ void GalleryImageDelivery::fail(QString error) {
 
 void GalleryImageDelivery::cancel() {
     std::function<void()> action;
+    QQuickImageResponse* endingNow = nullptr;
     {
         const QMutexLocker lock(&mutex_);
         if (cancelled_)
             return;
         cancelled_ = true;
         action = std::exchange(whenCancelled_, {});
-        // A cancelled response still finishes, so that the engine lets go of it.
         if (!finished_) {
             error_ = QStringLiteral("The picture is no longer wanted");
-            finish();
+            finished_ = true;
+            endingNow = response_;
         }
     }
+    // A cancelled response still finishes, so that the engine lets go of it, and at once: the engine
+    // cancels what is left on the last turn of its thread as it goes, and a finish posted behind that
+    // turn is never seen, which leaves the response for good. Outside the lock, since the engine reads
+    // the response's error on finishing; the engine deletes the response only on this thread, after this.
+    if (endingNow)
+        emit endingNow->finished();
     if (action)
         action();
 }
@@ -70,9 +77,9 @@ QString GalleryImageDelivery::error() const {
     return error_;
 }
 
-// Under the lock, so that the response cannot go while its end is posted; posted to the response's own
-// thread, so that a cancel the engine makes never re-enters the engine, and dropped with the response
-// should the engine delete it first.
+// A make's end, on the UI thread: under the lock, so that the response cannot go while its end is
+// posted; posted to the response's own thread, the engine's, and dropped with the response should the
+// engine delete it first.
 void GalleryImageDelivery::finish() {
     finished_ = true;
     if (!response_)

@@ -19,7 +19,8 @@ public:
     void deliver(QImage image);
     void fail(QString error);
 
-    // The engine no longer wants the picture: the response ends at once, and `whenCancelled` runs.
+    // The engine no longer wants the picture (it cancels on the response's own thread): the response
+    // ends within the call, and `whenCancelled` runs.
     void cancel();
     // The response is gone; nothing reaches it any more.
     void detach();

@@ -99,6 +99,7 @@ void GalleryImageMaker::request(const GalleryImageRequest& request,
 QCoro::Task<> GalleryImageMaker::run(QString makeKey, GalleryImageRequest request, GalleryItem item,
                                      std::shared_ptr<Make> make) {
     const Lifetime::Guard alive = lifetime_.guard();
+    ++unfinishedMakes_;
     Made made;
     try {
         QCoro::Task<Made> making = this->make(request, std::move(item), make);
@@ -106,8 +107,11 @@ QCoro::Task<> GalleryImageMaker::run(QString makeKey, GalleryImageRequest reques
     } catch (...) {
         made.error = describeCurrentException();
     }
-    if (alive.alive() && makes_.value(makeKey) == make)
-        makes_.remove(makeKey);
+    if (alive.alive()) {
+        --unfinishedMakes_;
+        if (makes_.value(makeKey) == make)
+            makes_.remove(makeKey);
+    }
     for (const std::shared_ptr<GalleryImageDelivery>& delivery : make->deliveries) {
         if (made.image)
             delivery->deliver(*made.image);

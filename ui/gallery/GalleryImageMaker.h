@@ -58,6 +58,9 @@ public:
 
     // The makes under way.
     int runningMakes() const { return static_cast<int>(makes_.size()); }
+    // The makes whose work has not ended, given up ones among them: what such a make awaits holds the
+    // services it uses until the answer comes.
+    int unfinishedMakes() const { return unfinishedMakes_; }
 
 private:
     struct Made {
@@ -85,5 +88,6 @@ private:
 
     Dependencies dependencies_;
     QHash<QString, std::shared_ptr<Make>> makes_;
+    int unfinishedMakes_ = 0;
     Lifetime lifetime_;
 };
