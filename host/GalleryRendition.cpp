@@ -1,8 +1,7 @@
 #include "host/GalleryRendition.h"
 
 #include "gallery/media/FlattenedOnWhite.h"
-#include "gallery/media/GifScreenBounds.h"
-#include "gallery/media/PngChunkBounds.h"
+#include "gallery/media/ImageReaderScreening.h"
 #include "host/GalleryRenditionError.h"
 #include "host/GalleryRenditionPlan.h"
 #include "host/JpegEndOfImage.h"
@@ -159,9 +158,7 @@ std::optional<QByteArray> bandedRendition(const QByteArray& bytes, qint64 maxEdg
 QByteArray rendition(const QByteArray& bytes, qint64 maxEdge, qint64 quality) {
     if (std::optional<QByteArray> banded = bandedRendition(bytes, maxEdge, quality))
         return std::move(*banded);
-    // Before Qt's readers look at the file at all: its GIF reader may take its screen's memory to tell the
-    // size, and libpng clears what a chunk before the image data declares while it reads the header.
-    if (!gifScreenWithin(bytes, renditionSourcePixelLimit) || !pngChunksWithinData(bytes))
+    if (!imageReadersMayLook(bytes, renditionSourcePixelLimit))
         throw GalleryRenditionError(Case::decodeFailed);
     QBuffer device;
     device.setData(bytes);

@@ -142,6 +142,13 @@ protected:
     }
 
     void select(const QList<GalleryItem>& items) { library_->setWorkingSelection(items); }
+    // The working selection of one photo of 64 × 32, its halves two colours.
+    GalleryItem selectOnePhoto() {
+        const GalleryItem photo =
+            fileItem(QStringLiteral("photo.jpg"), testimages::encode(testimages::halves(64, 32)));
+        select({photo});
+        return photo;
+    }
 
     GalleryImageMaker::Dependencies dependencies(std::shared_ptr<ThumbnailSource> thumbnails = {}) {
         return {.library = Lazy<GalleryLibraryNotifier>::of(library_),
@@ -219,9 +226,7 @@ TEST_F(LibraryPictures, whatNamesNoItemOrCannotBeDecodedEndsWithAnError) {
 }
 
 TEST_F(LibraryPictures, equalRequestsShareOneMakeAndADifferentSizeIsAnother) {
-    const GalleryItem photo =
-        fileItem(QStringLiteral("photo.jpg"), testimages::encode(testimages::halves(64, 32)));
-    select({photo});
+    const GalleryItem photo = selectOnePhoto();
     const auto held = std::make_shared<HeldThumbnails>();
     GalleryImageProvider gallery(dependencies(held));
 
@@ -242,9 +247,7 @@ TEST_F(LibraryPictures, equalRequestsShareOneMakeAndADifferentSizeIsAnother) {
 }
 
 TEST_F(LibraryPictures, aCancelledRequestEndsAtOnceAndItsMakeStopsWhenNobodyWaits) {
-    const GalleryItem photo =
-        fileItem(QStringLiteral("photo.jpg"), testimages::encode(testimages::halves(64, 32)));
-    select({photo});
+    const GalleryItem photo = selectOnePhoto();
     const auto held = std::make_shared<HeldThumbnails>();
     GalleryImageProvider gallery(dependencies(held));
 
@@ -272,9 +275,7 @@ TEST_F(LibraryPictures, aCancelledRequestEndsAtOnceAndItsMakeStopsWhenNobodyWait
 }
 
 TEST_F(LibraryPictures, aResponseDeletedBeforeItsPictureCameIsLeftAlone) {
-    const GalleryItem photo =
-        fileItem(QStringLiteral("photo.jpg"), testimages::encode(testimages::halves(64, 32)));
-    select({photo});
+    const GalleryItem photo = selectOnePhoto();
     const auto held = std::make_shared<HeldThumbnails>();
     auto gallery = std::make_unique<GalleryImageProvider>(dependencies(held));
     {
@@ -293,9 +294,7 @@ TEST_F(LibraryPictures, aResponseDeletedBeforeItsPictureCameIsLeftAlone) {
 // The engine's image thread as the engine ends it: the engine cancels the responses still under way on
 // the thread's last turn, and deletes a response once it has finished (here, as the thread ends).
 TEST_F(LibraryPictures, aResponseCancelledOnTheEnginesLastTurnIsStillLetGo) {
-    const GalleryItem photo =
-        fileItem(QStringLiteral("photo.jpg"), testimages::encode(testimages::halves(64, 32)));
-    select({photo});
+    const GalleryItem photo = selectOnePhoto();
     const auto held = std::make_shared<HeldThumbnails>();
     GalleryImageProvider gallery(dependencies(held));
     QQuickImageResponse* response =

@@ -2,8 +2,7 @@
 
 #include "gallery/media/GalleryItemAccess.h"
 #include "gallery/media/GalleryRenditions.h"
-#include "gallery/media/GifScreenBounds.h"
-#include "gallery/media/PngChunkBounds.h"
+#include "gallery/media/ImageReaderScreening.h"
 #include "gallery/session/ByteSizeText.h"
 
 #include <QBuffer>
@@ -31,10 +30,9 @@ QSize uprightSize(const QImageReader& reader) {
                                                                                      : stored;
 }
 
-// The header's size, only after the checks the renditions make before a reader sees the bytes: Qt's GIF
-// reader takes its screen's memory and libpng what a chunk declares, already to tell the size.
+// The header's size, only after the checks the renditions make before a reader sees the bytes.
 QSize headerSize(const QByteArray& bytes) {
-    if (!gifScreenWithin(bytes, GalleryRenditions::sourcePixelLimit) || !pngChunksWithinData(bytes))
+    if (!imageReadersMayLook(bytes, GalleryRenditions::sourcePixelLimit))
         return {};
     QBuffer device;
     device.setData(bytes);

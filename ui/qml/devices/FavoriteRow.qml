@@ -115,7 +115,8 @@ ItemDelegate {
             onClicked: row.deleteRequested()
         }
 
-        FavoriteDragHandle {
+        RowDragHandle {
+            objectName: "favoriteDragHandle"
             onDragStarted: row.dragStarted()
             onDragMoved: (distance, sceneY) => row.dragMoved(distance, sceneY)
             onDragEnded: row.dragEnded()

@@ -184,7 +184,9 @@ ListView {
                 onClicked: row.view.controller.removeAt(row.position)
             }
 
-            SelectionDragHandle {
+            RowDragHandle {
+                objectName: "selectionDragHandle"
+                dragThreshold: 2
                 onDragStarted: {
                     // An open tooltip would hang over the moving row.
                     ToolTip.toolTip.close();

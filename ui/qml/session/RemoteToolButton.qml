@@ -3,28 +3,18 @@ import QtQuick.Controls
 import Vistrela
 
 // An option of the remote control: an icon button with its label as tooltip, in the tonal fill while
-// the option is on. The tooltip shows also while the option is not available: its place is hovered, as
-// a disabled button gets no hover, and the label then says why ("Shuffle isn’t supported …").
-Item {
+// the option is on. A label says also why the option is not available ("Shuffle isn’t supported …").
+ToolTipPlace {
     id: control
 
-    property string label
     property string iconName
     property bool active: false
-    // Whether the button takes presses.
-    property bool available: true
 
     signal clicked
 
     implicitWidth: 48
     implicitHeight: 48
-    ToolTip.text: label
-    ToolTip.visible: (place.hovered || button.hovered) && label.length > 0
-    ToolTip.delay: 500
-
-    HoverHandler {
-        id: place
-    }
+    controlHovered: button.hovered
 
     RoundButton {
         id: button

@@ -4,9 +4,8 @@ import Vistrela
 
 // Play / pause with a ring that fills over one slide interval while the show plays: it starts again at
 // every new photo and every new interval. Callers make a new one for a new play order. Without an action
-// it is not available and shows play; its tooltip shows then too, on its place rather than on the
-// disabled button, which gets no hover.
-Item {
+// it is not available and shows play.
+ToolTipPlace {
     id: progress
 
     property bool active: false
@@ -17,8 +16,6 @@ Item {
     // Over a photo: the accent fill, white when disabled.
     property bool overlayStyle: false
     property string toolTipText
-    // Whether the button takes presses.
-    property bool available: true
 
     readonly property color fillColor: !available ? (overlayStyle ? Qt.rgba(1, 1, 1, 0.10)
                                                                 : Qt.alpha(AppTheme.scheme.onSurface, 0.12))
@@ -39,17 +36,12 @@ Item {
 
     implicitWidth: size
     implicitHeight: size
-    ToolTip.text: toolTipText
-    ToolTip.visible: (place.hovered || button.hovered) && toolTipText.length > 0
-    ToolTip.delay: 500
+    label: toolTipText
+    controlHovered: button.hovered
     onActiveChanged: restart()
     onIndexChanged: restart()
     onIntervalSecondsChanged: restart()
     Component.onCompleted: restart()
-
-    HoverHandler {
-        id: place
-    }
 
     RoundButton {
         id: button

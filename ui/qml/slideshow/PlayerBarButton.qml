@@ -4,30 +4,19 @@ import Vistrela
 
 // A button of the player's bar over the photo: a white icon (dimmed when not available) with its label
 // as tooltip; when active, the icon in the accent colour on a faint white circle. It takes no keyboard
-// focus, so that the player's keys reach the player. The tooltip belongs to the button's place, which
-// is hovered also while the button is not available: a disabled control gets no hover, and its label
-// says what it would do or why it cannot.
-Item {
+// focus, so that the player's keys reach the player.
+ToolTipPlace {
     id: control
 
-    property string label
     property string iconName
     property bool active: false
     property color accentColor: AppTheme.accentFillColor
-    // Whether the button takes presses.
-    property bool available: true
 
     signal clicked
 
     implicitWidth: AppTheme.sizes.touchTarget
     implicitHeight: AppTheme.sizes.touchTarget
-    ToolTip.text: label
-    ToolTip.visible: (place.hovered || button.hovered) && label.length > 0
-    ToolTip.delay: 500
-
-    HoverHandler {
-        id: place
-    }
+    controlHovered: button.hovered
 
     ToolButton {
         id: button

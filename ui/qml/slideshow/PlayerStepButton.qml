@@ -3,31 +3,21 @@ import QtQuick.Controls
 import Vistrela
 
 // Previous or next over the photo: a white 40 px icon in a 96 px square, dimmed when not available, with
-// its label as tooltip, which shows also while the button is not available (its place is hovered, not
-// the disabled button); no keyboard focus, so that the player's keys reach the player.
-Item {
+// its label as tooltip; no keyboard focus, so that the player's keys reach the player.
+ToolTipPlace {
     id: control
 
-    property string label
     property string iconName
     // Arrows that point along the reading direction.
     property bool mirroredIcon: false
     property color color: "white"
     property color disabledColor: Qt.rgba(1, 1, 1, 0.38)
-    // Whether the button takes presses.
-    property bool available: true
 
     signal clicked
 
     implicitWidth: 96
     implicitHeight: 96
-    ToolTip.text: label
-    ToolTip.visible: (place.hovered || button.hovered) && label.length > 0
-    ToolTip.delay: 500
-
-    HoverHandler {
-        id: place
-    }
+    controlHovered: button.hovered
 
     ToolButton {
         id: button

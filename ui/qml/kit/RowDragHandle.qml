@@ -1,10 +1,14 @@
 import QtQuick
 import Vistrela
 
-// The drag handle of a favourite's row: pressing and moving on it drags the row at once, without a long
-// press.
+// The handle a list's row is dragged by: a press and a move start the drag at once, without a long
+// press; the cursor shows the grab while over it and while dragging. Its moves are in the window's
+// coordinates, as the row moves under the pointer while it is dragged.
 Item {
     id: handle
+
+    // How far the pointer moves before the drag starts.
+    property alias dragThreshold: drag.dragThreshold
 
     // The pointer moved `distance` down (up when negative) from where the drag began, and is at `sceneY`
     // in the window.
@@ -12,7 +16,6 @@ Item {
     signal dragMoved(real distance, real sceneY)
     signal dragEnded
 
-    objectName: "favoriteDragHandle"
     implicitWidth: 48
     implicitHeight: 48
 
@@ -32,9 +35,9 @@ Item {
 
         target: null
         xAxis.enabled: false
-        // The list would take a vertical drag for its own scrolling otherwise.
+        // The list, or the scrolling column around it, would take a vertical drag for its own scrolling
+        // otherwise.
         grabPermissions: PointerHandler.CanTakeOverFromItems | PointerHandler.CanTakeOverFromHandlersOfDifferentType
-        // In the window's coordinates: the row moves under the pointer while it is dragged.
         onCentroidChanged: {
             if (active)
                 handle.dragMoved(centroid.scenePosition.y - centroid.scenePressPosition.y, centroid.scenePosition.y);

@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Controls
+
+// The place of a control whose label shows as its tooltip, also while the control is not available: a
+// disabled control gets no hover, its place does, and the label then says what the control would do or
+// why it cannot. The control inside gives its own hover, which it may take from its place.
+Item {
+    property string label
+    // Whether the control inside takes presses.
+    property bool available: true
+    property bool controlHovered: false
+
+    ToolTip.text: label
+    ToolTip.visible: (place.hovered || controlHovered) && label.length > 0
+    ToolTip.delay: 500
+
+    HoverHandler {
+        id: place
+    }
+}
