@@ -38,12 +38,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QNativeGestureEvent>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QTextLayout>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -722,6 +724,35 @@ TEST_F(SessionPagesTest, aPageSlidingOutWhenTheViewGoesTakesItsControllerAlong) 
     EXPECT_TRUE(controller.isNull());
     EXPECT_EQ(messages.take().join(u'\n').toStdString(), "");
     test::waitFor(std::move(pushed));
+}
+
+// In Arabic the remote's status reads its position from the first photo, "1 / 3", as the player does,
+// and not the other way round beside the Arabic words.
+TEST_F(SessionPagesTest, theRemoteControlsPositionReadsLeftToRightInArabic) {
+    test::waitFor(localeSettings().selectLocale(AppLocale::Ar));
+    startShow();
+    sourceWindow_.view.show();
+    QCoro::Task<> remote = sourceWindow_.pages.push(Page::remoteControl);
+    QQuickItem* label = sourceWindow_.shown("remoteStatus");
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return label->property("text").toString().contains(u'1'); }));
+    const QString status = label->property("text").toString();
+
+    QTextLayout layout(status, label->property("font").value<QFont>());
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(2000);
+    layout.endLayout();
+    // Where the cursor stands right after the "1" and right before the "3", inside the position's run.
+    EXPECT_LT(line.cursorToX(status.indexOf(u'1') + 1), line.cursorToX(status.indexOf(u'3')))
+        << status.toStdString();
+
+    sourceWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(remote));
+    test::waitFor(localeSettings().selectLocale(AppLocale::En));
 }
 
 TEST_F(SessionPagesTest, thePlayersTextsFollowALanguageChangeWhileItIsOpen) {

@@ -1,6 +1,7 @@
 #include "ui/session/RemoteControlView.h"
 
 #include "i18n/CurrentTexts.h"
+#include "i18n/ToolkitLocale.h"
 #include "ui/slideshow/SlideOrder.h"
 
 RemoteControlView RemoteControlView::of(const OutgoingGallerySession& session) {
@@ -23,9 +24,11 @@ RemoteControlView RemoteControlView::of(const OutgoingGallerySession& session) {
     const QString status = !session.remoteReachable   ? remote.reconnecting()
                            : session.canSourceControl ? remote.connected()
                                                       : remote.controlDisabled();
-    view.statusText = QStringLiteral("%1 / %2 • %3")
-                          .arg(view.count == 0 ? 0 : view.position + 1)
-                          .arg(view.count)
-                          .arg(status);
+    QString position = QStringLiteral("%1 / %2").arg(view.count == 0 ? 0 : view.position + 1).arg(view.count);
+    // In a right-to-left language the position stands between isolates, as the catalog's names do:
+    // beside the status's words its digits and slash would be laid out right to left, as "6 / 1".
+    if (toolkitLocale(currentLocale()).textDirection() == Qt::RightToLeft)
+        position = QChar(0x2068) + position + QChar(0x2069);
+    view.statusText = QStringLiteral("%1 • %2").arg(position, status);
     return view;
 }
