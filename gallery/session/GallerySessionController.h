@@ -241,6 +241,9 @@ public:
     const SessionTrafficCounters& counters() const { return counters_; }
     // The source's rendition lookups since the last summary.
     RenditionCacheCounters renditionCounters() const { return sessionRenditions_.counters(); }
+    // The renditions being made or read for a session: each holds what it awaits, the host's answer
+    // among it, until it ends.
+    int renditionsInFlight() const { return sessionRenditions_.inFlightCount(); }
     const AssetBytesCache& assetBytesCache() const { return assetBytesCache_; }
     // The display's edge for the pictures it asks for.
     int displayEdge() const { return displayEdge_; }
