@@ -83,8 +83,13 @@ TEST_F(DiscoveryLab, aDnsSdBrowseVerifiesThePeerAndBrowsingComesBackWithTheDaemo
     ASSERT_TRUE(
         waitForLog(*b, QStringLiteral("[mDNS] Advertising \"Peer2\" on _vorelt-vistrela._tcp port 41287")))
         << b->transcript().toStdString();
-    ASSERT_TRUE(waitForLog(*a, QStringLiteral("[mDNS] Verified Peer2 at %1:41287").arg(hostB)))
-        << a->transcript().toStdString();
+    // The browse verifies the endpoint it resolves, unless B's own browse introduced B to A first: then
+    // the endpoint verified on that introduction is the one the browse finds.
+    const QString verified = QStringLiteral("log [mDNS] Verified Peer2 at %1:41287").arg(hostB);
+    const QString known = QStringLiteral("log [mDNS] Using known endpoint Peer2 at %1:41287").arg(hostB);
+    ASSERT_TRUE(a->waitFor([&](const QString& line) {
+        return line.startsWith(verified) || line.startsWith(known);
+    })) << a->transcript().toStdString();
     EXPECT_TRUE(waitForDevice(*a, hostB)) << a->transcript().toStdString();
 
     // The daemon goes away and comes back: the client is made again and the browse starts over.
