@@ -311,6 +311,55 @@ TEST_F(SessionPagesTest, thePlayersBarAndCursorHideWhileThePointerRestsOverThePl
     test::waitFor(std::move(player));
 }
 
+// A click within the tooltip's delay opens it with the label the click left (play turned pause), and
+// the place of a button on the hidden bar tells the resting pointer nothing.
+TEST_F(SessionPagesTest, thePlayersTooltipsSayTheLabelAClickLeftAndNothingWhileTheBarIsHidden) {
+    startShow();
+    displayWindow_.view.show();
+    QCoro::Task<> player = displayWindow_.pages.push(Page::remotePlayer);
+    ASSERT_TRUE(displayWindow_.showsColour(Qt::red));
+    ASSERT_TRUE(settled(displayWindow_.view));
+    auto* controller = displayWindow_.controller<SlideshowPlayerController>("slideshowPlayer");
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(controller->playing());
+    QQuickView& view = displayWindow_.view;
+
+    const QPoint onPlayPause = middleOf(displayWindow_.shown("playerPlayPause"));
+    QTest::mouseMove(&view, onPlayPause);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, onPlayPause);
+    ASSERT_TRUE(processEventsUntil([&] { return !display().state().incoming->state.playing; }));
+    EXPECT_TRUE(processEventsUntil([&] { return toolTipOpen(view.contentItem(), QStringLiteral("Play")); }));
+    QTest::mouseClick(&view, Qt::LeftButton, {}, onPlayPause);
+    ASSERT_TRUE(processEventsUntil([&] { return display().state().incoming->state.playing; }));
+    EXPECT_TRUE(processEventsUntil([&] { return toolTipOpen(view.contentItem(), QStringLiteral("Pause")); }));
+
+    // Away from the bar until it hides, then back onto where "Next" was.
+    QTest::mouseMove(&view, QPoint(410, 300));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return !toolTipOpen(view.contentItem(), QStringLiteral("Pause")); }));
+    pageClock_->advance(7s);
+    ASSERT_FALSE(controller->overlayVisible());
+    QQuickItem* next = displayWindow_.shown("playerNext");
+    ASSERT_NE(next, nullptr);
+    const auto nextToolTipShown = [&] {
+        const QList<QObject*> parts = next->findChildren<QObject*>();
+        return std::any_of(parts.begin(), parts.end(), [](QObject* part) {
+            return QByteArray(part->metaObject()->className()).startsWith("LiveToolTip") &&
+                   part->property("shown").toBool();
+        });
+    };
+    QTest::mouseMove(&view, middleOf(next));
+    EXPECT_FALSE(nextToolTipShown());
+    // Shown again, the same rest on it is heard.
+    controller->barTouched();
+    ASSERT_TRUE(controller->overlayVisible());
+    QTest::mouseMove(&view, middleOf(next) + QPoint(1, 0));
+    EXPECT_TRUE(processEventsUntil(nextToolTipShown));
+
+    displayWindow_.pages.returnToFirstPage();
+    test::waitFor(std::move(player));
+}
+
 // A button held on the bar or on a thumbnail of the strip, which take the press, and a trackpad's pan
 // or pinch keep the bar and the cursor up; the 7 s and the 10 s count from the release.
 TEST_F(SessionPagesTest, thePlayersControlsStayWhileAPointerOrATrackpadGestureIsHeld) {

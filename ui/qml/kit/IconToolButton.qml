@@ -19,7 +19,8 @@ ToolButton {
         color: button.enabled ? button.iconColor : AppTheme.translucentSurfaceColor
     }
     Accessible.name: tip
-    ToolTip.text: tip
-    ToolTip.visible: hovered && tip.length > 0
-    ToolTip.delay: 500
+    LiveToolTip {
+        text: button.tip
+        shown: button.hovered
+    }
 }

@@ -5,15 +5,18 @@ import QtQuick.Controls
 // disabled control gets no hover, its place does, and the label then says what the control would do or
 // why it cannot. The control inside gives its own hover, which it may take from its place.
 Item {
+    id: toolTipPlace
+
     property string label
     // Whether the control inside takes presses.
     property bool available: true
     property bool controlHovered: false
 
-    ToolTip.text: label
-    ToolTip.visible: (place.hovered || controlHovered) && label.length > 0
-    ToolTip.delay: 500
-
+    LiveToolTip {
+        text: toolTipPlace.label
+        // A place within a hidden, disabled bar still sees the pointer, but has nothing to say.
+        shown: toolTipPlace.enabled && (place.hovered || toolTipPlace.controlHovered)
+    }
     HoverHandler {
         id: place
     }

@@ -45,9 +45,10 @@ Item {
             HoverHandler {
                 id: arrowHover
             }
-            ToolTip.text: header.controller.expanded ? ShowViewTexts.showLess : ShowViewTexts.showMore
-            ToolTip.visible: arrowHover.hovered
-            ToolTip.delay: 500
+            LiveToolTip {
+                text: header.controller.expanded ? ShowViewTexts.showLess : ShowViewTexts.showMore
+                shown: arrowHover.hovered
+            }
         }
 
         Label {
@@ -86,9 +87,10 @@ Item {
                 readonly property string tip: header.controller.gridView ? ShowViewTexts.listView
                                                                          : ShowViewTexts.gridView
                 Accessible.name: tip
-                ToolTip.text: tip
-                ToolTip.visible: hovered
-                ToolTip.delay: 500
+                LiveToolTip {
+                    text: viewToggle.tip
+                    shown: viewToggle.hovered
+                }
                 onClicked: header.controller.toggleGridView()
 
                 Behavior on opacity {

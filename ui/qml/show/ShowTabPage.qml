@@ -176,9 +176,10 @@ Item {
                 readonly property string tip: page.controller.hiddenExpanded ? ShowViewTexts.showLess
                                                                              : ShowViewTexts.showMore
                 Accessible.name: tip
-                ToolTip.text: tip
-                ToolTip.visible: hovered
-                ToolTip.delay: 500
+                LiveToolTip {
+                    text: expandHidden.tip
+                    shown: expandHidden.hovered
+                }
                 onClicked: {
                     page.controller.toggleHiddenSection();
                     if (page.controller.hiddenExpanded)
