@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 
 // The place of a control whose label shows as its tooltip, also while the control is not available: a
 // disabled control gets no hover, its place does, and the label then says what the control would do or

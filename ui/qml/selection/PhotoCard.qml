@@ -8,8 +8,6 @@ Item {
     // The card's tap target, which handlers of the card's users (a drag) attach to.
     readonly property alias tapTarget: target
     default property alias content: body.data
-    // What the card lies on, which its corners take.
-    property color behindColor: AppTheme.scheme.surface
 
     signal tapped
 
@@ -22,16 +20,11 @@ Item {
         elevation: 6
     }
 
-    // The photo, within the card's rounded corners and under its outline.
+    // The photo, which cuts itself to the card's rounding, under the card's outline.
     Item {
         id: body
 
         anchors.fill: surface
-    }
-    RoundedCorners {
-        anchors.fill: surface
-        radius: 16
-        color: card.behindColor
     }
     Rectangle {
         anchors.fill: surface

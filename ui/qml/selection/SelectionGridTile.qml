@@ -23,11 +23,15 @@ PhotoCard {
         itemKey: tile.itemKey
         edge: 256
         fit: Image.PreserveAspectCrop
+        // The card's own surface is the box it lies on until the photo is there.
+        backgroundColor: "transparent"
+        cornerRadius: 16
     }
 
     Rectangle {
         anchors.fill: parent
         visible: tile.highlighted
+        radius: 16
         color: Qt.alpha(AppTheme.primaryContainerColor, 0.5)
     }
 

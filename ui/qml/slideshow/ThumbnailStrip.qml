@@ -131,10 +131,10 @@ ListView {
                 Item {
                     id: picture
 
+                    readonly property real radius: ring.radius - thumbnail.t
+
                     anchors.fill: parent
                     anchors.margins: thumbnail.t
-                    // Cut to the frame's rounding by the corners drawn over it.
-                    clip: true
 
                     GalleryItemImage {
                         anchors.fill: parent
@@ -142,20 +142,34 @@ ListView {
                         itemKey: thumbnail.itemKey
                         edge: 256
                         fadeIn: false
+                        backgroundColor: "transparent"
+                        cornerRadius: picture.radius
                     }
                     Rectangle {
                         anchors.fill: parent
-                        visible: thumbnail.itemKey.length === 0
+                        visible: thumbnail.itemKey.length === 0 && !sessionThumbnail.ready
+                        radius: picture.radius
                         color: Qt.rgba(0, 0, 0, 0.45)
                     }
+                    // Drawn by its clip, from its texture, as GalleryItemImage draws a rounded picture.
                     Image {
+                        id: sessionThumbnail
+
+                        readonly property bool ready: thumbnail.thumbnailSource.length > 0 && status === Image.Ready
+
                         anchors.fill: parent
-                        visible: thumbnail.thumbnailSource.length > 0 && status === Image.Ready
+                        opacity: 0
                         asynchronous: true
                         source: thumbnail.thumbnailSource
                         sourceSize.width: 256
                         sourceSize.height: 256
                         fillMode: Image.PreserveAspectCrop
+                    }
+                    RoundedClip {
+                        anchors.fill: parent
+                        visible: sessionThumbnail.ready
+                        source: sessionThumbnail.ready ? sessionThumbnail : null
+                        radius: picture.radius
                     }
                 }
             }
