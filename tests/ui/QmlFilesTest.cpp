@@ -22,6 +22,7 @@
 #include "support/FakeUiLanguage.h"
 #include "support/QtWarningCapture.h"
 #include "support/TestIdentity.h"
+#include "support/WaitFor.h"
 #include "ui/SettingsScreensFixture.h"
 #include "ui/devices/AddDeviceDialogController.h"
 #include "ui/devices/DevicesTabController.h"
@@ -48,12 +49,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDirIterator>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 
 namespace {
@@ -241,47 +244,75 @@ protected:
           {QStringLiteral("iconName"), QStringLiteral("computer")},
           {QStringLiteral("paired"), true}}},
     };
+
+    // Makes each view in turn as the program would, with what it is given, in a shown window, and hands
+    // it over before it goes.
+    void forEachView(const std::function<void(const QString&, QObject&)>& check) {
+        QmlThemeSingleton::setInstance(&root_.theme());
+        QmlNavigatorSingleton::setInstance(&root_.navigatorView());
+        QmlStartScreenSingleton::setInstance(&startScreen_);
+        QmlSettingsScreensSingleton::setInstance(&settingsScreens_);
+        const QStringList views = moduleViews();
+        ASSERT_TRUE(views.contains(QStringLiteral(":/Vistrela/RootView.qml")))
+            << views.join(' ').toStdString();
+
+        QQuickWindow window;
+        window.resize(800, 600);
+        QQmlEngine engine;
+        for (const QString& view : views) {
+            QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + view));
+            std::unique_ptr<QObject> object(component.beginCreate(engine.rootContext()));
+            ASSERT_TRUE(object) << view.toStdString() << ": " << component.errorString().toStdString();
+            if (const auto given = initialProperties_.find(view); given != initialProperties_.end())
+                component.setInitialProperties(object.get(), given->second);
+            if (auto* item = qobject_cast<QQuickItem*>(object.get())) {
+                item->setParentItem(window.contentItem());
+                item->setSize(window.size());
+            } else {
+                object->setParent(window.contentItem());
+            }
+            component.completeCreate();
+            // A required property left unset, say.
+            EXPECT_FALSE(component.isError())
+                << view.toStdString() << ": " << component.errorString().toStdString();
+            window.show();
+            check(view, *object);
+            object.reset();
+        }
+    }
 };
 
 TEST_F(QmlFilesTest, everyViewOfTheProgramLoadsWithoutAWarning) {
-    QmlThemeSingleton::setInstance(&root_.theme());
-    QmlNavigatorSingleton::setInstance(&root_.navigatorView());
-    QmlStartScreenSingleton::setInstance(&startScreen_);
-    QmlSettingsScreensSingleton::setInstance(&settingsScreens_);
-    const QStringList views = moduleViews();
-    ASSERT_TRUE(views.contains(QStringLiteral(":/Vistrela/RootView.qml"))) << views.join(' ').toStdString();
-
     QtWarningCapture messages;
-    QQuickWindow window;
-    window.resize(800, 600);
-    QQmlEngine engine;
-    for (const QString& view : views) {
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + view));
-        std::unique_ptr<QObject> object(component.beginCreate(engine.rootContext()));
-        ASSERT_TRUE(object) << view.toStdString() << ": " << component.errorString().toStdString();
-        if (const auto given = initialProperties_.find(view); given != initialProperties_.end())
-            component.setInitialProperties(object.get(), given->second);
-        if (auto* item = qobject_cast<QQuickItem*>(object.get())) {
-            item->setParentItem(window.contentItem());
-            item->setSize(window.size());
-        } else {
-            object->setParent(window.contentItem());
-        }
-        component.completeCreate();
-        // A required property left unset, say.
-        EXPECT_FALSE(component.isError())
-            << view.toStdString() << ": " << component.errorString().toStdString();
-        window.show();
+    forEachView([&](const QString& view, QObject& object) {
         // A popup shows what it holds only when open.
-        if (object->metaObject()->indexOfMethod("open()") >= 0) {
-            QMetaObject::invokeMethod(object.get(), "open");
-            processEventsUntil([&] { return object->property("opened").toBool(); });
-            QMetaObject::invokeMethod(object.get(), "close");
+        if (object.metaObject()->indexOfMethod("open()") >= 0) {
+            QMetaObject::invokeMethod(&object, "open");
+            processEventsUntil([&] { return object.property("opened").toBool(); });
+            QMetaObject::invokeMethod(&object, "close");
         }
         QCoreApplication::processEvents();
         EXPECT_EQ(messages.take().join(QLatin1Char('\n')).toStdString(), "") << view.toStdString();
-        object.reset();
-    }
+    });
+}
+
+// A menu lies in the window's overlay, outside the root view that passes the theme on: each must take
+// it itself, or it opens white with the dark theme's light text on it.
+TEST_F(QmlFilesTest, everyMenuOfTheViewsOpensInTheDarkTheme) {
+    test::waitFor(container_.get(settingsProvider).setThemeMode(AppThemeMode::Dark));
+    int menus = 0;
+    forEachView([&](const QString& view, QObject& object) {
+        const QList<QObject*> parts = object.findChildren<QObject*>();
+        for (QObject* part : parts) {
+            if (!part->inherits("QQuickMenu"))
+                continue;
+            ++menus;
+            auto* background = part->property("background").value<QQuickItem*>();
+            ASSERT_NE(background, nullptr) << view.toStdString();
+            EXPECT_LT(background->property("color").value<QColor>().lightnessF(), 0.5) << view.toStdString();
+        }
+    });
+    EXPECT_GT(menus, 0);
 }
 
 } // namespace

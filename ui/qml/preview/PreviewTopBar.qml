@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vistrela
 
@@ -83,7 +82,7 @@ Item {
             ToolTip.delay: 500
             onClicked: menu.open()
 
-            Menu {
+            ThemedMenu {
                 id: menu
 
                 objectName: "previewMenu"

@@ -136,7 +136,7 @@ Item {
                     tipHidden: albumMenu.visible
                     onClicked: albumMenu.open()
 
-                    RecentMenu {
+                    ThemedMenu {
                         id: albumMenu
 
                         objectName: "recentCardMenuPopup"

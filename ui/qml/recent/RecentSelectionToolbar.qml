@@ -130,7 +130,7 @@ Item {
             onClicked: selectionMenu.open()
 
             // Opens upwards, above the bar.
-            RecentMenu {
+            ThemedMenu {
                 id: selectionMenu
 
                 objectName: "recentSelectionMenuPopup"

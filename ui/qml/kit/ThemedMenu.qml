@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vistrela
 
-// A menu of the recent tab. Popups live in the window's overlay, outside the root view: they take its
+// A menu in the program's theme. Popups live in the window's overlay, outside the root view: they take its
 // theme themselves.
 Menu {
     Material.theme: AppTheme.dark ? Material.Dark : Material.Light
