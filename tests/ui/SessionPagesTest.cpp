@@ -144,6 +144,18 @@ protected:
         }));
     }
 
+    // The show started and the display's player open on it, drawn, settled and playing: its controller,
+    // or none when it did not get there. The page stays until the test leaves it.
+    SlideshowPlayerController* openPlayingPlayer(QCoro::Task<>& player) {
+        startShow();
+        displayWindow_.view.show();
+        player = displayWindow_.pages.push(Page::remotePlayer);
+        if (!displayWindow_.showsColour(Qt::red) || !settled(displayWindow_.view))
+            return nullptr;
+        auto* controller = displayWindow_.controller<SlideshowPlayerController>("slideshowPlayer");
+        return controller && controller->playing() ? controller : nullptr;
+    }
+
     // A local show of the three photos on the source's installation, ready to play.
     void startLocalShow() {
         LocalGallerySession local;
@@ -281,14 +293,9 @@ TEST_F(SessionPagesTest, thePlayersKeysSteerTheShowAndEscapeLeavesFullScreenBefo
 // With the pointer resting over the playing show the bar goes after 7 s and the cursor after 10 s,
 // although the scene hovers the resting pointer again on each frame the show animates.
 TEST_F(SessionPagesTest, thePlayersBarAndCursorHideWhileThePointerRestsOverThePlayingShow) {
-    startShow();
-    displayWindow_.view.show();
-    QCoro::Task<> player = displayWindow_.pages.push(Page::remotePlayer);
-    ASSERT_TRUE(displayWindow_.showsColour(Qt::red));
-    ASSERT_TRUE(settled(displayWindow_.view));
-    auto* controller = displayWindow_.controller<SlideshowPlayerController>("slideshowPlayer");
+    QCoro::Task<> player;
+    SlideshowPlayerController* controller = openPlayingPlayer(player);
     ASSERT_NE(controller, nullptr);
-    ASSERT_TRUE(controller->playing());
 
     QTest::mouseMove(&displayWindow_.view, QPoint(410, 300));
     pageClock_->advance(4s);
@@ -314,14 +321,9 @@ TEST_F(SessionPagesTest, thePlayersBarAndCursorHideWhileThePointerRestsOverThePl
 // A click within the tooltip's delay opens it with the label the click left (play turned pause), and
 // the place of a button on the hidden bar tells the resting pointer nothing.
 TEST_F(SessionPagesTest, thePlayersTooltipsSayTheLabelAClickLeftAndNothingWhileTheBarIsHidden) {
-    startShow();
-    displayWindow_.view.show();
-    QCoro::Task<> player = displayWindow_.pages.push(Page::remotePlayer);
-    ASSERT_TRUE(displayWindow_.showsColour(Qt::red));
-    ASSERT_TRUE(settled(displayWindow_.view));
-    auto* controller = displayWindow_.controller<SlideshowPlayerController>("slideshowPlayer");
+    QCoro::Task<> player;
+    SlideshowPlayerController* controller = openPlayingPlayer(player);
     ASSERT_NE(controller, nullptr);
-    ASSERT_TRUE(controller->playing());
     QQuickView& view = displayWindow_.view;
 
     const QPoint onPlayPause = middleOf(displayWindow_.shown("playerPlayPause"));
@@ -363,14 +365,9 @@ TEST_F(SessionPagesTest, thePlayersTooltipsSayTheLabelAClickLeftAndNothingWhileT
 // A button held on the bar or on a thumbnail of the strip, which take the press, and a trackpad's pan
 // or pinch keep the bar and the cursor up; the 7 s and the 10 s count from the release.
 TEST_F(SessionPagesTest, thePlayersControlsStayWhileAPointerOrATrackpadGestureIsHeld) {
-    startShow();
-    displayWindow_.view.show();
-    QCoro::Task<> player = displayWindow_.pages.push(Page::remotePlayer);
-    ASSERT_TRUE(displayWindow_.showsColour(Qt::red));
-    ASSERT_TRUE(settled(displayWindow_.view));
-    auto* controller = displayWindow_.controller<SlideshowPlayerController>("slideshowPlayer");
+    QCoro::Task<> player;
+    SlideshowPlayerController* controller = openPlayingPlayer(player);
     ASSERT_NE(controller, nullptr);
-    ASSERT_TRUE(controller->playing());
     QQuickView& view = displayWindow_.view;
     const QPoint onLoop = middleOf(displayWindow_.shown("playerLoop"));
     const QPoint onThumbnail = displayWindow_.shown("playerStrip")->mapToScene({60, 40}).toPoint();
@@ -428,12 +425,8 @@ TEST_F(SessionPagesTest, thePlayersControlsStayWhileAPointerOrATrackpadGestureIs
 // A new play order gives the photo on screen other neighbours: the one now next is fetched ahead at
 // once, before it is due.
 TEST_F(SessionPagesTest, afterAShuffleThePlayerFetchesThePhotoNextInTheNewOrderAhead) {
-    startShow();
-    displayWindow_.view.show();
-    QCoro::Task<> player = displayWindow_.pages.push(Page::remotePlayer);
-    ASSERT_TRUE(displayWindow_.showsColour(Qt::red));
-    ASSERT_TRUE(settled(displayWindow_.view));
-    auto* controller = displayWindow_.controller<SlideshowPlayerController>("slideshowPlayer");
+    QCoro::Task<> player;
+    SlideshowPlayerController* controller = openPlayingPlayer(player);
     ASSERT_NE(controller, nullptr);
     const auto nextPicture = [&] {
         const IncomingGallerySession& incoming = *display().state().incoming;
