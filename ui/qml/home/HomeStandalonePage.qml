@@ -13,7 +13,7 @@ Page {
     property string pageTitle
     // The tab's index: 3 settings, 4 about.
     property int tab: -1
-    // The tab page's controller.
+    // The tab page's controller, given with `tab`.
     property QtObject controller: null
 
     background: BackgroundGradient {}
@@ -46,9 +46,9 @@ Page {
                 "standalone": true,
                 "pageId": page.pageId
             };
-            if (page.controller && page.tab === 3)
+            if (page.tab === 3)
                 setSource("SettingsTabPage.qml", shown);
-            else if (page.controller && page.tab === 4)
+            else if (page.tab === 4)
                 setSource("AboutTabPage.qml", shown);
         }
     }

@@ -10,10 +10,9 @@ import Vistrela
 ColumnLayout {
     id: body
 
-    property RemoteControlPageController controller: null
+    required property RemoteControlPageController controller
     property bool wide: true
 
-    readonly property bool hasController: controller !== null
 
     spacing: 0
 
@@ -31,15 +30,15 @@ ColumnLayout {
         SlideTransitionView {
             anchors.fill: parent
             anchors.margins: body.wide ? 1 : 0
-            transitionType: body.hasController ? body.controller.transitionType : 4
-            forward: body.hasController && body.controller.forward
-            playing: body.hasController && body.controller.playing
-            intervalSeconds: body.hasController ? body.controller.intervalSeconds : 5
+            transitionType: body.controller.transitionType
+            forward: body.controller.forward
+            playing: body.controller.playing
+            intervalSeconds: body.controller.intervalSeconds
             // A slide is its item's: when the preparation drops an unavailable photo, the item at a place
             // changes and so does the slide.
-            slideKey: body.hasController ? body.controller.itemKey : ""
+            slideKey: body.controller.itemKey
             slideProperties: ({
-                    "itemKey": body.hasController ? body.controller.itemKey : ""
+                    "itemKey": body.controller.itemKey
                 })
             slide: Component {
                 FullPhotoView {}
@@ -62,14 +61,14 @@ ColumnLayout {
             color: AppTheme.outlineVariantColor
         }
         TapHandler {
-            enabled: body.hasController && body.controller.navigationEnabled
+            enabled: body.controller.navigationEnabled
             onSingleTapped: body.controller.tapped()
             onDoubleTapped: body.controller.doubleTapped()
         }
         DragHandler {
             target: null
             yAxis.enabled: false
-            enabled: body.hasController && body.controller.navigationEnabled
+            enabled: body.controller.navigationEnabled
             onActiveChanged: {
                 if (!active)
                     body.controller.swiped(centroid.velocity.x);
@@ -89,18 +88,18 @@ ColumnLayout {
             mirroredIcon: true
             color: AppTheme.scheme.onSurface
             disabledColor: AppTheme.translucentSurfaceColor
-            available: body.hasController && body.controller.stepEnabled
+            available: body.controller.stepEnabled
             onClicked: body.controller.barAction("previous")
         }
         IntervalProgress {
             objectName: "remotePlayPause"
-            property int orderRevision: body.hasController ? body.controller.orderRevision : 0
+            property int orderRevision: body.controller.orderRevision
             onOrderRevisionChanged: restart()
-            active: body.hasController && body.controller.intervalActive
-            index: body.hasController ? body.controller.position : 0
-            intervalSeconds: body.hasController ? body.controller.intervalSeconds : 5
+            active: body.controller.intervalActive
+            index: body.controller.position
+            intervalSeconds: body.controller.intervalSeconds
             toolTipText: active ? SlideshowViewTexts.pause : SlideshowViewTexts.play
-            available: body.hasController && body.controller.stepEnabled
+            available: body.controller.stepEnabled
             onClicked: body.controller.barAction("playing")
         }
         PlayerStepButton {
@@ -110,7 +109,7 @@ ColumnLayout {
             mirroredIcon: true
             color: AppTheme.scheme.onSurface
             disabledColor: AppTheme.translucentSurfaceColor
-            available: body.hasController && body.controller.stepEnabled
+            available: body.controller.stepEnabled
             onClicked: body.controller.barAction("next")
         }
     }
@@ -127,7 +126,7 @@ ColumnLayout {
             objectName: "remoteItemName"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
-            text: body.hasController ? body.controller.itemName : ""
+            text: body.controller.itemName
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
             font.pixelSize: AppTheme.typeScale.titleLarge
@@ -137,7 +136,7 @@ ColumnLayout {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             visible: text.length > 0
-            text: body.hasController ? body.controller.albumName : ""
+            text: body.controller.albumName
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: AppTheme.onSurfaceVariantColor
@@ -146,7 +145,7 @@ ColumnLayout {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             visible: text.length > 0
-            text: body.hasController ? body.controller.takenText : ""
+            text: body.controller.takenText
             textFormat: Text.PlainText
             color: AppTheme.onSurfaceVariantColor
         }
@@ -155,10 +154,10 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.topMargin: 4
             horizontalAlignment: Text.AlignHCenter
-            text: body.hasController ? body.controller.statusText : ""
+            text: body.controller.statusText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: body.hasController && body.controller.controlAvailable ? AppTheme.scheme.primary
+            color: body.controller.controlAvailable ? AppTheme.scheme.primary
                                                                            : AppTheme.onSurfaceVariantColor
         }
     }
@@ -171,39 +170,39 @@ ColumnLayout {
             objectName: "remoteInterval"
             label: SlideshowViewTexts.interval
             iconName: "timer"
-            available: body.hasController && body.controller.controlAvailable
+            available: body.controller.controlAvailable
             onClicked: body.controller.openIntervalDialog()
         }
         RemoteToolButton {
             objectName: "remoteTransition"
             label: SlideshowViewTexts.transition
             iconName: "animation"
-            available: body.hasController && body.controller.controlAvailable
+            available: body.controller.controlAvailable
             onClicked: body.controller.openTransitionDialog()
         }
         RemoteToolButton {
             objectName: "remoteLoop"
             label: SlideshowViewTexts.loop
             iconName: "repeat"
-            active: body.hasController && body.controller.loop
-            available: body.hasController && body.controller.controlAvailable
+            active: body.controller.loop
+            available: body.controller.controlAvailable
             onClicked: body.controller.barAction("loop")
         }
         RemoteToolButton {
             objectName: "remoteShuffle"
-            label: body.hasController ? body.controller.shuffleLabel : ""
+            label: body.controller.shuffleLabel
             iconName: "shuffle"
-            active: body.hasController && body.controller.shuffle
-            available: body.hasController && body.controller.shuffleEnabled
+            active: body.controller.shuffle
+            available: body.controller.shuffleEnabled
             onClicked: body.controller.barAction("shuffle")
         }
         RemoteToolButton {
             objectName: "remoteFullscreen"
-            visible: body.hasController && body.controller.desktopTarget
+            visible: body.controller.desktopTarget
             label: SlideshowViewTexts.fullscreen
-            iconName: body.hasController && body.controller.fullscreen ? "fullscreen_exit" : "fullscreen"
-            active: body.hasController && body.controller.fullscreen
-            available: body.hasController && body.controller.controlAvailable
+            iconName: body.controller.fullscreen ? "fullscreen_exit" : "fullscreen"
+            active: body.controller.fullscreen
+            available: body.controller.controlAvailable
             onClicked: body.controller.barAction("fullscreen")
         }
     }

@@ -10,9 +10,8 @@ import Vistrela
 Rectangle {
     id: screen
 
-    property SlideshowPlayerController controller: null
+    required property SlideshowPlayerController controller
 
-    readonly property bool hasController: controller !== null
 
     color: "black"
 
@@ -25,18 +24,18 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: 96
             implicitHeight: 96
-            visible: screen.hasController && !screen.controller.failed
+            visible: !screen.controller.failed
 
             ProgressRing {
                 objectName: "playerLoadingRing"
                 anchors.fill: parent
-                value: screen.hasController ? screen.controller.progress : -1
+                value: screen.controller.progress
                 color: AppTheme.accentFillColor
             }
             Label {
                 objectName: "playerLoadingPercent"
                 anchors.centerIn: parent
-                text: screen.hasController ? screen.controller.percentText : ""
+                text: screen.controller.percentText
                 textFormat: Text.PlainText
                 color: "white"
             }
@@ -45,7 +44,7 @@ Rectangle {
             objectName: "playerLoadingText"
             Layout.fillWidth: true
             Layout.topMargin: 16
-            text: screen.hasController ? screen.controller.loadingText : ""
+            text: screen.controller.loadingText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
@@ -57,7 +56,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.topMargin: 8
             visible: text.length > 0
-            text: screen.hasController ? screen.controller.loadedText : ""
+            text: screen.controller.loadedText
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             color: Qt.rgba(1, 1, 1, 0.70)
@@ -66,7 +65,7 @@ Rectangle {
             objectName: "playerRetry"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 12
-            visible: screen.hasController && screen.controller.retryShown
+            visible: screen.controller.retryShown
             focusPolicy: Qt.NoFocus
             text: SlideshowViewTexts.retry
             fillColor: AppTheme.accentFillColor
@@ -91,7 +90,7 @@ Rectangle {
             anchors.leftMargin: 4
             label: SlideshowViewTexts.close
             iconName: "close"
-            available: screen.hasController && !screen.controller.ending
+            available: !screen.controller.ending
             onClicked: screen.controller.end()
         }
     }

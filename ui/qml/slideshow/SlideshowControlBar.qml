@@ -10,23 +10,18 @@ import Vistrela
 Item {
     id: bar
 
-    property SlideshowPlayerController controller: null
+    required property SlideshowPlayerController controller
 
-    readonly property bool hasController: controller !== null
-    readonly property int count: hasController ? controller.count : 0
+    readonly property int count: controller.count
 
     // A press or a wheel turn anywhere on the bar's parts keeps it up; the photo behind does not take
     // it as a tap.
     component BarArea: MouseArea {
-        property SlideshowPlayerController controller: null
+        required property SlideshowPlayerController controller
 
-        onPressed: mouse => {
-            if (controller)
-                controller.barTouched();
-        }
+        onPressed: mouse => controller.barTouched()
         onWheel: wheel => {
-            if (controller)
-                controller.barTouched();
+            controller.barTouched();
             wheel.accepted = false;
         }
     }
@@ -55,8 +50,8 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 interactive: contentWidth > width
                 clip: true
-                onMovementStarted: if (bar.hasController) bar.controller.scrollStarted(topScroller)
-                onMovementEnded: if (bar.hasController) bar.controller.scrollEnded(topScroller)
+                onMovementStarted: bar.controller.scrollStarted(topScroller)
+                onMovementEnded: bar.controller.scrollEnded(topScroller)
 
                 RowLayout {
                     id: topRow
@@ -68,7 +63,7 @@ Item {
                         objectName: "playerClose"
                         label: SlideshowViewTexts.close
                         iconName: "close"
-                        available: bar.hasController && !bar.controller.ending
+                        available: !bar.controller.ending
                         onClicked: bar.controller.end()
                     }
                     Label {
@@ -76,7 +71,7 @@ Item {
                         Layout.fillWidth: true
                         leftPadding: 4
                         rightPadding: 4
-                        text: bar.hasController ? bar.controller.positionText : "0 / 0"
+                        text: bar.controller.positionText
                         textFormat: Text.PlainText
                         // Digits have no direction of their own: the text stands at the row's start, by
                         // the close button, in either reading direction.
@@ -102,24 +97,24 @@ Item {
                         objectName: "playerLoop"
                         label: SlideshowViewTexts.loop
                         iconName: "repeat"
-                        active: bar.hasController && bar.controller.loop
+                        active: bar.controller.loop
                         onClicked: bar.controller.barAction("loop")
                     }
                     PlayerBarButton {
                         objectName: "playerShuffle"
-                        label: bar.hasController && !bar.controller.shuffleSupported
+                        label: !bar.controller.shuffleSupported
                                ? SlideshowViewTexts.shuffleUnsupported : SlideshowViewTexts.shuffle
                         iconName: "shuffle"
-                        active: bar.hasController && bar.controller.shuffle
-                        available: bar.hasController && bar.controller.canShuffle
+                        active: bar.controller.shuffle
+                        available: bar.controller.canShuffle
                         onClicked: bar.controller.barAction("shuffle")
                     }
                     PlayerBarButton {
                         objectName: "playerFullscreen"
-                        visible: bar.hasController && bar.controller.desktop
+                        visible: bar.controller.desktop
                         label: SlideshowViewTexts.fullscreen
-                        iconName: bar.hasController && bar.controller.fullscreen ? "fullscreen_exit" : "fullscreen"
-                        active: bar.hasController && bar.controller.fullscreen
+                        iconName: bar.controller.fullscreen ? "fullscreen_exit" : "fullscreen"
+                        active: bar.controller.fullscreen
                         onClicked: bar.controller.barAction("fullscreen")
                     }
                 }
@@ -139,12 +134,12 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 116
             visible: bar.count > 0
-            model: bar.hasController ? bar.controller.strip : null
-            currentPosition: bar.hasController ? bar.controller.position : 0
-            orderRevision: bar.hasController ? bar.controller.orderRevision : 0
+            model: bar.controller.strip
+            currentPosition: bar.controller.position
+            orderRevision: bar.controller.orderRevision
             onSelected: position => bar.controller.jump(position)
-            onMovementStarted: if (bar.hasController) bar.controller.scrollStarted(strip)
-            onMovementEnded: if (bar.hasController) bar.controller.scrollEnded(strip)
+            onMovementStarted: bar.controller.scrollStarted(strip)
+            onMovementEnded: bar.controller.scrollEnded(strip)
 
             BarArea {
                 anchors.fill: parent
@@ -185,11 +180,11 @@ Item {
                 IntervalProgress {
                     objectName: "playerPlayPause"
                     // A new play order starts a fresh ring.
-                    property int orderRevision: bar.hasController ? bar.controller.orderRevision : 0
+                    property int orderRevision: bar.controller.orderRevision
                     onOrderRevisionChanged: restart()
-                    active: bar.hasController && bar.controller.playing && bar.count > 1
-                    index: bar.hasController ? bar.controller.position : 0
-                    intervalSeconds: bar.hasController ? bar.controller.intervalSeconds : 5
+                    active: bar.controller.playing && bar.count > 1
+                    index: bar.controller.position
+                    intervalSeconds: bar.controller.intervalSeconds
                     overlayStyle: true
                     toolTipText: active ? SlideshowViewTexts.pause : SlideshowViewTexts.play
                     available: bar.count > 1
