@@ -1,6 +1,7 @@
 #include "gallery/session/RemoteCommandQueue.h"
 
 #include "core/json/SaturatingNumber.h"
+#include "core/settings/SettingsLimits.h"
 #include "core/settings/SlideshowTransitionType.h"
 #include "gallery/session/ReceiverReport.h"
 #include "network/clients/ApiClient.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <limits>
 
 namespace {
 
@@ -21,11 +21,6 @@ namespace {
 bool followsPlayOrder(const QString& action) {
     return action == QLatin1String("next") || action == QLatin1String("previous") ||
            action == QLatin1String("jump") || action == QLatin1String("shuffle");
-}
-
-int saturatedToInt(std::int64_t value) {
-    return static_cast<int>(
-        std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Where next or previous from `base` lands in a show of `count` items: round the end with loop on, held
@@ -154,7 +149,7 @@ void RemoteCommandQueue::applyCommandLocally(const QString& action, const Json& 
         next.playing = value.get<bool>();
     } else if (action == QLatin1String("interval")) {
         if (const std::optional<std::int64_t> seconds = jsonToInt64(value))
-            next.intervalSeconds = saturatedToInt(*seconds);
+            next.intervalSeconds = saturateToInt(*seconds);
     } else if (action == QLatin1String("transition") && value.is_string()) {
         next.transitionType = slideshowTransitionTypeFromName(fromJsonString(value.get<std::string>()))
                                   .value_or(next.transitionType);
