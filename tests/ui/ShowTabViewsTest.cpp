@@ -152,6 +152,42 @@ TEST_F(ShowTabViews, inArabicTheGridRunsFromTheRight) {
     EXPECT_GT(first->mapToScene({0, 0}).x(), second->mapToScene({0, 0}).x());
 }
 
+// The grid takes as many 124 px columns as the card's width less the grid's 8 px sides holds, counted on
+// the card's whole width, the width the grid lays its cells out in: 388 px hold three.
+TEST_F(ShowTabViews, theGridHasTheColumnsItsCardsWidthHolds) {
+    pickPhotos(8);
+    click(named(u"selectionPanelHeader"_s));
+    click(named(u"selectionViewToggle"_s));
+    QQuickItem* grid = named(u"selectionGrid"_s);
+    ASSERT_NE(grid, nullptr);
+    const auto firstRow = [&] {
+        int cells = 0;
+        for (int position = 0; position < 8; ++position) {
+            QQuickItem* cell = findIn(grid, [&](QQuickItem* item) {
+                return item->objectName() == u"selectionGridCell"_s &&
+                       item->property("position").toInt() == position;
+            });
+            if (cell && std::abs(cell->mapToScene({0, 0}).y() - grid->mapToScene({0, 8}).y()) < 1)
+                ++cells;
+        }
+        return cells;
+    };
+    const struct {
+        int cardWidth;
+        int columns;
+    } cases[] = {{387, 2}, {388, 3}, {391, 3}, {392, 3}, {500, 3}};
+    // A narrow window, where the card takes the window's width less its margins.
+    window.resize(450, window.height());
+    ASSERT_TRUE(processEventsUntil([&] { return window.width() - grid->width() == 32; })) << grid->width();
+    for (const auto& c : cases) {
+        window.resize(c.cardWidth + 32, window.height());
+        ASSERT_TRUE(processEventsUntil([&] { return grid->width() == c.cardWidth; }))
+            << c.cardWidth << ": " << grid->width();
+        EXPECT_TRUE(processEventsUntil([&] { return firstRow() == c.columns; }))
+            << c.cardWidth << ": " << firstRow();
+    }
+}
+
 // The watermark is the device's icon standing in the tile's bottom end corner, drawn through a clip of the
 // tile's rounded shape: nothing of it lies beyond the tile's rounded corners.
 TEST_F(ShowTabViews, aTilesWatermarkIsItsDevicesIconInTheEndCornerWithinTheRoundedShape) {
