@@ -139,6 +139,33 @@ TEST_F(SettingsViewsTest, aSwatchIsStoredAtOnceAndCancelPutsTheOldColourBack) {
         [this] { return !world_.container->get(settingsProvider).state().primaryColor.has_value(); }));
 }
 
+// Resting the pointer on a swatch names its colour; an accent swatch is its colour's accent.
+TEST_F(SettingsViewsTest, theSwatchesTellTheirColoursNames) {
+    click(item("accentRow"));
+    ASSERT_NE(openPopup("accentColorPage"), nullptr);
+    const auto toolTipShown = [&](const QString& text) {
+        const std::function<bool(QQuickItem*, bool)> shown = [&](QQuickItem* under, bool inOverlay) {
+            if (!under->isVisible())
+                return false;
+            inOverlay = inOverlay || QByteArray(under->metaObject()->className()).contains("Overlay");
+            if (inOverlay && under->property("text").toString() == text)
+                return true;
+            const QList<QQuickItem*> children = under->childItems();
+            return std::any_of(children.begin(), children.end(),
+                               [&](QQuickItem* child) { return shown(child, inOverlay); });
+        };
+        return shown(window_.contentItem(), false);
+    };
+    for (const auto& [swatch, name] :
+         {std::pair{"swatch3", u"Deep purple"_s}, {"swatch19", u"Red accent"_s}}) {
+        QQuickItem* target = item(swatch);
+        ASSERT_NE(target, nullptr) << swatch;
+        QTest::mouseMove(&window_, target->mapToScene({target->width() / 2, target->height() / 2}).toPoint());
+        EXPECT_TRUE(processEventsUntil([&] { return toolTipShown(name); })) << swatch;
+    }
+    click(item("accentCancel"));
+}
+
 // In a right-to-left language a row of the language list mirrors as a whole: its radio button at the
 // right, its name right beside it, whichever direction the name is written in.
 TEST_F(SettingsViewsTest, theLanguageListsNamesStandBesideTheirButtonsRightToLeft) {
