@@ -19,8 +19,10 @@
 #include "ui/root/RootApp.h"
 #include "ui/settings/QmlSettingsScreensSingleton.h"
 #include "ui/settings/SettingsScreens.h"
+#include "ui/settings/SlideshowPickers.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -164,6 +166,44 @@ TEST_F(SettingsViewsTest, theSwatchesTellTheirColoursNames) {
         EXPECT_TRUE(processEventsUntil([&] { return toolTipShown(name); })) << swatch;
     }
     click(item("accentCancel"));
+}
+
+// The interval dialog opens within 3 to 60 s whatever it is given (a show's interval from another device
+// may lie outside), and its buttons stop at either end.
+TEST_F(SettingsViewsTest, theIntervalDialogOpensWithinItsRangeAndItsButtonsStopAtTheEnds) {
+    const struct {
+        int given;
+        int shown;
+        const char* towardsTheEnd;
+        const char* away;
+        int awayValue;
+    } cases[] = {{2, 3, "intervalDecrease", "intervalIncrease", 4},
+                 {90, 60, "intervalIncrease", "intervalDecrease", 59}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        QCoro::Task<std::optional<int>> picking =
+            pickSlideshowInterval(world_.container->read(dialogHostProvider), c.given);
+        QPointer<QObject> dialog = openPopup("intervalPickerDialog");
+        ASSERT_NE(dialog, nullptr);
+        const auto shows = [&](int value) {
+            return item("intervalValue")->property("text").toString() == QString::number(value);
+        };
+        EXPECT_TRUE(shows(c.shown));
+        EXPECT_FALSE(item(c.towardsTheEnd)->isEnabled());
+        click(item(c.towardsTheEnd));
+        EXPECT_TRUE(shows(c.shown));
+
+        click(item(c.away));
+        ASSERT_TRUE(processEventsUntil([&] { return shows(c.awayValue); }));
+        EXPECT_TRUE(item(c.towardsTheEnd)->isEnabled());
+        click(item(c.towardsTheEnd));
+        ASSERT_TRUE(processEventsUntil([&] { return shows(c.shown); }));
+        EXPECT_FALSE(item(c.towardsTheEnd)->isEnabled());
+
+        click(item("intervalSet"));
+        EXPECT_EQ(test::waitFor(std::move(picking)), c.shown);
+        ASSERT_TRUE(processEventsUntil([&] { return dialog.isNull(); }));
+    }
 }
 
 // In a right-to-left language a row of the language list mirrors as a whole: its radio button at the
