@@ -101,6 +101,9 @@ bool LaunchAtLoginEntry::isEnabled() const {
     QTextStream lines(&file);
     bool inMainGroup = false;
     bool enabled = true;
+    // An entry left by this program at another path (a moved checkout or package) starts nothing, or
+    // another program: it does not count as this program's.
+    bool startsThisProgram = false;
     while (!lines.atEnd()) {
         const QString line = lines.readLine().trimmed();
         if (line.startsWith(QLatin1Char('['))) {
@@ -118,8 +121,10 @@ bool LaunchAtLoginEntry::isEnabled() const {
             enabled = false;
         if (key == QStringLiteral("X-GNOME-Autostart-enabled") && value == QStringLiteral("false"))
             enabled = false;
+        if (key == QStringLiteral("Exec"))
+            startsThisProgram = value == execValue(programPath_);
     }
-    return enabled;
+    return enabled && startsThisProgram;
 }
 
 void LaunchAtLoginEntry::setEnabled(bool enable) const {

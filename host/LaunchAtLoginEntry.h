@@ -14,7 +14,8 @@ public:
     // The entry of the running program in the user's autostart folder.
     static LaunchAtLoginEntry forThisProgram();
 
-    // The entry exists and neither "Hidden" nor "X-GNOME-Autostart-enabled" turns it off.
+    // The entry exists, its "Exec" starts this program as the entry written for it does, and neither
+    // "Hidden" nor "X-GNOME-Autostart-enabled" turns it off.
     bool isEnabled() const;
     // Writes the entry atomically, or removes it. Throws std::runtime_error with the reason.
     void setEnabled(bool enable) const;

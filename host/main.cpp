@@ -14,12 +14,12 @@
 #include "host/MainWindow.h"
 #include "host/QtFileSelectionDialog.h"
 #include "host/QtTrayIcon.h"
+#include "host/SessionEndFilter.h"
 #include "host/SignalPipe.h"
 #include "host/SystemEventSource.h"
 #include "host/WindowOnTopCheck.h"
 
 #include <QApplication>
-#include <QSessionManager>
 
 namespace {
 
@@ -59,10 +59,11 @@ int main(int argc, char* argv[]) {
     QObject::connect(&signalPipe, &SignalPipe::terminationRequested, &application,
                      [] { DesktopEventChannel::instance().deliver(QStringLiteral("terminate_app")); });
     SystemEventSource systemEvents(QDBusConnection::systemBus());
-    // Logging out of the desktop session asks the program to quit like the system's other requests.
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &application, [](QSessionManager&) {
-        DesktopEventChannel::instance().deliver(QStringLiteral("terminate_app"));
-    });
+    // The end of the desktop session asks the program to quit like the system's other requests.
+    SessionEndFilter sessionEnd;
+    application.installEventFilter(&sessionEnd);
+    QObject::connect(&sessionEnd, &SessionEndFilter::sessionEnding, &application,
+                     [] { DesktopEventChannel::instance().deliver(QStringLiteral("terminate_app")); });
 
     // Everything before the event loop runs is start-up; the arguments go to App unchanged.
     QStringList arguments = QCoreApplication::arguments();

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 
 DesktopEventChannel& DesktopEventChannel::instance() {
-    static DesktopEventChannel channel(&QCoreApplication::quit);
+    // Leaves the event loop without a quit event: on the desktop a quit event is the session's end,
+    // which the host hands to App as "terminate_app".
+    static DesktopEventChannel channel([] { QCoreApplication::exit(0); });
     return channel;
 }
 

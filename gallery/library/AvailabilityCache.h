@@ -15,8 +15,10 @@
 #include <qcoro/qcorotask.h>
 
 // Results of availability checks for the album views: every view that asks while a check runs shares
-// it, and its result is kept for 60 s after it completed. At most 256 results, the oldest asked for
-// first to go; a failed check is not kept.
+// it, and its result is kept until 60 s after the check started. Counted from the start, a view that asks
+// once a minute has each album checked once a minute however long a check takes; counted from the end,
+// every other minute's asking would still find the last result valid. At most 256 results, the oldest
+// asked for first to go; a failed check is not kept.
 template <class T> class AvailabilityCache {
 public:
     static constexpr std::chrono::milliseconds validity{60'000};
@@ -35,7 +37,8 @@ public:
                 checks_.remove(order_.front());
                 order_.pop_front();
             }
-            run(key, check, compute());
+            const std::chrono::milliseconds started = clock_->monotonicNow();
+            run(key, check, started, compute());
         }
         co_await check->done.wait();
         if (check->failure)
@@ -71,12 +74,12 @@ private:
         return check;
     }
 
-    QCoro::Task<> run(QString key, std::shared_ptr<Check> check, QCoro::Task<T> computing) {
+    QCoro::Task<> run(QString key, std::shared_ptr<Check> check, std::chrono::milliseconds started,
+                      QCoro::Task<T> computing) {
         const Lifetime::Guard alive = lifetime_.guard();
-        const std::shared_ptr<Clock> clock = clock_;
         try {
             check->value.emplace(co_await std::move(computing));
-            check->expiry = clock->monotonicNow() + validity;
+            check->expiry = started + validity;
         } catch (...) {
             check->failure = std::current_exception();
             if (alive.alive() && checks_.value(key) == check) {

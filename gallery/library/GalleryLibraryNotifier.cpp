@@ -377,12 +377,10 @@ QCoro::Task<> GalleryLibraryNotifier::clearRecents() {
     co_await std::move(saving);
 }
 
-QCoro::Task<> GalleryLibraryNotifier::clearLibrary() {
+QCoro::Task<> GalleryLibraryNotifier::clearAllRecents() {
     QCoro::Task<> loading = whenLoaded();
     co_await std::move(loading);
-    selectionSave_.cancel();
-    setState(state().withWorkingSelection({}, now()).withRecentAlbums({}));
-    QCoro::Task<> saving = save();
+    QCoro::Task<> saving = publishRecentsAndSave({});
     co_await std::move(saving);
 }
 

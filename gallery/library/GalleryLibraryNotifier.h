@@ -84,9 +84,8 @@ public:
     QCoro::Task<> renameAlbum(QString id, QString title);
     // Keeps only the pinned albums.
     QCoro::Task<> clearRecents();
-    // Forgets the whole library, as on a first start: the working selection and every recent album,
-    // pinned ones too; then saves.
-    QCoro::Task<> clearLibrary();
+    // Forgets every recent album, pinned ones too, and saves; the working selection stays.
+    QCoro::Task<> clearAllRecents();
     QCoro::Task<> applyRecentLimit(int maxEntries);
     // Removes the items (by key) from that album, which goes when none remain, and from the working
     // selection; albums that become equal merge into that one.

@@ -1,6 +1,7 @@
 #include "core/platform/DesktopEventChannel.h"
 #include "host/ApplicationSetup.h"
 #include "host/MainWindow.h"
+#include "host/SessionEndFilter.h"
 #include "host/SignalPipe.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,39 @@ TEST(DesktopEventChannel, aTerminateRequestBeforeAppListensQuitsAtOnceAndALaterO
     channel.deliver(QStringLiteral("terminate_app"));
     channel.setListener({});
     EXPECT_EQ(delivered, (QStringList{QStringLiteral("sleep"), QStringLiteral("terminate_app")}));
+}
+
+// The session manager's order to go at the real end of the desktop session reaches Qt's application as a
+// quit event: App hears "terminate_app" and the program runs on until App's answer ends it, and that
+// end passes the filter.
+TEST(SessionEndFilter, theSessionsEndGoesToAppWhoseOwnEndThenPasses) {
+    SessionEndFilter filter;
+    QCoreApplication::instance()->installEventFilter(&filter);
+    DesktopEventChannel& channel = DesktopEventChannel::instance();
+    QObject::connect(&filter, &SessionEndFilter::sessionEnding,
+                     [&channel] { channel.deliver(QStringLiteral("terminate_app")); });
+    QStringList delivered;
+    channel.setListener([&](const QString& event) {
+        delivered << event;
+        // App's exit takes a while; it ends the loop with a code of its own here.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(42); });
+    });
+    QTimer::singleShot(0, [] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 42);
+    EXPECT_EQ(delivered, QStringList{QStringLiteral("terminate_app")});
+
+    // App's own end after "terminate_app" leaves the loop with the filter in place.
+    channel.setListener({});
+    QTimer::singleShot(0, [&channel] { channel.terminateWindow(); });
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    fallback.start(10'000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    QCoreApplication::instance()->removeEventFilter(&filter);
 }
 
 TEST(MainWindow, staysHiddenUntilShownAndClosingItDoesNotEndTheProgram) {

@@ -161,13 +161,46 @@ TEST_F(LaunchAtLoginEntryTest, writingOrRemovingTheEntryRemovesOneOfTheFormerNam
 TEST_F(LaunchAtLoginEntryTest, anEntrySwitchedOffByTheDesktopCountsAsOff) {
     const LaunchAtLoginEntry entry(entryPath(), QStringLiteral("/opt/Vistrela"));
     entry.setEnabled(true);
-    writeText(entryPath(), "[Desktop Entry]\nType=Application\nExec=/opt/Vistrela\nHidden=true\n");
+    writeText(entryPath(),
+              "[Desktop Entry]\nType=Application\nExec=\"/opt/Vistrela\" -startup\nHidden=true\n");
     EXPECT_FALSE(entry.isEnabled());
-    writeText(entryPath(), "[Desktop Entry]\nExec=/opt/Vistrela\nX-GNOME-Autostart-enabled=false\n");
+    writeText(entryPath(),
+              "[Desktop Entry]\nExec=\"/opt/Vistrela\" -startup\nX-GNOME-Autostart-enabled=false\n");
     EXPECT_FALSE(entry.isEnabled());
     // The keys count only in the main group.
-    writeText(entryPath(), "[Desktop Entry]\nExec=/opt/Vistrela\n[Desktop Action x]\nHidden=true\n");
+    writeText(entryPath(),
+              "[Desktop Entry]\nExec=\"/opt/Vistrela\" -startup\n[Desktop Action x]\nHidden=true\n");
     EXPECT_TRUE(entry.isEnabled());
+}
+
+// The program moved (another checkout, another package): the entry left behind starts the old path, or
+// nothing at all, so it counts as off, and switching on writes it for this program again.
+TEST_F(LaunchAtLoginEntryTest, anEntryThatStartsAnotherProgramPathCountsAsOff) {
+    const LaunchAtLoginEntry moved(entryPath(), QStringLiteral("/opt/old/Vistrela"));
+    moved.setEnabled(true);
+    const LaunchAtLoginEntry entry(entryPath(), QStringLiteral("/opt/new/Vistrela"));
+    EXPECT_FALSE(entry.isEnabled());
+    const struct {
+        const char* text;
+        bool enabled;
+    } cases[] = {
+        {"[Desktop Entry]\nType=Application\n", false},
+        {"[Desktop Entry]\nExec=/opt/new/Vistrela -startup\n", false},
+        // Only the main group's Exec is what the session starts.
+        {"[Desktop Entry]\nExec=\"/opt/new/Vistrela\" -startup\n"
+         "[Desktop Action x]\nExec=\"/opt/old/Vistrela\"\n",
+         true},
+    };
+    for (const auto& c : cases) {
+        writeText(entryPath(), c.text);
+        EXPECT_EQ(entry.isEnabled(), c.enabled) << c.text;
+    }
+    moved.setEnabled(true);
+    entry.setEnabled(true);
+    EXPECT_TRUE(entry.isEnabled());
+    EXPECT_FALSE(moved.isEnabled());
+    EXPECT_EQ(parseExec(keyOf(entryPath(), QStringLiteral("Exec"))),
+              (QStringList{QStringLiteral("/opt/new/Vistrela"), QStringLiteral("-startup")}));
 }
 
 TEST_F(LaunchAtLoginEntryTest, aFolderThatCannotBeMadeIsAnError) {

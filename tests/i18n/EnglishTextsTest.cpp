@@ -21,7 +21,7 @@ TEST(EnglishTexts, everyKeyReadsExactlyAsWritten) {
         EXPECT_TRUE(keys.insert(text.key).second) << "listed twice: " << text.key;
         EXPECT_EQ(text.actual.toStdString(), text.english.toStdString()) << text.key;
     }
-    EXPECT_EQ(golden.size(), 226u);
+    EXPECT_EQ(golden.size(), 229u);
     EXPECT_EQ(static_cast<int>(golden.size()), textKeyCount);
 }
 
@@ -74,7 +74,7 @@ TEST(EnglishTexts, theEnglishFileShipsAsAResourceWithEveryKey) {
     std::size_t keys = 0;
     for (const auto& [group, leaves] : catalog.items())
         keys += leaves.size();
-    EXPECT_EQ(keys, 226u);
+    EXPECT_EQ(keys, 229u);
     EXPECT_EQ(catalog.at("server").at("errorHint").get<std::string>(),
               "Other devices cannot connect. Select \"Restart Server\" to fix this.");
     EXPECT_EQ(catalog.at("common").at("secondsUnit").at("one").get<std::string>(), "second");

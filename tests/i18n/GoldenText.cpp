@@ -172,6 +172,7 @@ std::vector<GoldenText> goldenTexts(const TextCatalog& t) {
          u"Vistrela streams your photo slideshows directly to nearby computers or mobile devices over your "
          u"local "
          u"network, without ever uploading them."_s},
+        {"about.guideFailed", t.about().guideFailed(), u"Could not open the guide"_s},
         {"about.homepage", t.about().homepage(), u"Homepage"_s},
         {"about.licenses", t.about().licenses(), u"Licenses"_s},
         {"about.needHelp", t.about().needHelp(), u"Need help?"_s},
@@ -221,6 +222,7 @@ std::vector<GoldenText> goldenTexts(const TextCatalog& t) {
         {"settings.accentColor", t.settings().accentColor(), u"Accent color"_s},
         {"settings.accentCustom", t.settings().accentCustom(), u"Custom"_s},
         {"settings.accentDynamic", t.settings().accentDynamic(), u"Dynamic"_s},
+        {"settings.accentSwatch", t.settings().accentSwatch(n), u"N accent"_s},
         {"settings.applicationSection", t.settings().applicationSection(), u"Application"_s},
         {"settings.autostart", t.settings().autostart(), u"Autostart on system startup"_s},
         {"settings.autostartFailed", t.settings().autostartFailed(), u"Failed to edit startup settings"_s},
@@ -246,6 +248,10 @@ std::vector<GoldenText> goldenTexts(const TextCatalog& t) {
         {"settings.saveToRecent", t.settings().saveToRecent(), u"Save to Recent"_s},
         {"settings.showWelcome", t.settings().showWelcome(), u"Show welcome again"_s},
         {"settings.slideshowSection", t.settings().slideshowSection(), u"Slideshow"_s},
+        {"settings.swatchNames", t.settings().swatchNames().join(u'|'),
+         u"Red|Pink|Purple|Deep purple|Indigo|Blue|Light blue|Cyan|Teal|Green|Light "
+         u"green|Lime|Yellow|Amber|Orange|"
+         u"Deep orange|Brown|Grey|Blue grey"_s},
         {"settings.theme", t.settings().theme(), u"Theme"_s},
         {"settings.themeDark", t.settings().themeDark(), u"Dark"_s},
         {"settings.themeLight", t.settings().themeLight(), u"Light"_s},

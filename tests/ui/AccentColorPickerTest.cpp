@@ -1,6 +1,7 @@
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/settings/SettingsProvider.h"
+#include "i18n/TextCatalogLoading.h"
 #include "ui/SettingsTestWorld.h"
 #include "ui/settings/AccentColorPageController.h"
 #include "ui/settings/MaterialSwatch.h"
@@ -69,8 +70,15 @@ TEST(AccentColorPickerTest, thePaletteHoldsThePrimaryAndAccentSwatchesWithTheirS
         const MaterialSwatch& swatch = swatches.at(index);
         EXPECT_EQ(swatch.shades.size(), index < 19 ? 10 : 4) << swatch.name.toStdString();
         EXPECT_TRUE(swatch.shades.contains(swatch.main)) << swatch.name.toStdString();
+        // Each swatch is named by its own colour: an accent swatch by the colour of its primary one.
+        EXPECT_EQ(swatch.accent, index >= 19) << swatch.name.toStdString();
+        const MaterialSwatch& primary = swatches.at(swatch.hue);
+        EXPECT_EQ(swatch.accent ? primary.name + u"Accent"_s : primary.name, swatch.name);
     }
     EXPECT_EQ(swatches.first().main, 0xFFF44336u);
+    const TextCatalog english = buildTextCatalog(AppLocale::En);
+    EXPECT_EQ(materialSwatchLabel(swatches.at(18), english), u"Blue grey"_s);
+    EXPECT_EQ(materialSwatchLabel(swatches.at(34), english), u"Deep orange accent"_s);
 }
 
 } // namespace

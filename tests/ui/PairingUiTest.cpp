@@ -11,6 +11,7 @@
 #include "support/EventLoopWait.h"
 #include "support/FakeAppWindow.h"
 #include "support/FakeClock.h"
+#include "support/FakePreferenceStore.h"
 #include "support/WaitFor.h"
 #include "ui/devices/FavoriteDeviceDialogController.h"
 #include "ui/kit/DialogHost.h"
@@ -81,8 +82,9 @@ protected:
     FakeAppWindow window;
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     std::shared_ptr<QmlDeviceNetworkUi> ui = std::make_shared<QmlDeviceNetworkUi>();
+    std::shared_ptr<FakePreferenceStore> store = std::make_shared<FakePreferenceStore>();
     TestInstallation bravo{
-        {u"Bravo"_s, clock, nullptr, {overrideProvider<DeviceNetworkUi>(deviceNetworkUiProvider, ui)}}};
+        {u"Bravo"_s, clock, store, {overrideProvider<DeviceNetworkUi>(deviceNetworkUiProvider, ui)}}};
     std::shared_ptr<PageNavigator> pages = std::make_shared<PageNavigator>();
     std::shared_ptr<DialogHost> dialogs = std::make_shared<DialogHost>();
     std::shared_ptr<SnackBars> snackBars = std::make_shared<SnackBars>(SnackBars::Dependencies{clock});
@@ -107,6 +109,24 @@ TEST_F(PairingRequestPageTest, approvingStoresTheRequesterAnswersYesOnceAndClose
     EXPECT_EQ(snackBars->message(), u"Paired with <i>Alpha</i>"_s);
     // Leaving answers again, which reaches nobody: the requester had its one answer.
     EXPECT_FALSE(bravo.server().state()->hasPendingPairing());
+}
+
+// The favourite cannot be written: the requester hears no at once instead of after its 300 s wait, the
+// page closes and the user reads why.
+TEST_F(PairingRequestPageTest, anApproveWhoseFavouriteCannotBeStoredAnswersNoAndClosesWithTheError) {
+    PairingRequest request(bravo.port(), u"Alpha"_s);
+    PairingRequestPageController* page = waitForPage();
+    ASSERT_NE(page, nullptr);
+    store->failWrites(true);
+
+    page->approve();
+    EXPECT_EQ(request.status(), 403);
+    ASSERT_TRUE(waitUntilClosed());
+    EXPECT_TRUE(bravo.favorites().state().isEmpty());
+    EXPECT_FALSE(bravo.server().state()->hasPendingPairing());
+    EXPECT_TRUE(snackBars->visible());
+    EXPECT_TRUE(snackBars->errorColors());
+    EXPECT_EQ(snackBars->message(), u"the fake store refuses to persist"_s);
 }
 
 TEST_F(PairingRequestPageTest, anAdvancedEditThenApproveStoresTheEditedCandidate) {

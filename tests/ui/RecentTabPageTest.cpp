@@ -6,6 +6,7 @@
 #include "ui/recent/RecentChipsModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -447,6 +448,37 @@ TEST_F(RecentTab, aCardInViewChecksItsPhotosOnceAMinute) {
     settle();
     EXPECT_EQ(resolves(), asked + 2);
     EXPECT_EQ(cardValue(tab, u"A"_s, RecentAlbumsModel::UnavailableCountRole), QVariant(2));
+}
+
+// Checks that take a while (here 5 s on the stepped clock, the host holding its answers meanwhile) still
+// leave every minute's tick a result to renew: the badge follows the photo going away and coming back
+// minute by minute, not every other minute.
+TEST_F(RecentTab, everyMinutesTickChecksTheCardInViewAgainHoweverLongItsCheckTook) {
+    const GalleryItem item = w.photo(u"a"_s);
+    const QString path = *item.path;
+    w.load({album(u"A"_s, {item}, {target(u"fp-tv"_s, u"TV"_s, 2)})});
+    RecentTabPageController& tab = page();
+    holdResolves();
+    tab.cardShown(u"A"_s);
+    const auto checkTakingFiveSeconds = [&](int unavailable) {
+        ASSERT_TRUE(processEventsUntil([&] { return held_.size() == 2; })) << "no check at " << unavailable;
+        w.world.clock->advance(5s);
+        releaseResolves();
+        ASSERT_TRUE(processEventsUntil([&] {
+            return cardValue(tab, u"A"_s, RecentAlbumsModel::UnavailableCountRole).toInt() == unavailable &&
+                   checked(tab, u"A"_s);
+        }));
+    };
+    checkTakingFiveSeconds(0);
+
+    ASSERT_TRUE(QFile::rename(path, path + u".away"_s));
+    w.world.clock->advance(55s);
+    checkTakingFiveSeconds(1);
+
+    ASSERT_TRUE(QFile::rename(path + u".away"_s, path));
+    w.world.clock->advance(55s);
+    checkTakingFiveSeconds(0);
+    EXPECT_EQ(resolves(), 6);
 }
 
 // The cards check only while the tab is current; the minute's tick rebuilds only then, and coming back

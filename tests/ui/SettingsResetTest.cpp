@@ -46,8 +46,9 @@ GalleryItem photo(const QString& name) {
 }
 
 // The program's own composition, twice over the same folders: the settings store (INI) and the library
-// file are the real ones of this test's home.
-TEST(SettingsResetTest, afterAResetTheNextStartIsAFirstStart) {
+// file are the real ones of this test's home. The recent albums go with the settings, as the warning
+// says; the chosen photos, which it does not name, stay.
+TEST(SettingsResetTest, afterAResetTheNextStartIsAFirstStartThatKeepsTheWorkingSelection) {
     RegisteredHost host;
     QTemporaryDir pagesFolder;
     QString fingerprint;
@@ -80,7 +81,8 @@ TEST(SettingsResetTest, afterAResetTheNextStartIsAFirstStart) {
         EXPECT_EQ(view.questions.size(), 1);
         EXPECT_TRUE(view.errors.isEmpty()) << view.errors.join(u'|').toStdString();
         EXPECT_TRUE(library.state().recentAlbums.isEmpty());
-        EXPECT_TRUE(library.state().workingSelection.isEmpty());
+        EXPECT_EQ(library.state().workingSelection,
+                  (QList<GalleryItem>{photo(u"a.jpg"_s), photo(u"b.jpg"_s)}));
 
         // What the running program still holds is not written back over the reset.
         test::waitFor(container.get(settingsProvider).setPort(50124));
@@ -98,7 +100,7 @@ TEST(SettingsResetTest, afterAResetTheNextStartIsAFirstStart) {
     GalleryLibraryNotifier& library = again->container().get(galleryLibraryProvider);
     test::waitFor(library.whenLoaded());
     EXPECT_TRUE(library.state().recentAlbums.isEmpty());
-    EXPECT_TRUE(library.state().workingSelection.isEmpty());
+    EXPECT_EQ(library.state().workingSelection, (QList<GalleryItem>{photo(u"a.jpg"_s), photo(u"b.jpg"_s)}));
 }
 
 } // namespace

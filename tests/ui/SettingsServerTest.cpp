@@ -73,7 +73,10 @@ TEST_F(SettingsServerTest, storesTheServersAliasAndPortAndStartsDiscoveryAfresh)
     EXPECT_EQ(server().state()->port, port);
 }
 
-TEST_F(SettingsServerTest, leavingThePageDuringTheRestartStoresTheServersValuesButSkipsDiscovery) {
+// The standalone page left while the server restarts: the new multicast port still takes effect, as
+// the registry's fresh start and the scan do; only the page's own steps are skipped.
+TEST_F(SettingsServerTest, leavingThePageDuringTheRestartStillPutsTheNewDiscoverySettingsIntoEffect) {
+    test::waitFor(settings().setMulticastPort(5009));
     auto page = std::make_unique<SettingsPageController>(world.settingsPage());
     const auto gate = std::make_shared<Completion>();
     world.holdServerStarts(gate);
@@ -87,9 +90,9 @@ TEST_F(SettingsServerTest, leavingThePageDuringTheRestartStoresTheServersValuesB
     ASSERT_TRUE(server().state());
     EXPECT_EQ(world.stored(PreferenceKey::alias), PreferenceValue(QStringLiteral("Den")));
     EXPECT_EQ(world.stored(PreferenceKey::port), PreferenceValue(qint64(port)));
-    EXPECT_EQ(registry().state().devices.size(), 1);
-    EXPECT_FALSE(discoveryRestarted());
-    EXPECT_FALSE(scanStarted);
+    EXPECT_TRUE(registry().state().devices.isEmpty());
+    EXPECT_EQ(world.multicastNetwork->listenerPorts, std::vector<quint16>{5009});
+    EXPECT_TRUE(scanStarted);
     EXPECT_TRUE(world.navigator.errors.isEmpty());
 }
 

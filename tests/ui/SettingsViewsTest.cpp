@@ -19,8 +19,10 @@
 #include "ui/root/RootApp.h"
 #include "ui/settings/QmlSettingsScreensSingleton.h"
 #include "ui/settings/SettingsScreens.h"
+#include "ui/settings/SlideshowPickers.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -137,6 +139,71 @@ TEST_F(SettingsViewsTest, aSwatchIsStoredAtOnceAndCancelPutsTheOldColourBack) {
     click(item("accentCancel"));
     ASSERT_TRUE(processEventsUntil(
         [this] { return !world_.container->get(settingsProvider).state().primaryColor.has_value(); }));
+}
+
+// Resting the pointer on a swatch names its colour; an accent swatch is its colour's accent.
+TEST_F(SettingsViewsTest, theSwatchesTellTheirColoursNames) {
+    click(item("accentRow"));
+    ASSERT_NE(openPopup("accentColorPage"), nullptr);
+    const auto toolTipShown = [&](const QString& text) {
+        const std::function<bool(QQuickItem*, bool)> shown = [&](QQuickItem* under, bool inOverlay) {
+            if (!under->isVisible())
+                return false;
+            inOverlay = inOverlay || QByteArray(under->metaObject()->className()).contains("Overlay");
+            if (inOverlay && under->property("text").toString() == text)
+                return true;
+            const QList<QQuickItem*> children = under->childItems();
+            return std::any_of(children.begin(), children.end(),
+                               [&](QQuickItem* child) { return shown(child, inOverlay); });
+        };
+        return shown(window_.contentItem(), false);
+    };
+    for (const auto& [swatch, name] :
+         {std::pair{"swatch3", u"Deep purple"_s}, {"swatch19", u"Red accent"_s}}) {
+        QQuickItem* target = item(swatch);
+        ASSERT_NE(target, nullptr) << swatch;
+        QTest::mouseMove(&window_, target->mapToScene({target->width() / 2, target->height() / 2}).toPoint());
+        EXPECT_TRUE(processEventsUntil([&] { return toolTipShown(name); })) << swatch;
+    }
+    click(item("accentCancel"));
+}
+
+// The interval dialog opens within 3 to 60 s whatever it is given (a show's interval from another device
+// may lie outside), and its buttons stop at either end.
+TEST_F(SettingsViewsTest, theIntervalDialogOpensWithinItsRangeAndItsButtonsStopAtTheEnds) {
+    const struct {
+        int given;
+        int shown;
+        const char* towardsTheEnd;
+        const char* away;
+        int awayValue;
+    } cases[] = {{2, 3, "intervalDecrease", "intervalIncrease", 4},
+                 {90, 60, "intervalIncrease", "intervalDecrease", 59}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        QCoro::Task<std::optional<int>> picking =
+            pickSlideshowInterval(world_.container->read(dialogHostProvider), c.given);
+        QPointer<QObject> dialog = openPopup("intervalPickerDialog");
+        ASSERT_NE(dialog, nullptr);
+        const auto shows = [&](int value) {
+            return item("intervalValue")->property("text").toString() == QString::number(value);
+        };
+        EXPECT_TRUE(shows(c.shown));
+        EXPECT_FALSE(item(c.towardsTheEnd)->isEnabled());
+        click(item(c.towardsTheEnd));
+        EXPECT_TRUE(shows(c.shown));
+
+        click(item(c.away));
+        ASSERT_TRUE(processEventsUntil([&] { return shows(c.awayValue); }));
+        EXPECT_TRUE(item(c.towardsTheEnd)->isEnabled());
+        click(item(c.towardsTheEnd));
+        ASSERT_TRUE(processEventsUntil([&] { return shows(c.shown); }));
+        EXPECT_FALSE(item(c.towardsTheEnd)->isEnabled());
+
+        click(item("intervalSet"));
+        EXPECT_EQ(test::waitFor(std::move(picking)), c.shown);
+        ASSERT_TRUE(processEventsUntil([&] { return dialog.isNull(); }));
+    }
 }
 
 // In a right-to-left language a row of the language list mirrors as a whole: its radio button at the

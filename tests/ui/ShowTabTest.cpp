@@ -104,6 +104,7 @@ protected:
     std::shared_ptr<SnackBars> snackBars = std::make_shared<SnackBars>(SnackBars::Dependencies{clock});
     QTemporaryDir guideFolder;
     QList<QUrl> opened;
+    bool browserOpens = true;
     std::shared_ptr<ShowTabController> tab = [this] {
         ShowTabController::Dependencies dependencies = showTabDependencies(container());
         dependencies.photoImport = std::make_shared<PhotoImport>(PhotoImport::Dependencies{
@@ -115,7 +116,7 @@ protected:
         dependencies.refreshDevices = {};
         dependencies.openUrl = [this](const QUrl& url) {
             opened.append(url);
-            return true;
+            return browserOpens;
         };
         dependencies.guideUrl = QString();
         dependencies.guideFolder = guideFolder.path();
@@ -266,6 +267,35 @@ TEST_F(ShowTab, needHelpOpensTheShippedGuideInTheLanguageWhereItHasIt) {
     EXPECT_EQ(GuidePage::url(u"https://guide.example/"_s, guideFolder.path(), AppLocale::En),
               QUrl(u"https://guide.example/"_s));
     EXPECT_EQ(GuidePage::url(QString(), guideFolder.path(), AppLocale::De)->fileName(), u"de.html"_s);
+}
+
+// A guide that cannot be written into its folder, or a browser that does not open it: the user reads
+// that it failed instead of a button that seems to do nothing.
+TEST_F(ShowTab, needHelpTellsWhenTheGuideCannotBeWrittenOrOpened) {
+    for (const bool writable : {false, true}) {
+        QFile blocker(guideFolder.filePath(u"blocked"_s));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        ShowTabController::Dependencies dependencies = showTabDependencies(container());
+        dependencies.snackBars = snackBars;
+        dependencies.openUrl = [this](const QUrl& url) {
+            opened.append(url);
+            return browserOpens;
+        };
+        dependencies.guideUrl = QString();
+        // A folder below a plain file cannot be made.
+        dependencies.guideFolder = writable ? guideFolder.path() : blocker.fileName() + u"/guide"_s;
+        browserOpens = !writable;
+        ShowTabController failing(std::move(dependencies));
+        snackBars->dismiss();
+
+        failing.openGuide();
+        EXPECT_TRUE(snackBars->visible()) << writable;
+        EXPECT_TRUE(snackBars->errorColors());
+        EXPECT_EQ(snackBars->message(), u"Could not open the guide"_s);
+        EXPECT_EQ(opened.size(), writable ? 1 : 0);
+        opened.clear();
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QSGRendererInterface>
 #include <QTest>
@@ -118,6 +119,95 @@ TEST_F(ShowTabViews, aTappedRowGrowsIntoThePreviewWhoseKeysPageRemoveAndClose) {
     EXPECT_EQ(library().state().workingSelection.size(), 2);
 }
 
+// The flight's rectangle in the window at each change of its place or size while it is shown.
+struct FlightTrack {
+    explicit FlightTrack(QQuickItem* flight)
+        : flight(flight) {
+        for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged,
+                            &QQuickItem::heightChanged})
+            QObject::connect(flight, signal, flight, [this] { note(); });
+        QObject::connect(flight, &QQuickItem::visibleChanged, flight, [this] { note(); });
+    }
+    void note() {
+        if (flight->isVisible())
+            rects.append(flight->mapRectToScene(QRectF(0, 0, flight->width(), flight->height())));
+    }
+    QQuickItem* flight;
+    QList<QRectF> rects;
+};
+
+bool near(const QRectF& a, const QRectF& b) {
+    return std::abs(a.x() - b.x()) < 0.5 && std::abs(a.y() - b.y()) < 0.5 &&
+           std::abs(a.width() - b.width()) < 0.5 && std::abs(a.height() - b.height()) < 0.5;
+}
+
+std::string text(const QRectF& rect) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .toStdString();
+}
+
+// Paged to another photo, the preview closes by flying the photo shown from its box into that photo's
+// row thumbnail, while the backdrop goes.
+TEST_F(ShowTabViews, theShownPhotoFliesBackIntoItsThumbnailAsThePreviewCloses) {
+    pickPhotos(3);
+    QQuickItem* page = openPreviewFromRow(0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return page->property("opening").toReal() == 1.0; }));
+    QTest::keyClick(&window, Qt::Key_Right);
+    expectShownSlide(page, 1);
+    auto* slide = named(u"previewPager"_s, page)->property("currentItem").value<QQuickItem*>();
+    auto* box = slide->property("photoBox").value<QQuickItem*>();
+    ASSERT_NE(box, nullptr);
+    const QRectF photo = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+    QQuickItem* row = find([&](QQuickItem* item) {
+        return item->objectName() == u"selectionListRow"_s && item->property("position").toInt() == 1;
+    });
+    ASSERT_NE(row, nullptr);
+    QQuickItem* thumbnail =
+        findIn(row, [](QQuickItem* item) { return !item->property("heroTag").toString().isEmpty(); });
+    ASSERT_NE(thumbnail, nullptr);
+    const QRectF place = thumbnail->mapRectToScene(QRectF(0, 0, thumbnail->width(), thumbnail->height()));
+    auto* flight = page->findChild<QQuickItem*>(u"previewFlight"_s);
+    ASSERT_NE(flight, nullptr);
+    FlightTrack track(flight);
+    double lowestOpening = 1;
+    const QPointer<QQuickItem> closing = page;
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(page->property("flying").toBool());
+    EXPECT_TRUE(processEventsUntil([&] {
+        if (closing)
+            lowestOpening = std::min(lowestOpening, closing->property("opening").toReal());
+        return lowestOpening < 0.5;
+    }));
+    EXPECT_TRUE(settled(1));
+    ASSERT_GE(track.rects.size(), 3);
+    EXPECT_GE(track.rects.at(1).width(), photo.width() - 1)
+        << text(track.rects.at(1)) << " from " << text(photo);
+    EXPECT_TRUE(near(track.rects.last(), place)) << text(track.rects.last()) << " into " << text(place);
+}
+
+// A vertical swipe takes the preview away without the flight back: the page fades over the show tab.
+TEST_F(ShowTabViews, aPreviewSwipedAwayClosesWithoutAFlightBack) {
+    pickPhotos(3);
+    QQuickItem* page = openPreviewFromRow(0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return !page->property("flying").toBool(); }));
+    auto* flight = page->findChild<QQuickItem*>(u"previewFlight"_s);
+    ASSERT_NE(flight, nullptr);
+    FlightTrack track(flight);
+    const QPoint start(window.width() / 2, window.height() / 2);
+    QTest::mousePress(&window, Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 20; ++step)
+        QTest::mouseMove(&window, start + QPoint(0, 300 * step / 20), 10);
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, start + QPoint(0, 300), 10);
+    EXPECT_TRUE(settled(1));
+    EXPECT_TRUE(track.rects.isEmpty()) << text(track.rects.value(0));
+}
+
 // In Arabic the preview opens on the tapped photo, and the pages run from the left as the arrows do.
 TEST_F(ShowTabViews, inArabicThePreviewOpensOnTheTappedPhoto) {
     const InArabic inArabic;
@@ -150,6 +240,42 @@ TEST_F(ShowTabViews, inArabicTheGridRunsFromTheRight) {
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_GT(first->mapToScene({0, 0}).x(), second->mapToScene({0, 0}).x());
+}
+
+// The grid takes as many 124 px columns as the card's width less the grid's 8 px sides holds, counted on
+// the card's whole width, the width the grid lays its cells out in: 388 px hold three.
+TEST_F(ShowTabViews, theGridHasTheColumnsItsCardsWidthHolds) {
+    pickPhotos(8);
+    click(named(u"selectionPanelHeader"_s));
+    click(named(u"selectionViewToggle"_s));
+    QQuickItem* grid = named(u"selectionGrid"_s);
+    ASSERT_NE(grid, nullptr);
+    const auto firstRow = [&] {
+        int cells = 0;
+        for (int position = 0; position < 8; ++position) {
+            QQuickItem* cell = findIn(grid, [&](QQuickItem* item) {
+                return item->objectName() == u"selectionGridCell"_s &&
+                       item->property("position").toInt() == position;
+            });
+            if (cell && std::abs(cell->mapToScene({0, 0}).y() - grid->mapToScene({0, 8}).y()) < 1)
+                ++cells;
+        }
+        return cells;
+    };
+    const struct {
+        int cardWidth;
+        int columns;
+    } cases[] = {{387, 2}, {388, 3}, {391, 3}, {392, 3}, {500, 3}};
+    // A narrow window, where the card takes the window's width less its margins.
+    window.resize(450, window.height());
+    ASSERT_TRUE(processEventsUntil([&] { return window.width() - grid->width() == 32; })) << grid->width();
+    for (const auto& c : cases) {
+        window.resize(c.cardWidth + 32, window.height());
+        ASSERT_TRUE(processEventsUntil([&] { return grid->width() == c.cardWidth; }))
+            << c.cardWidth << ": " << grid->width();
+        EXPECT_TRUE(processEventsUntil([&] { return firstRow() == c.columns; }))
+            << c.cardWidth << ": " << firstRow();
+    }
 }
 
 // The watermark is the device's icon standing in the tile's bottom end corner, drawn through a clip of the

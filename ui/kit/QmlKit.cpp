@@ -30,6 +30,10 @@ QVariantMap QmlKit::padding(const QVariantMap& insets, double extra, double minS
             {QStringLiteral("bottom"), edges.bottom()}};
 }
 
+QString QmlKit::selectionHeroTag(const QString& itemKey) {
+    return QStringLiteral("show-selection:") + itemKey;
+}
+
 QString QmlKit::transitionTypeLabel(int type) {
     if (type < int(SlideshowTransitionType::Slide) || type > int(SlideshowTransitionType::None))
         return {};

@@ -25,6 +25,10 @@ public:
     Q_INVOKABLE static QVariantMap padding(const QVariantMap& insets, double extra = 0, double minSide = 0,
                                            double top = 0, double bottom = 0);
 
+    // The hero tag of a working-selection photo: its thumbnails in the selection views and its page in
+    // the preview carry it, so that the photo flies between them.
+    Q_INVOKABLE static QString selectionHeroTag(const QString& itemKey);
+
     // The SlideshowTransitionType by its number.
     Q_INVOKABLE static QString transitionTypeLabel(int type);
     // In the current language's locale.

@@ -77,12 +77,28 @@ QCoro::Task<> PairingRequestPageController::approveAndClose() {
     const std::shared_ptr<SnackBars> snackBars = dependencies_.snackBars;
     const int pageId = pageId_;
     const FavoriteDevice candidate = candidate_;
-    QCoro::Task<bool> approval = actions->approve(candidate, request_);
-    const bool delivered = co_await std::move(approval);
+    const std::shared_ptr<PairResponseChannel> request = request_;
+    std::optional<bool> delivered;
+    QString failure;
+    try {
+        QCoro::Task<bool> approval = actions->approve(candidate, request);
+        delivered = co_await std::move(approval);
+    } catch (...) {
+        failure = describeCurrentException();
+    }
+    if (!delivered) {
+        // The favourite could not be stored: the requester hears no now instead of at the end of its wait,
+        // and the page, whose buttons took the answer, does not stay open without one.
+        actions->decline(request);
+        pairingPageLogger().warning(
+            QStringLiteral("Could not store the approved device ") + candidate.displayName(), failure);
+    }
     if (!pages->isCurrent(pageId))
         co_return;
     pages->pop(pageId);
-    if (delivered)
+    if (!delivered)
+        snackBars->showErrorSnackBar(failure);
+    else if (*delivered)
         snackBars->showInfoSnackBar(currentTexts().pairing().pairedWith(candidate.displayName()));
 }
 

@@ -71,9 +71,11 @@ RecentTabPageController::RecentTabPageController(Dependencies dependencies, QObj
     connect(&checks_, &RecentCardChecks::changed, this, &RecentTabPageController::updateRows);
     tick_ = dependencies_.clock->createTimer(this);
     connect(tick_.get(), &ClockTimer::timeout, this, [this] {
-        startTick();
         if (state_.tabCurrent && applicationActive_)
             rebuild(true);
+        // Restarted after the checks this tick started, so that the next tick comes no sooner than their
+        // results' minute ends.
+        startTick();
     });
     startTick();
     rebuild(false);

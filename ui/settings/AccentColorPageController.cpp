@@ -4,6 +4,8 @@
 #include "core/async/EventBoundary.h"
 #include "core/logging/Logger.h"
 #include "core/settings/SettingsNotifier.h"
+#include "i18n/CurrentTexts.h"
+#include "i18n/LocaleSettings.h"
 #include "ui/settings/MaterialSwatch.h"
 #include "ui/theme/ThemeChoice.h"
 
@@ -26,6 +28,8 @@ AccentColorPageController::AccentColorPageController(Dependencies dependencies, 
     , copyText_(std::move(dependencies.copyText))
     , pasteText_(std::move(dependencies.pasteText)) {
     connect(settings_.get(), &SettingsNotifier::changed, this, &AccentColorPageController::colorChanged);
+    connect(&localeSettings(), &LocaleSettings::catalogChanged, this,
+            &AccentColorPageController::swatchesChanged);
     if (dependencies.clock) {
         dragTimer_ = dependencies.clock->createTimer();
         connect(dragTimer_.get(), &ClockTimer::timeout, this, [this] {
@@ -50,12 +54,14 @@ QString AccentColorPageController::hexCode() const {
 }
 
 QVariantList AccentColorPageController::swatches() const {
+    const TextCatalog texts = currentTexts();
     QVariantList swatches;
     for (const MaterialSwatch& swatch : materialSwatches()) {
         QVariantList shades;
         for (const QRgb shade : swatch.shades)
             shades.append(QColor::fromRgba(shade));
         swatches.append(QVariantMap{{QStringLiteral("name"), swatch.name},
+                                    {QStringLiteral("label"), materialSwatchLabel(swatch, texts)},
                                     {QStringLiteral("main"), QColor::fromRgba(swatch.main)},
                                     {QStringLiteral("shades"), shades}});
     }

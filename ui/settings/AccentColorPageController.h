@@ -29,8 +29,8 @@ class AccentColorPageController : public QObject {
     Q_PROPERTY(bool followsSystemColor READ followsSystemColor NOTIFY colorChanged)
     // The colour's code, six hexadecimal digits RRGGBB.
     Q_PROPERTY(QString hexCode READ hexCode NOTIFY colorChanged)
-    // The palette's swatches, each {name, main, shades}.
-    Q_PROPERTY(QVariantList swatches READ swatches CONSTANT)
+    // The palette's swatches, each {name, label, main, shades}; the label in the current language.
+    Q_PROPERTY(QVariantList swatches READ swatches NOTIFY swatchesChanged)
 public:
     // While the wheel is dragged, the theme follows at most this often; the last colour is always kept.
     static constexpr std::chrono::milliseconds dragInterval{80};
@@ -83,6 +83,8 @@ public:
 signals:
     // The colour in effect may have changed.
     void colorChanged();
+    // The swatches' labels follow a change of language.
+    void swatchesChanged();
 
 private:
     void store(QRgb color);

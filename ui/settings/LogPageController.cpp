@@ -139,8 +139,9 @@ QCoro::Task<> LogPageController::reset() {
     try {
         QCoro::Task<> clearing = dependencies.persistence->clearAll();
         co_await std::move(clearing);
-        // The warning promises that the recent albums go too; they live in the library's own file.
-        QCoro::Task<> forgetting = dependencies.library->clearLibrary();
+        // The warning promises that the recent albums go too; they live in the library's own file. The
+        // working selection is not in the warning and stays.
+        QCoro::Task<> forgetting = dependencies.library->clearAllRecents();
         co_await std::move(forgetting);
         co_return;
     } catch (...) {

@@ -60,8 +60,8 @@ QCoro::Task<> SettingsPageController::applyServerSettings(std::optional<QString>
     return applyServerSettingsOn(dependencies_, this, std::move(alias), port);
 }
 
-// Leaving the page while the server restarts still stores what the server took, but the discovery
-// restart belongs to the page and is skipped with it.
+// The restart, the registry's fresh start and the discovery settings belong to the program and run to
+// their end also when the page is left meanwhile; only the error message belongs to the page.
 QCoro::Task<> SettingsPageController::applyServerSettingsOn(Dependencies dependencies,
                                                             QPointer<SettingsPageController> page,
                                                             std::optional<QString> alias,
@@ -76,8 +76,6 @@ QCoro::Task<> SettingsPageController::applyServerSettingsOn(Dependencies depende
             co_await dependencies.settings->setAlias(state->alias);
             co_await dependencies.settings->setPort(state->port);
         }
-        if (!page)
-            co_return;
         dependencies.nearbyDevices->reset();
         co_await dependencies.multicast->applyMulticastSettings();
         runGuarded(dependencies.scan->smartScan(true), pageLogger(), QStringLiteral("Smart scan failed"));

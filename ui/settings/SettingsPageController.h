@@ -43,9 +43,10 @@ public:
     explicit SettingsPageController(Dependencies dependencies, QObject* parent = nullptr);
 
     // Restarts the server on `alias` and `port` (the stored ones where missing) and stores what the
-    // server took (it trims the alias and fixes the port). With the page still shown it then starts
-    // discovery afresh: empties the registry of nearby devices, applies the multicast settings and
-    // starts a light smart scan. An error shows its text in the error snack bar while the page is shown.
+    // server took (it trims the alias and fixes the port), then starts discovery afresh: empties the
+    // registry of nearby devices, applies the multicast settings and starts a light smart scan, also when
+    // the page has been left meanwhile. An error shows its text in the error snack bar while the page is
+    // shown and is logged otherwise.
     QCoro::Task<> applyServerSettings(std::optional<QString> alias = std::nullopt,
                                       std::optional<int> port = std::nullopt);
 

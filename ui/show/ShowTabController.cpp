@@ -149,10 +149,13 @@ void ShowTabController::openGuide() {
         GuidePage::url(dependencies_.guideUrl, dependencies_.guideFolder, currentLocale());
     if (!guide) {
         showTabLogger().warning(QStringLiteral("The guide could not be written"));
+        dependencies_.snackBars->showErrorSnackBar(currentTexts().about().guideFailed());
         return;
     }
-    if (!dependencies_.openUrl || !dependencies_.openUrl(*guide))
+    if (!dependencies_.openUrl || !dependencies_.openUrl(*guide)) {
         showTabLogger().warning(QStringLiteral("The guide could not be opened: ") + guide->toString());
+        dependencies_.snackBars->showErrorSnackBar(currentTexts().about().guideFailed());
+    }
 }
 
 void ShowTabController::showErrorMessage(const QString& text) {

@@ -13,6 +13,8 @@ DialogFrame {
     readonly property bool tall: parent ? parent.height > 500 : true
 
     objectName: "addDeviceDialog"
+    // The entries follow one another; only "No unpaired devices" keeps 14 px above and below.
+    contentSpacing: 0
     width: Math.min(372 + leftPadding + rightPadding, parent ? parent.width - 80 : 420)
     height: Math.min(implicitHeight, parent ? parent.height - 2 * (tall ? 80 : 24) : implicitHeight)
     onOpened: controller.opened()

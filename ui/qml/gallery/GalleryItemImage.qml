@@ -21,6 +21,10 @@ Item {
     // a rounded picture goes on a background of its own shape, with backgroundColor transparent.
     property real cornerRadius: 0
     property int roundedCorners: RoundedClip.AllCorners
+    // The hero tag the picture carries: a page the picture flew into flies it back here when it closes
+    // (HeroPlaces).
+    property string heroTag
+    property string carriedHeroTag
 
     readonly property int decodeSize: Math.min(512, Math.max(128, Math.ceil(edge * Screen.devicePixelRatio)))
     readonly property bool failed: picture.status === Image.Error
@@ -28,6 +32,17 @@ Item {
 
     implicitWidth: edge
     implicitHeight: edge
+    onHeroTagChanged: image.carryHeroTag()
+    Component.onCompleted: image.carryHeroTag()
+    Component.onDestruction: HeroPlaces.take(image.carriedHeroTag, image)
+
+    function carryHeroTag() {
+        if (image.carriedHeroTag === image.heroTag)
+            return;
+        HeroPlaces.take(image.carriedHeroTag, image);
+        image.carriedHeroTag = image.heroTag;
+        HeroPlaces.put(image.heroTag, image);
+    }
     opacity: !fadeIn || picture.status === Image.Ready || failed ? 1 : 0
 
     Behavior on opacity {

@@ -18,6 +18,10 @@ Dialog {
     property int dialogId: 0
     // The content's inset on every side; the frame's own padding when negative.
     property real contentInset: -1
+    // The gap between the content's parts; a dialog with gaps of its own sets 0.
+    property real contentSpacing: AppTheme.spacing.medium
+    // The title's lines at most, the last one cut with an ellipsis; Text's own default sets no limit.
+    property int titleMaximumLines: 2147483647
     default property alias content: contentColumn.data
     // The buttons, in order; they line up at the end.
     property alias actions: actionRow.data
@@ -52,6 +56,8 @@ Dialog {
         text: frame.title
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
+        maximumLineCount: frame.titleMaximumLines
+        elide: Text.ElideRight
         horizontalAlignment: frame.rightToLeft ? Text.AlignRight : Text.AlignLeft
         topPadding: AppTheme.spacing.extraLarge
         leftPadding: AppTheme.spacing.extraLarge
@@ -79,7 +85,7 @@ Dialog {
             x: Math.max(0, frame.contentInset)
             y: Math.max(0, frame.contentInset)
             width: Math.min(372, scroller.width - 2 * Math.max(0, frame.contentInset))
-            spacing: AppTheme.spacing.medium
+            spacing: frame.contentSpacing
         }
     }
 

@@ -5,7 +5,7 @@ import Vistrela
 // The window's one page stack: the first page with the pages that Navigator.pages pushes over it, each
 // sliding in horizontally in 300 ms (from the end side of the reading direction). A page that says it
 // overlays the page below (overlaysPageBelow) leaves that page drawn under it, comes in by itself and
-// fades out in 200 ms.
+// fades out in 200 ms, or goes by itself when its collapse() says how long it takes.
 StackView {
     id: stack
 
@@ -14,9 +14,16 @@ StackView {
     readonly property real slideSign: mirrored ? -1 : 1
     // The page coming or going is one that overlays the page below.
     property bool overlayMoving: false
+    // How long the overlaying page being taken away takes to go by itself; 0 while it fades.
+    property int overlayCollapse: 0
 
     function overlays(item) {
         return item !== null && item.overlaysPageBelow === true;
+    }
+
+    // The time the overlaying page `item` takes to go by itself as it is taken away, which it starts.
+    function collapse(item) {
+        return typeof item.collapse === "function" ? item.collapse() : 0;
     }
 
     Connections {
@@ -49,7 +56,9 @@ StackView {
             if (stack.depth <= depth)
                 return;
             const below = stack.get(Math.max(0, depth - 1));
-            stack.overlayMoving = depth === stack.depth - 1 && stack.overlays(stack.currentItem);
+            const top = stack.currentItem;
+            stack.overlayMoving = depth === stack.depth - 1 && stack.overlays(top);
+            stack.overlayCollapse = stack.overlayMoving ? stack.collapse(top) : 0;
             stack.pop(below);
             // The page below is shown as any current page again.
             below.StackView.visible = undefined;
@@ -89,8 +98,8 @@ StackView {
         }
         OpacityAnimator {
             from: 1
-            to: stack.overlayMoving ? 0 : 1
-            duration: stack.overlayMoving ? 200 : 0
+            to: stack.overlayMoving && stack.overlayCollapse === 0 ? 0 : 1
+            duration: stack.overlayCollapse > 0 ? stack.overlayCollapse : stack.overlayMoving ? 200 : 0
         }
     }
     replaceEnter: pushEnter

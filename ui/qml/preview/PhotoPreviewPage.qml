@@ -5,7 +5,8 @@ import Vistrela
 // The photo preview over the show tab: the working selection one photo at a time on a translucent black
 // backdrop. It pages by dragging, by the arrows and by the keys, zooms in its frame, closes by a
 // vertical swipe, Escape, Backspace or the close button, and takes the shown photo out of the selection
-// with Delete or the menu. The tapped thumbnail grows into the page as it opens.
+// with Delete or the menu. The tapped thumbnail grows into the page as it opens, and the shown photo
+// flies back into its thumbnail as the page closes, when that thumbnail is in view (not after a swipe).
 FocusScope {
     id: page
 
@@ -21,6 +22,40 @@ FocusScope {
 
     objectName: "photoPreviewPage"
     focus: true
+
+    // Called by the page stack as it takes the page away: the shown photo flies back into its thumbnail
+    // (the picture carrying its hero tag, HeroPlaces) when one is in the window and the page was not
+    // swiped away. The time the flight takes; 0 when there is none, and the stack fades the page.
+    function collapse() {
+        const slide = pager.currentItem;
+        if (pager.swipedAway || !slide)
+            return 0;
+        const key = slide.itemKey;
+        const place = HeroPlaces.find(Kit.selectionHeroTag(key));
+        if (!place)
+            return 0;
+        const to = place.mapToItem(page, 0, 0, place.width, place.height);
+        const middle = Qt.point(to.x + to.width / 2, to.y + to.height / 2);
+        if (middle.x < 0 || middle.y < 0 || middle.x > page.width || middle.y > page.height)
+            return 0;
+        flightStart.stop();
+        fadeIn.stop();
+        grow.stop();
+        if (!page.flying) {
+            const box = slide.photoBox;
+            const from = box.mapToItem(page, 0, 0, box.width, box.height);
+            flight.x = from.x;
+            flight.y = from.y;
+            flight.width = from.width;
+            flight.height = from.height;
+        }
+        flight.itemKey = key;
+        flight.back = true;
+        flight.target = to;
+        page.flying = true;
+        grow.restart();
+        return grow.duration;
+    }
 
     Component.onCompleted: {
         page.controller.setScreen(Screen.width, Screen.height, Screen.devicePixelRatio);
@@ -124,11 +159,15 @@ FocusScope {
     }
 
     // The tapped thumbnail on its way into the page: from where it was in the window to the page's box
-    // of the photo, while the backdrop comes up.
+    // of the photo, while the backdrop comes up; and back, the shown photo into its thumbnail, while the
+    // backdrop goes.
     Item {
         id: flight
 
         property rect target
+        // The photo in flight; flying back into its thumbnail rather than out of it.
+        property string itemKey: page.controller.openingKey
+        property bool back: false
 
         function start() {
             pager.forceLayout();
@@ -156,7 +195,7 @@ FocusScope {
 
         GalleryItemImage {
             anchors.fill: parent
-            itemKey: page.controller.openingKey
+            itemKey: flight.itemKey
             edge: 256
             fit: Image.PreserveAspectCrop
             fadeIn: false
@@ -202,11 +241,11 @@ FocusScope {
             NumberAnimation {
                 target: page
                 property: "opening"
-                to: 1
+                to: flight.back ? 0 : 1
                 duration: grow.duration
             }
 
-            onFinished: page.flying = false
+            onFinished: page.flying = flight.back
         }
     }
 }

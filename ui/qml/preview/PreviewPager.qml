@@ -11,6 +11,8 @@ ListView {
     // Laid out at its width; until then, and while it places the controller's page after a resize,
     // the pages it passes are not the user's.
     property bool placed: false
+    // The preview was closed by a vertical swipe, which takes it away without the photo's flight back.
+    property bool swipedAway: false
 
     // The page the controller asks for, eased or at once.
     function showPage(index: int, animated: bool) {
@@ -132,6 +134,7 @@ ListView {
                     return;
                 }
                 if (slide.pager.controller.swipeDismisses(swipe.offset, slide.height)) {
+                    slide.pager.swipedAway = true;
                     slide.pager.controller.close();
                 } else {
                     springBack.from = swipe.offset;

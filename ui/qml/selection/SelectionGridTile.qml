@@ -21,6 +21,7 @@ PhotoCard {
 
         anchors.fill: parent
         itemKey: tile.itemKey
+        heroTag: Kit.selectionHeroTag(tile.itemKey)
         edge: 256
         fit: Image.PreserveAspectCrop
         // The card's own surface is the box it lies on until the photo is there.

@@ -136,6 +136,7 @@ ListView {
                 Layout.preferredWidth: 48
                 Layout.preferredHeight: 48
                 itemKey: row.itemKey
+                heroTag: Kit.selectionHeroTag(row.itemKey)
                 edge: 48
                 fit: Image.PreserveAspectFit
                 shadow: true

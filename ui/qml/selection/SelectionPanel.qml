@@ -31,8 +31,10 @@ Item {
         borderWidth: 2
         elevation: panel.empty ? 0 : 4
 
-        onWidthChanged: panel.controller.cardWidth = width - 2 * borderWidth
-        Component.onCompleted: panel.controller.cardWidth = width - 2 * borderWidth
+        // The views inside span the card's whole width (the outline is drawn over their edges), so the
+        // grid's columns are counted on it.
+        onWidthChanged: panel.controller.cardWidth = width
+        Component.onCompleted: panel.controller.cardWidth = width
 
         ColumnLayout {
             id: column

@@ -21,6 +21,7 @@ Row {
             required itemKey
             required property string displayName
 
+            heroTag: Kit.selectionHeroTag(thumbnail.itemKey)
             width: 32
             height: 32
             edge: 32

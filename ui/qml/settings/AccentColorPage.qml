@@ -31,6 +31,13 @@ DialogFrame {
             colors.push(swatches[i].main);
         return colors;
     }
+    readonly property list<string> swatchLabels: {
+        const labels = [];
+        const swatches = controller.swatches;
+        for (let i = 0; i < swatches.length; ++i)
+            labels.push(swatches[i].label);
+        return labels;
+    }
     readonly property list<color> shownShades: shownSwatch >= 0 ? controller.swatches[shownSwatch].shades : []
     // The shown shade the current colour is, else -1.
     readonly property int shadeIndex: {
@@ -96,6 +103,7 @@ DialogFrame {
                 objectName: "swatches"
                 Layout.fillWidth: true
                 colors: dialog.swatchColors
+                labels: dialog.swatchLabels
                 selectedIndex: dialog.swatchIndex
                 namePrefix: "swatch"
                 onPicked: (index, picked) => {

@@ -79,29 +79,48 @@ Page {
             Repeater {
                 model: page.controller.lines
 
-                RowLayout {
+                // The time in bold, then the entry's text, which wraps under the time. The entries open with
+                // the program's own tags ("[UDP] ", "[TCP] "), so a line reads left to right in every
+                // language, as its copied text does.
+                Item {
                     id: line
 
                     required property string time
                     required property string text
 
+                    objectName: "logLine"
                     Layout.fillWidth: true
-                    spacing: 0
+                    implicitHeight: entry.implicitHeight
+                    LayoutMirroring.enabled: false
+                    LayoutMirroring.childrenInherit: true
 
                     Label {
-                        Layout.alignment: Qt.AlignTop
-                        // Times and the line's text read left to right in every language's report.
+                        id: stamp
+
+                        objectName: "logLineTime"
                         text: line.time
                         textFormat: Text.PlainText
                         font.weight: Font.Bold
                         color: AppTheme.scheme.onSurface
+                        onWidthChanged: entry.forceLayout()
                     }
                     Label {
-                        Layout.fillWidth: true
+                        id: entry
+
+                        objectName: "logLineText"
+                        width: parent.width
                         text: line.text
                         textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
                         wrapMode: Text.Wrap
                         color: AppTheme.scheme.onSurface
+                        // The first line leaves the time its room; the others run under it.
+                        onLineLaidOut: laidOut => {
+                            if (laidOut.number !== 0)
+                                return;
+                            laidOut.width = laidOut.width - stamp.width;
+                            laidOut.x = laidOut.x + stamp.width;
+                        }
                     }
                 }
             }
@@ -128,9 +147,8 @@ Page {
                     enabled: !page.controller.logEmpty
                     onClicked: page.controller.copyLog()
                 }
-                Button {
+                FilledButton {
                     objectName: "clearLogButton"
-                    font.capitalization: Font.MixedCase
                     text: LogViewTexts.clear
                     enabled: !page.controller.logEmpty
                     onClicked: page.controller.clearLog()
@@ -172,7 +190,8 @@ Page {
                         text: row.value
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignLeft
-                        wrapMode: Text.WrapAnywhere
+                        // Between words; a word longer than the line (a path, a key) breaks where it must.
+                        wrapMode: Text.Wrap
                         color: AppTheme.scheme.onSurface
                     }
                 }
@@ -187,9 +206,8 @@ Page {
                     text: LogViewTexts.copy
                     onClicked: page.controller.copySystemReport()
                 }
-                Button {
+                FilledButton {
                     objectName: "resetButton"
-                    font.capitalization: Font.MixedCase
                     text: LogViewTexts.reset
                     onClicked: page.controller.resetSettings()
                 }

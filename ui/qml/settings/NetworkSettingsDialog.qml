@@ -21,6 +21,8 @@ DialogFrame {
     objectName: "networkSettingsDialog"
     title: SettingsViewTexts.portAndDiscovery
     contentInset: AppTheme.spacing.large
+    // Each field right below its switch, 16 px before each discovery group and 4 px around the scan's.
+    contentSpacing: 0
     closePolicy: controller.saving ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: portField.forceActiveFocus()
 
@@ -55,6 +57,7 @@ DialogFrame {
         id: multicastSwitch
 
         objectName: "multicastSwitch"
+        Layout.topMargin: AppTheme.spacing.large
         label: SettingsViewTexts.multicast
         checked: dialog.controller.multicastScan
         enabled: !dialog.controller.saving
@@ -82,6 +85,7 @@ DialogFrame {
         id: mdnsSwitch
 
         objectName: "mdnsSwitch"
+        Layout.topMargin: AppTheme.spacing.large
         label: SettingsViewTexts.mdns
         detail: SettingsViewTexts.fullScanHint
         checked: dialog.controller.mdnsScan
@@ -92,6 +96,7 @@ DialogFrame {
         id: scanSwitch
 
         objectName: "scanSwitch"
+        Layout.topMargin: AppTheme.spacing.extraSmall
         label: SettingsViewTexts.fullScan
         checked: dialog.controller.fullNetScan
         enabled: !dialog.controller.saving

@@ -3,9 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vistrela
 
-// One group of the settings tab: a card with a thin border in the primary colour, its title, then its
-// entries.
-Rectangle {
+// One group of the settings tab: a card of elevation 4 with a thin border in the primary colour, its
+// title, then its entries.
+Item {
     id: section
 
     property string title
@@ -14,10 +14,14 @@ Rectangle {
     Layout.fillWidth: true
     Layout.bottomMargin: AppTheme.spacing.small
     implicitHeight: content.implicitHeight + 2 * AppTheme.spacing.large
-    radius: 16
-    color: AppTheme.cardSurfaceColor
-    border.width: 1
-    border.color: Qt.alpha(AppTheme.scheme.primary, AppTheme.dark ? 0.3 : 0.4)
+
+    CardSurface {
+        anchors.fill: parent
+        color: AppTheme.cardSurfaceColor
+        borderColor: Qt.alpha(AppTheme.scheme.primary, AppTheme.dark ? 0.3 : 0.4)
+        borderWidth: 1
+        elevation: 4
+    }
 
     ColumnLayout {
         id: content

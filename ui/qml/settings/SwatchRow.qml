@@ -6,6 +6,8 @@ Flow {
     id: row
 
     property list<color> colors
+    // The swatches' names, one for each colour; none for shades.
+    property list<string> labels
     // The swatch shown ticked, -1 for none.
     property int selectedIndex: -1
     // Names the swatches "<prefix><index>" when not empty.
@@ -28,6 +30,7 @@ Flow {
             const swatch = item as ColorSwatch;
             swatch.objectName = Qt.binding(() => row.namePrefix.length > 0 ? row.namePrefix + index : "");
             swatch.selected = Qt.binding(() => index === row.selectedIndex);
+            swatch.label = Qt.binding(() => index < row.labels.length ? row.labels[index] : "");
             swatch.clicked.connect(() => row.picked(index, swatch.swatchColor));
         }
     }

@@ -16,6 +16,7 @@ DialogFrame {
 
     objectName: "intervalPickerDialog"
     title: SlideshowViewTexts.interval
+    titleMaximumLines: 2
     contentInset: 16
 
     RowLayout {
