@@ -7,6 +7,7 @@
 #include "core/platform/PlatformServices.h"
 #include "host/ApplicationSetup.h"
 #include "host/BookmarkStore.h"
+#include "host/DriverShaderCache.h"
 #include "host/GalleryPhotoPicker.h"
 #include "host/GalleryRenditionMaker.h"
 #include "host/HostChannelHandler.h"
@@ -23,8 +24,15 @@
 
 namespace {
 
-QCoro::Task<> startApplication(QStringList arguments) {
-    const bool thisInstanceRuns = co_await runApp(std::move(arguments));
+QCoro::Task<> startApplication(QStringList arguments, std::optional<QString> shaderCacheTurnedOff) {
+    QCoro::Task<bool> running = runApp(std::move(arguments));
+    // Here, not before: the start prints the log from its first step, before it first waits.
+    if (shaderCacheTurnedOff)
+        Logger(QStringLiteral("Init"))
+            .warning(QStringLiteral("Too little room for the graphics driver's shader cache in %1; it is "
+                                    "off for this run")
+                         .arg(*shaderCacheTurnedOff));
+    const bool thisInstanceRuns = co_await std::move(running);
     if (!thisInstanceRuns)
         QCoreApplication::exit(0);
 }
@@ -32,6 +40,9 @@ QCoro::Task<> startApplication(QStringList arguments) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before the application and its threads: the driver reads the environment when the first window's
+    // drawing starts, and setting a variable is safe only while no other thread reads one.
+    std::optional<QString> shaderCacheTurnedOff = DriverShaderCache::turnOffWithoutRoom();
     QApplication application(argc, argv);
     configureApplication(application);
 
@@ -69,7 +80,7 @@ int main(int argc, char* argv[]) {
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     // A failed start-up step ends the start: nothing would be on screen, so the process ends too.
-    runGuarded(startApplication(arguments), [](std::exception_ptr error) {
+    runGuarded(startApplication(arguments, std::move(shaderCacheTurnedOff)), [](std::exception_ptr error) {
         Logger(QStringLiteral("Init")).severe(QStringLiteral("Start-up failed"), describeException(error));
         QCoreApplication::exit(1);
     });

@@ -13,6 +13,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
@@ -85,24 +86,36 @@ std::optional<QByteArray> readKept(const QString& path, RenditionReadBuffers& bu
     return std::move(buffer.bytes);
 }
 
-bool writeKept(const QString& finalPath, const QString& temporaryPath, const QByteArray& bytes) {
+// How a write went: a new file, the file already there, or a failure with what the system said.
+struct KeptWrite {
+    bool written = false;
+    std::optional<QString> failure;
+};
+
+KeptWrite writeKept(const QString& finalPath, const QString& temporaryPath, const QByteArray& bytes) {
     std::error_code error;
     if (std::filesystem::exists(fsPath(finalPath), error)) {
         touch(finalPath);
-        return false;
+        return {};
     }
     QFile file(temporaryPath);
+    std::optional<QString> failure;
     // NewOnly: a temporary name taken already belongs to another writer.
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
-                   file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size() ||
+        !file.flush())
+        failure = file.errorString();
+    else if (::fsync(file.handle()) != 0)
+        failure = QString::fromLocal8Bit(std::strerror(errno));
     file.close();
-    if (written) {
+    if (!failure) {
         std::filesystem::rename(fsPath(temporaryPath), fsPath(finalPath), error);
-        written = !error;
+        if (error)
+            failure = QString::fromStdString(error.message());
     }
-    if (!written)
-        QFile::remove(temporaryPath);
-    return written;
+    if (!failure)
+        return {true, std::nullopt};
+    QFile::remove(temporaryPath);
+    return {false, failure};
 }
 
 struct KeptFile {
@@ -212,12 +225,23 @@ QCoro::Task<bool> RenditionDiskCache::write(QByteArray bytes, QString itemKey, G
                                   QString::number(micros) + QStringLiteral(".tmp");
     const qint64 size = bytes.size();
     const Lifetime::Guard guard = lifetime_.guard();
-    QFuture<bool> writing = QtConcurrent::run([finalPath, temporaryPath, bytes = std::move(bytes)] {
+    QFuture<KeptWrite> writing = QtConcurrent::run([finalPath, temporaryPath, bytes = std::move(bytes)] {
         return writeKept(finalPath, temporaryPath, bytes);
     });
-    const bool written = co_await writing;
-    if (!written || !guard.alive())
-        co_return written;
+    const KeptWrite kept = co_await writing;
+    if (!guard.alive())
+        co_return kept.written;
+    if (kept.failure && !writeFailureLogged_) {
+        // Once: a full disk fails every write after it, and the renditions are served from memory all
+        // the same.
+        writeFailureLogged_ = true;
+        diskCacheLog.warning(
+            QStringLiteral("Could not keep a rendition in %1; renditions stay in memory only")
+                .arg(*directory),
+            *kept.failure);
+    }
+    if (!kept.written)
+        co_return false;
     *bytesSincePrune_ += size;
     if (*bytesSincePrune_ >= pruneAfterBytes)
         schedulePrune();

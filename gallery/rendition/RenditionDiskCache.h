@@ -47,7 +47,7 @@ public:
     QCoro::Task<std::optional<QByteArray>> read(QString itemKey, GalleryAssetVariant variant, int edge,
                                                 int quality);
     // Whether a new file was written: false when the file is there already (it counts as used) or the
-    // write failed (nothing is left behind).
+    // write failed (nothing is left behind; the first failure of the run is logged as a warning).
     QCoro::Task<bool> write(QByteArray bytes, QString itemKey, GalleryAssetVariant variant, int edge,
                             int quality);
     // A prune after `delay`, unless one is already waiting for its time.
@@ -74,6 +74,7 @@ private:
     Dependencies dependencies_;
     std::optional<QString> cacheLocation_;
     std::optional<std::optional<QString>> directory_;
+    bool writeFailureLogged_ = false;
     std::unique_ptr<ClockTimer> pruneTimer_;
     // Shared with the running work, which may finish after this cache is gone.
     std::shared_ptr<SerialChain> pruneChain_ = std::make_shared<SerialChain>();

@@ -4,6 +4,7 @@
 #include "gallery/rendition/AssetBytesCache.h"
 #include "gallery/session/ByteSizeText.h"
 #include "gallery/session/DisplayEdge.h"
+#include "gallery/session/FetchedPictureDecoder.h"
 #include "gallery/session/SessionTrafficCounters.h"
 #include "network/clients/ApiClient.h"
 #include "network/clients/ApiClients.h"
@@ -181,6 +182,12 @@ DisplayAssetFetcher::downloadAsset(IncomingGallerySession session, QString asset
         QCoro::Task<HttpResponse> sending = client->send(request);
         HttpResponse response = co_await std::move(sending);
         if (!guard.alive() || !isJpegAnswer(response))
+            co_return std::nullopt;
+        // A picture whose header claims more than was asked for is refused before anything decodes it:
+        // a few hundred bytes of it could cost the decoder seconds and hundreds of megabytes. (An empty
+        // answer is counted and shown as none.)
+        if (!response.body.isEmpty() &&
+            !FetchedPictureDecoder::mayDecode(response.body, FetchedPictureDecoder::longestSideFor(edge)))
             co_return std::nullopt;
         const qint64 length = response.body.size();
         ++dependencies_.counters->receivedCount;

@@ -70,8 +70,9 @@ public:
                                                              GalleryAssetVariant variant, int edge,
                                                              std::shared_ptr<HttpCancellation> cancellation);
     // GET ".../gallery/session/<id>/assets/<assetId>?variant=&edge=" with the session's bearer token.
-    // Only a 2xx "image/jpeg" answer of at most maxAssetBytes counts; anything else, an asset id that
-    // is not 32 lower-case hexadecimal digits (no request then) and every failure yield none.
+    // Only a 2xx "image/jpeg" answer of at most maxAssetBytes counts, whose header claims no more than
+    // the edge allows (FetchedPictureDecoder::mayDecode); anything else, an asset id that is not 32
+    // lower-case hexadecimal digits (no request then) and every failure yield none.
     QCoro::Task<std::optional<QByteArray>> downloadAsset(IncomingGallerySession session, QString assetId,
                                                          GalleryAssetVariant variant, int edge,
                                                          std::shared_ptr<HttpCancellation> cancellation);

@@ -1,5 +1,7 @@
 #include "gallery/session/FetchedPictureDecoder.h"
 
+#include "gallery/media/ImageReaderScreening.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QSize>
@@ -36,6 +38,19 @@ QSize fittingBox(QSize within) {
 
 } // namespace
 
+int FetchedPictureDecoder::longestSideFor(int askedEdge) {
+    return std::clamp(askedEdge + askedEdge / 16, 1, maxSide);
+}
+
+bool FetchedPictureDecoder::mayDecode(QByteArrayView jpeg, int longestSide) {
+    const std::optional<JpegFrame> frame = jpegFrameOf(jpeg);
+    if (!frame || !withinBounds(frame->size) ||
+        std::max(frame->size.width(), frame->size.height()) > longestSide)
+        return false;
+    const qint64 pixelLimit = std::min(maxPixels, qint64{longestSide} * longestSide);
+    return imageReadersMayLook(jpeg, pixelLimit);
+}
+
 std::optional<QImage> FetchedPictureDecoder::decode(const QByteArray& jpeg) {
     return decode(jpeg, QSize());
 }
@@ -45,6 +60,8 @@ std::optional<QImage> FetchedPictureDecoder::decode(const QByteArray& jpeg, QSiz
 }
 
 std::optional<QImage> FetchedPictureDecoder::decode(const QByteArray& jpeg, QSize within, int longestSide) {
+    if (!mayDecode(jpeg, longestSide))
+        return std::nullopt;
     QBuffer buffer;
     buffer.setData(jpeg);
     buffer.open(QIODevice::ReadOnly);

@@ -84,8 +84,10 @@ QCoro::Task<> SessionHealth::pollSourceHealth() {
     const Lifetime::Guard health = lifetime_.guard();
     bool answered = false;
     try {
-        const HttpRequest request = sourceSessionRequest(
-            *dependencies_.fingerprints, session, QStringLiteral("/health"), {}, *dependencies_.cancellation);
+        const HttpRequest request =
+            sourceSessionRequest(*dependencies_.fingerprints, session, QStringLiteral("/health"), {},
+                                 *dependencies_.cancellation)
+                .withTimeouts(pollTimeouts);
         QCoro::Task<HttpResponse> asking = dependencies_.clients.get()->sessionClient->send(request);
         co_await std::move(asking);
         answered = true;
@@ -135,7 +137,8 @@ QCoro::Task<> SessionHealth::pollRemoteState() {
                                            QStringLiteral("/gallery/session/") + session.sessionId +
                                                QStringLiteral("/state")),
                              PeerPin::expect(session.device.fingerprint))
-                .withCancellation(*dependencies_.cancellation);
+                .withCancellation(*dependencies_.cancellation)
+                .withTimeouts(pollTimeouts);
         for (const auto& [header, value] : bearerHeaders(session.token))
             request = request.withHeader(header, value);
         const std::shared_ptr<ApiClient> client = dependencies_.clients.get()->sessionClient;

@@ -6,6 +6,7 @@
 #include "core/state/Lazy.h"
 #include "core/state/StateNotifier.h"
 #include "gallery/session/GallerySessionState.h"
+#include "network/tls/HttpTimeouts.h"
 
 #include <chrono>
 #include <functional>
@@ -49,6 +50,11 @@ public:
     // How often the display asks its source for its health, and the source its display for the state.
     static constexpr std::chrono::seconds healthPollInterval{3};
     static constexpr std::chrono::seconds statePollInterval{3};
+    // Each poll's own time-outs, short against the period: a peer that went silent (Wi-Fi gone, a cable
+    // pulled) holds a poll for a moment, not for the session client's 120 s, during which no other poll
+    // goes out and the give-up has not even started.
+    static constexpr HttpTimeouts pollTimeouts{
+        std::chrono::milliseconds{2000}, std::chrono::milliseconds{2000}, std::chrono::milliseconds{2000}};
 
     explicit SessionHealth(Dependencies dependencies);
     ~SessionHealth();

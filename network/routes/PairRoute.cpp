@@ -87,7 +87,8 @@ QString requesterForLog(const FavoriteDevice& candidate) {
 
 PairRoute::PairRoute(const ServerContext& context, Dependencies dependencies)
     : context_(context)
-    , dependencies_(std::move(dependencies)) {}
+    , dependencies_(std::move(dependencies))
+    , cooldown_(std::make_shared<PairingCooldown>(*dependencies_.clock)) {}
 
 FavoriteDevice PairRoute::candidateFor(const PairDto& request, const QString& address, int ownPort,
                                        QString newId, const std::optional<FavoriteDevice>& existing) {
@@ -110,6 +111,7 @@ QCoro::Task<ServerResponse> PairRoute::answer(RouteIdentity identity, ServerRequ
     const ServerContext& context = context_;
     // Held by the answer itself, which waits up to 300 s for the user.
     const Dependencies in = dependencies_;
+    const std::shared_ptr<PairingCooldown> cooldown = cooldown_;
     const RegisterDto own = identity.registerDto(*in.device);
     const std::shared_ptr<NearbyDevicesNotifier> registry = in.registry.get();
 
@@ -129,6 +131,9 @@ QCoro::Task<ServerResponse> PairRoute::answer(RouteIdentity identity, ServerRequ
     // A request can arrive between the bind and the publication of the running state.
     if (!server->state())
         co_return jsonResponse(404, QStringLiteral("Not available"));
+    const QString address = remoteAddressOf(request);
+    if (cooldown->holdsBack(address))
+        co_return jsonResponse(429, QStringLiteral("Too many pairing requests"));
     if (server->state()->hasPendingPairing())
         co_return jsonResponse(409, QStringLiteral("Another pairing is active"));
 
@@ -137,7 +142,7 @@ QCoro::Task<ServerResponse> PairRoute::answer(RouteIdentity identity, ServerRequ
         co_return jsonResponse(404, QStringLiteral("Not available"));
 
     const FavoriteDevice candidate =
-        candidateFor(pairRequest, remoteAddressOf(request), identity.port, in.pairingIds->next(), existing);
+        candidateFor(pairRequest, address, identity.port, in.pairingIds->next(), existing);
     pairingLogger().info(QStringLiteral("Pairing request from ") + requesterForLog(candidate));
     auto channel = std::make_shared<PairResponseChannel>();
     context.update(
@@ -170,6 +175,10 @@ QCoro::Task<ServerResponse> PairRoute::answer(RouteIdentity identity, ServerRequ
         PairingWaitGuard guard(channel, *clock, *server, answerTimeout, request.disconnected);
         accepted = co_await channel->answer();
     }
+    // A stopped server ended the wait: the user had no chance to answer.
+    const bool serverStopped = !server->state() || server->state()->pairResponseHandler != channel;
+    if (!serverStopped && !accepted.value_or(false))
+        cooldown->startFor(address);
     channel->close();
     context.update([&channel](const std::optional<ServerState>& state) -> std::optional<ServerState> {
         if (!state || state->pairResponseHandler != channel)

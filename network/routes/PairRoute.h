@@ -3,6 +3,7 @@
 #include "core/state/Lazy.h"
 #include "network/favorites/FavoriteDevice.h"
 #include "network/records/PairDto.h"
+#include "network/routes/PairingCooldown.h"
 #include "network/routes/RouteIdentity.h"
 #include "network/server/ServerRequest.h"
 #include "network/server/ServerResponse.h"
@@ -30,7 +31,8 @@ struct DeviceInfo;
 // The requester must present the certificate whose fingerprint its record claims: the candidate, the
 // block-unpaired gate and the stored favourite all rest on that fingerprint. The wait ends early when
 // the server stops or the requester's connection closes, which frees the slot for the next request; an
-// answer after the wait has ended reaches nobody.
+// answer after the wait has ended reaches nobody. A request that ends without an approval holds its
+// address back for the cool-down (429), however the request ended but by the server's stop.
 class PairRoute {
 public:
     static constexpr std::chrono::milliseconds answerTimeout{300'000};
@@ -68,4 +70,6 @@ public:
 private:
     const ServerContext& context_;
     Dependencies dependencies_;
+    // Held by the answers too, which may outlast the route.
+    std::shared_ptr<PairingCooldown> cooldown_;
 };

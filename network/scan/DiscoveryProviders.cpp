@@ -18,6 +18,7 @@
 #include "network/registry/NearbyDevicesProvider.h"
 #include "network/scan/AddressScanner.h"
 #include "network/scan/EndpointRefresh.h"
+#include "network/scan/MissingFavoritesRetry.h"
 #include "network/scan/NetworkServicesRestart.h"
 #include "network/scan/ScanService.h"
 #include "network/server/ServerProvider.h"
@@ -55,6 +56,14 @@ const Provider<AddressScanner> addressScannerProvider{
             Lazy<DiscoveryProbes>::fromProvider(container, discoveryProbesProvider), scanConcurrency()});
     }};
 
+const Provider<MissingFavoritesRetry> missingFavoritesRetryProvider{
+    "missingFavoritesRetryProvider", [](ProviderContainer& container) {
+        return std::make_shared<MissingFavoritesRetry>(MissingFavoritesRetry::Dependencies{
+            container.read(nearbyDevicesProvider), container.read(favoritesProvider),
+            container.read(addressScannerProvider),
+            Lazy<ServerService>::fromProvider(container, serverProvider), container.read(clockProvider)});
+    }};
+
 const Provider<ScanService> scanServiceProvider{
     "scanServiceProvider", [](ProviderContainer& container) {
         return std::make_shared<ScanService>(ScanService::Dependencies{
@@ -63,7 +72,8 @@ const Provider<ScanService> scanServiceProvider{
             container.read(networkLogProvider), Lazy<MdnsService>::fromProvider(container, mdnsProvider),
             Lazy<MulticastService>::fromProvider(container, multicastProvider),
             container.read(nearbyDevicesProvider), container.read(addressScannerProvider),
-            container.read(endpointRefreshProvider), container.read(clockProvider)});
+            container.read(endpointRefreshProvider), container.read(clockProvider),
+            container.read(missingFavoritesRetryProvider)});
     }};
 
 const Provider<NetworkServicesRestart> networkServicesRestartProvider{

@@ -6,6 +6,7 @@ class AddressScanner;
 class DiscoveryProbes;
 class EndpointRefresh;
 class Heartbeat;
+class MissingFavoritesRetry;
 class NetworkServicesRestart;
 class ScanService;
 
@@ -20,6 +21,9 @@ extern const Provider<Heartbeat> heartbeatProvider;
 extern const Provider<EndpointRefresh> endpointRefreshProvider;
 
 extern const Provider<AddressScanner> addressScannerProvider;
+
+// Probes the paired favourites that a scan missed again, on the heartbeat's period.
+extern const Provider<MissingFavoritesRetry> missingFavoritesRetryProvider;
 
 // The smart and the quick scan.
 extern const Provider<ScanService> scanServiceProvider;

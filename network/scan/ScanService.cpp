@@ -9,6 +9,7 @@
 #include "network/favorites/FavoriteDevicesNotifier.h"
 #include "network/mdns/MdnsService.h"
 #include "network/multicast/MulticastService.h"
+#include "network/scan/MissingFavoritesRetry.h"
 #include "network/server/ServerService.h"
 
 #include <algorithm>
@@ -79,7 +80,10 @@ QCoro::Task<> ScanService::smartScanSteps(SettingsState settings, bool light, bo
     }
     QCoro::Task<> probing = scanner.probeFavorites(favorites());
     co_await std::move(probing);
-    if (!alive.alive() || !settings.fullNetScan)
+    if (!alive.alive())
+        co_return;
+    dependencies_.favoritesRetry->afterFavoritesProbe();
+    if (!settings.fullNetScan)
         co_return;
 
     const int port = dependencies_.settings->state().port;
@@ -137,6 +141,7 @@ QCoro::Task<> ScanService::quickScanSteps(bool force) {
         co_await std::move(probing);
         if (!alive.alive())
             co_return;
+        dependencies_.favoritesRetry->afterFavoritesProbe();
     }
     if (dependencies_.settings->state().multicastScan)
         dependencies_.multicast.get()->announceInBackground(force, false);

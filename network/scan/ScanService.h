@@ -16,6 +16,7 @@
 
 class FavoriteDevicesNotifier;
 class MdnsService;
+class MissingFavoritesRetry;
 class MulticastService;
 class NetworkLogNotifier;
 class NetworkStateNotifier;
@@ -56,6 +57,8 @@ public:
         std::shared_ptr<EndpointRefresh> endpointRefresh;
         // The settle pause.
         std::shared_ptr<Clock> clock;
+        // Probes the paired favourites that the favourites' probe missed again, until they are found.
+        std::shared_ptr<MissingFavoritesRetry> favoritesRetry;
     };
 
     explicit ScanService(Dependencies dependencies, QObject* parent = nullptr);

@@ -7,16 +7,19 @@
 #include <QString>
 #include <chrono>
 
-// Logs that connections from a remote address were refused, once per address and minute: a host that
-// keeps opening connections must not fill the log, nor cost a line per connection.
+// Logs that requests of one kind from a remote address were refused, once per address and minute: a
+// host that keeps asking must not fill the log, nor cost a line per attempt.
 class AddressRefusalLog {
 public:
-    explicit AddressRefusalLog(const Clock& clock);
+    // `refused` names what is refused ("connections"), `loggerName` the logger that tells it.
+    explicit AddressRefusalLog(const Clock& clock, QString refused = QStringLiteral("connections"),
+                               const QString& loggerName = QStringLiteral("Server"));
 
     void refused(const QString& address, const QString& reason);
 
 private:
     const Clock& clock_;
-    Logger logger_{QStringLiteral("Server")};
+    QString refused_;
+    Logger logger_;
     QHash<QString, std::chrono::milliseconds> lastLogged_;
 };

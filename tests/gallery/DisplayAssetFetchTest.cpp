@@ -191,6 +191,43 @@ TEST_F(DisplayFetches, onlyASuccessfulJpegAnswerIsTaken) {
     }
 }
 
+// A hostile source's tiny file: a progressive JPEG of a few hundred bytes whose header claims 40
+// megapixels, where the display asked for 1920 px. It is refused as a failed fetch, before any decoder
+// sees it and without being kept; a picture of the asked edge, progressive too, is taken.
+TEST_F(DisplayFetches, aPictureWhoseHeaderClaimsMoreThanTheAskedEdgeIsAFailedFetch) {
+    const QByteArray progressive = testimages::encodeProgressive(testimages::halves(64, 48));
+    struct Case {
+        const char* name;
+        QByteArray served;
+        GalleryAssetVariant variant;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the tiny one claiming 40 megapixels", testimages::withClaimedSize(progressive, 7300, 5470),
+         GalleryAssetVariant::Display, false},
+        {"a display picture past the edge and its margin",
+         testimages::withClaimedSize(progressive, 2100, 1400), GalleryAssetVariant::Display, false},
+        {"a thumbnail past 256 and its margin", testimages::withClaimedSize(progressive, 300, 200),
+         GalleryAssetVariant::Thumbnail, false},
+        {"bytes that are no JPEG", QByteArray(4096, '\xff'), GalleryAssetVariant::Display, false},
+        {"a progressive picture of the edge", testimages::encodeProgressive(testimages::halves(1920, 1280)),
+         GalleryAssetVariant::Display, true},
+    };
+    for (const Case& each : cases) {
+        const QByteArray served = each.served;
+        fake_.answer = [served](const ServerRequest&) {
+            return ServerResponse::bytes(200, "image/jpeg", served);
+        };
+        showFromFake(1);
+        const qsizetype logged = receiveLines().size();
+        const std::optional<QByteArray> bytes = fetch(ids[0], each.variant);
+        EXPECT_EQ(bytes.has_value(), each.taken) << each.name;
+        EXPECT_EQ(display().assetBytesCache().entryCount(), each.taken ? 1 : 0) << each.name;
+        EXPECT_EQ(receiveLines().size() - logged, each.taken ? 1 : 0) << each.name;
+        endShow();
+    }
+}
+
 TEST_F(DisplayFetches, anAssetIdOtherThanThirtyTwoLowerCaseHexDigitsIsNeverAsked) {
     showFromFake(1);
     const QString badIds[] = {QString(),
@@ -251,7 +288,10 @@ TEST_F(DisplayFetches, theMemoryKeepsTheLastUsed120PicturesWithinNinetySixMebiby
     fake_.answer = [firstLarge, large = ids[6]](const ServerRequest& request) {
         const QString id = request.pathParameters.value(QStringLiteral("assetId"));
         const qint64 size = id == firstLarge || id == large ? 48 * mebibyte : 1024;
-        return ServerResponse::bytes(200, "image/jpeg", QByteArray(size, '\xff'));
+        // A small picture, with what follows its end making up the size.
+        QByteArray padded = testimages::encode(testimages::halves(16, 16));
+        padded.resize(size, '\0');
+        return ServerResponse::bytes(200, "image/jpeg", padded);
     };
     for (const QString& id : ids)
         ASSERT_TRUE(fetch(id, GalleryAssetVariant::Display));

@@ -31,3 +31,34 @@ TEST(FetchedPictureDecoder, decodesAJpegWithinTheBoundsAndRefusesEverythingElseB
 }
 
 } // namespace
+
+namespace {
+
+// A few hundred bytes of progressive JPEG that claim 40 megapixels: decoded, libjpeg would take the
+// coefficients of the whole claimed frame and read every scan over them.
+TEST(FetchedPictureDecoder, refusesAPictureLargerThanItsAskedEdgeAllowsBeforeAnyDecoderSeesIt) {
+    const QByteArray progressive = testimages::encodeProgressive(testimages::halves(64, 48));
+    const QByteArray claiming = testimages::withClaimedSize(progressive, 7300, 5470);
+    ASSERT_LT(claiming.size(), 1024);
+    const int asked = FetchedPictureDecoder::longestSideFor(1920);
+    EXPECT_EQ(asked, 2040);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a progressive picture at the edge", testimages::encodeProgressive(testimages::halves(1920, 1080)),
+         true},
+        {"one within the margin", testimages::encode(testimages::halves(2040, 1000)), true},
+        {"one past it", testimages::withClaimedSize(progressive, 2041, 1000), false},
+        {"the tiny one claiming 40 megapixels", claiming, false},
+    };
+    for (const Case& each : cases) {
+        EXPECT_EQ(FetchedPictureDecoder::mayDecode(each.bytes, asked), each.taken) << each.name;
+        EXPECT_EQ(FetchedPictureDecoder::decode(each.bytes, QSize(), asked).has_value(), each.taken)
+            << each.name;
+    }
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 
 #include "support/EventLoopWait.h"
 #include "support/FakeClock.h"
+#include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +250,41 @@ TEST_F(RenditionDiskCacheTest, withoutACacheDirectoryNothingIsReadOrWritten) {
     EXPECT_FALSE(
         test::waitFor(blocked.write("bytes", QStringLiteral("k"), GalleryAssetVariant::Display, 1920, 85)));
     EXPECT_FALSE(blocked.isPruneScheduled());
+}
+
+TEST_F(RenditionDiskCacheTest, theFirstWriteThatFailsIsLoggedOnceAsAWarningAndTheNextStaySilent) {
+    ASSERT_TRUE(test::waitFor(
+        cache.write("kept", QStringLiteral("asset:0"), GalleryAssetVariant::Display, 1920, 85)));
+    // The folder stops taking files (as a full disk does): a file now stands where it was.
+    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    QFile blocker(folder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    LogCapture log;
+    const auto warnings = [&] {
+        QList<LogRecord> found;
+        for (const LogRecord& record : log.records())
+            if (record.loggerName == QStringLiteral("RenditionDiskCache") &&
+                record.level == LogLevel::Warning)
+                found.append(record);
+        return found;
+    };
+    EXPECT_FALSE(test::waitFor(
+        cache.write("bytes", QStringLiteral("asset:1"), GalleryAssetVariant::Display, 1920, 85)));
+    ASSERT_EQ(warnings().size(), 1);
+    EXPECT_EQ(
+        warnings().front().message,
+        QStringLiteral("Could not keep a rendition in %1; renditions stay in memory only").arg(folder()));
+    EXPECT_TRUE(warnings().front().error);
+
+    // Thumbnails go the same way, and every failure after the first is not logged again.
+    EXPECT_FALSE(test::waitFor(
+        cache.write("bytes", QStringLiteral("asset:2"), GalleryAssetVariant::Thumbnail, 256, 75)));
+    EXPECT_FALSE(test::waitFor(
+        cache.write("bytes", QStringLiteral("asset:3"), GalleryAssetVariant::Display, 1920, 85)));
+    EXPECT_EQ(warnings().size(), 1);
+    EXPECT_EQ(cache.bytesSincePrune(), 4);
 }
 
 TEST_F(RenditionDiskCacheTest, pruneDeletesTheOldestJpegsDownTo512MiBAndNothingElse) {

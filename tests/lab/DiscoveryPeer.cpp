@@ -16,6 +16,8 @@
 #include "core/startup/StartupProviders.h"
 #include "core/state/ProviderContainer.h"
 #include "lab/LabConsole.h"
+#include "network/favorites/FavoriteDevicesNotifier.h"
+#include "network/favorites/FavoritesProvider.h"
 #include "network/mdns/MdnsProvider.h"
 #include "network/multicast/MulticastProvider.h"
 #include "network/multicast/MulticastService.h"
@@ -76,6 +78,20 @@ QCoro::Task<> scan(ProviderContainer* container, QStringList words) {
     LabConsole::emitLine(QStringLiteral("scan-done"));
 }
 
+QCoro::Task<> storePairedFavorite(ProviderContainer* container, QStringList words) {
+    FavoriteDevice favorite;
+    favorite.id = QStringLiteral("lab-") + words[1];
+    favorite.ip = words[1];
+    favorite.port = words[2].toInt();
+    favorite.fingerprint = words[3];
+    favorite.alias = QStringLiteral("Favourite ") + words[1];
+    favorite.deviceType = DeviceType::Linux;
+    favorite.pairId = QStringLiteral("lab-pair-") + words[1];
+    QCoro::Task<> storing = container->get(favoritesProvider).dispatch(UpsertFavoriteAction{favorite});
+    co_await std::move(storing);
+    LabConsole::emitLine(QStringLiteral("favorite-stored"));
+}
+
 QCoro::Task<> leave(ProviderContainer* container, QPointer<DiscoveryPeer> peer) {
     co_await container->get(multicastProvider).announceExit();
     if (peer)
@@ -114,6 +130,8 @@ bool DiscoveryPeer::handle(const QStringList& words) {
         runGuarded(start(container_.get(), words), logger, QStringLiteral("start failed"));
     } else if (command == QLatin1String("smart-scan") || command == QLatin1String("quick-scan")) {
         runGuarded(scan(container_.get(), words), logger, QStringLiteral("scan failed"));
+    } else if (command == QLatin1String("paired-favorite") && words.size() == 4) {
+        runGuarded(storePairedFavorite(container_.get(), words), logger, QStringLiteral("favorite failed"));
     } else if (command == QLatin1String("advance") && words.size() == 2) {
         clock_->skip(std::chrono::milliseconds(words[1].toLongLong()));
         LabConsole::emitLine(QStringLiteral("advanced"));

@@ -15,6 +15,7 @@ class PersistenceService;
 //   start [alias=<text>] [port=<n>] [multicast=0|1] [mdns=0|1] [fullnet=0|1] [range=<text>]
 //       -> "started <port> <fingerprint>" once the server, DNS-SD and the multicast listener run
 //   smart-scan [light] [force] | quick-scan [force]   -> "scan-done"
+//   paired-favorite <ip> <port> <fingerprint>         -> "favorite-stored": a favourite paired earlier
 //   advance <milliseconds>                            -> "advanced"; the clock jumps, timers fire
 //   exit                                              -> the exit announcement, then the peer ends
 // Every in-app log line is reported as "log <line>", every registry change as

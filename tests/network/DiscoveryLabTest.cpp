@@ -148,4 +148,28 @@ TEST_F(DiscoveryLab, theHeartbeatRemovesAPeerThatStoppedAnswering) {
     EXPECT_TRUE(waitForAbsence(*a, hostB, before)) << a->transcript().toStdString();
 }
 
+// After an outage both sides have dropped each other, and the scan that ran meanwhile (as at the end of
+// a session) found the network down. The paired favourite is looked for again on the heartbeat's
+// period, and listed within one of them once the cable is back.
+TEST_F(DiscoveryLab, aPairedFavouriteIsFoundAgainWithinAHeartbeatPeriodOfTheNetworksReturn) {
+    makeLab(false);
+    std::unique_ptr<LabPeer> b = startPeer(2, QStringLiteral("multicast=0 mdns=0 fullnet=0"));
+    std::unique_ptr<LabPeer> a = startPeer(1, QStringLiteral("multicast=0 mdns=0 fullnet=0"));
+    a->send(QStringLiteral("paired-favorite %1 41287 %2").arg(hostB, fingerprints[2]));
+    ASSERT_TRUE(a->waitForPrefix(QStringLiteral("favorite-stored"))) << a->transcript().toStdString();
+    a->send(QStringLiteral("quick-scan force"));
+    ASSERT_TRUE(waitForDevice(*a, hostB)) << a->transcript().toStdString();
+
+    lab->unplug(1);
+    qsizetype before = a->lines().size();
+    a->send(QStringLiteral("quick-scan force"));
+    ASSERT_TRUE(a->waitForPrefix(QStringLiteral("scan-done"), before)) << a->transcript().toStdString();
+    ASSERT_TRUE(waitForAbsence(*a, hostB, before)) << a->transcript().toStdString();
+
+    lab->plug(1);
+    before = a->lines().size();
+    a->send(QStringLiteral("advance 15000"));
+    EXPECT_TRUE(waitForDevice(*a, hostB, before)) << a->transcript().toStdString();
+}
+
 } // namespace

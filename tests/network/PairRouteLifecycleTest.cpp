@@ -7,6 +7,7 @@
 #include "network/pairing/PairingRequestActions.h"
 #include "network/records/PairDto.h"
 #include "network/routes/PairRoute.h"
+#include "network/routes/PairingCooldown.h"
 #include "network/server/ServerService.h"
 #include "support/FakeAppWindow.h"
 #include "support/FakeClock.h"
@@ -36,13 +37,16 @@ QByteArray pairRequestOf(const TestIdentity& requester, const QString& alias,
                                writeJson(PairDto{info, alias + QStringLiteral("-id")}.toJson()));
 }
 
-// A pairing request whose answer the test reads when it wants.
+// Another host than the tests' own 127.0.0.1.
+const QHostAddress otherHost(QStringLiteral("127.0.0.2"));
+
+// A pairing request whose answer the test reads when it wants, from 127.0.0.1 unless `from` says.
 class WaitingRequest {
 public:
     WaitingRequest(int port, const TestIdentity& requester, const QString& alias,
-                   std::optional<int> senderPort = 5000)
+                   std::optional<int> senderPort = 5000, const QHostAddress& from = QHostAddress::LocalHost)
         : client_(requester.tls) {
-        if (!client_.connectTo(static_cast<quint16>(port)))
+        if (!client_.connectFrom(from, static_cast<quint16>(port)))
             throw std::runtime_error("could not connect");
         client_.send(pairRequestOf(requester, alias, senderPort));
     }
@@ -190,12 +194,110 @@ TEST_F(PairRouteLifecycleTest, ARequesterThatLeavesFreesTheSlotAtOnce) {
     const std::shared_ptr<PairResponseChannel> left = bravo.ui().pushedRequests.value(0);
     EXPECT_FALSE(respondToPairingRequest(bravo.server(), left, true));
 
-    WaitingRequest next(bravo.port(), TestIdentity::charlie(), QStringLiteral("Charlie"));
+    WaitingRequest next(bravo.port(), TestIdentity::charlie(), QStringLiteral("Charlie"), 5000, otherHost);
     EXPECT_EQ(waitForPage(2).fingerprint, TestIdentity::charlie().fingerprint);
     EXPECT_EQ(bravo.server().state()->pairFingerprint, TestIdentity::charlie().fingerprint);
     EXPECT_FALSE(respondToPairingRequest(bravo.server(), left, true)) << "Alpha's page cannot answer Charlie";
     EXPECT_TRUE(respondToPairingRequest(bravo.server(), bravo.ui().pushedRequests.value(1), false));
     EXPECT_EQ(next.answer().status, 403);
+}
+
+// A host that asks again and again and drops each request: once one of its requests opened the page and
+// ended without an approval, the same address is turned away for the cool-down before anything opens or
+// comes forward, and told in the log once a minute. Other hosts are not held back.
+TEST_F(PairRouteLifecycleTest, AnAddressWhoseRequestWasDroppedIsTurnedAwayForTheCooldown) {
+    LogCapture log;
+    const auto refusalLines = [&log] {
+        return log.count(QStringLiteral("Pairing"),
+                         QStringLiteral("Refusing pairing requests from 127.0.0.1: one was declined, left "
+                                        "unanswered or dropped less than 30 s ago."));
+    };
+    const auto askAgain = [this] {
+        return sendToRoute(bravo.port(), pairRequestOf(alpha(), QStringLiteral("Alpha")), alpha().tls);
+    };
+    auto dropped = std::make_unique<WaitingRequest>(bravo.port(), alpha(), QStringLiteral("Alpha"));
+    waitForPage();
+    dropped.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bravo.server().state()->hasPendingPairing(); }, 10'000));
+    window.calls.clear();
+
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const RouteAnswer again = askAgain();
+        EXPECT_EQ(again.status, 429);
+        EXPECT_EQ(again.message(), QStringLiteral("Too many pairing requests"));
+        clock->advance(5s);
+    }
+    EXPECT_EQ(bravo.ui().pushedPages.size(), 1);
+    EXPECT_FALSE(bravo.server().state()->hasPendingPairing());
+    EXPECT_TRUE(window.calls.isEmpty()) << "the window stays where it is";
+    EXPECT_EQ(refusalLines(), 1);
+
+    WaitingRequest other(bravo.port(), TestIdentity::charlie(), QStringLiteral("Charlie"), 5000, otherHost);
+    EXPECT_EQ(waitForPage(2).ip, QStringLiteral("127.0.0.2"));
+    EXPECT_TRUE(respondToPairingRequest(bravo.server(), bravo.ui().pushedRequests.value(1), false));
+    EXPECT_EQ(other.answer().status, 403);
+
+    clock->advance(PairingCooldown::cooldown - 15s - 1ms);
+    EXPECT_EQ(askAgain().status, 429);
+    clock->advance(1ms);
+    const auto openAndDecline = [&](qsizetype page) {
+        WaitingRequest request(bravo.port(), alpha(), QStringLiteral("Alpha"));
+        waitForPage(page);
+        ASSERT_TRUE(
+            respondToPairingRequest(bravo.server(), bravo.ui().pushedRequests.value(page - 1), false));
+        EXPECT_EQ(request.answer().status, 403);
+    };
+    openAndDecline(3);
+    clock->advance(PairingCooldown::cooldown - 1ms);
+    EXPECT_EQ(askAgain().status, 429);
+    EXPECT_EQ(refusalLines(), 1) << "within the minute of the first line";
+    clock->advance(1ms);
+    openAndDecline(4);
+    EXPECT_EQ(askAgain().status, 429);
+    EXPECT_EQ(refusalLines(), 2);
+}
+
+// However a request ends without an approval, its address is held back; an approval holds nothing back
+// (nor does a server that stopped while the request waited, as the test of the stop shows).
+TEST_F(PairRouteLifecycleTest, EveryEndButAnApprovalHoldsTheAddressBack) {
+    struct Case {
+        const char* name;
+        std::function<void(int page)> end;
+        int status;
+        bool heldBack;
+    };
+    auto actions = std::make_shared<PairingRequestActions>(bravo.pairingRequestServices());
+    const std::vector<Case> cases{
+        {"approved",
+         [&](int page) {
+             test::waitFor(
+                 actions->approve(bravo.ui().pushedPages.value(page), bravo.ui().pushedRequests.value(page)));
+         },
+         200, false},
+        {"declined", [&](int page) { actions->decline(bravo.ui().pushedRequests.value(page)); }, 403, true},
+        {"unanswered", [&](int) { clock->advance(PairRoute::answerTimeout); }, 403, true},
+    };
+    int pages = 0;
+    int host = 10;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QHostAddress from(QStringLiteral("127.0.0.%1").arg(host++));
+        WaitingRequest request(bravo.port(), alpha(), QStringLiteral("Alpha"), 5000, from);
+        waitForPage(++pages);
+        each.end(pages - 1);
+        EXPECT_EQ(request.answer().status, each.status);
+
+        WaitingRequest next(bravo.port(), alpha(), QStringLiteral("Alpha"), 5000, from);
+        if (each.heldBack) {
+            EXPECT_EQ(next.answer().status, 429);
+            EXPECT_EQ(bravo.ui().pushedPages.size(), pages);
+            continue;
+        }
+        waitForPage(++pages);
+        ASSERT_TRUE(
+            respondToPairingRequest(bravo.server(), bravo.ui().pushedRequests.value(pages - 1), false));
+        EXPECT_EQ(next.answer().status, 403);
+    }
 }
 
 TEST_F(PairRouteLifecycleTest, TheNavigatorMustBeMountedForThePage) {
@@ -293,14 +395,14 @@ TEST_F(PairRouteLifecycleTest, TheLogTellsEachRequestAndItsAnswerAtInfo) {
                   (QStringList{QStringLiteral("Pairing request from ") + requester, answer.outcome}));
     }
 
-    // A request nobody answers in time.
+    // A request nobody answers in time, from another host: the declined one holds 127.0.0.1 back.
     LogCapture log;
     bravo.ui().onPairingRequestPage = nullptr;
-    WaitingRequest request(bravo.port(), TestIdentity::charlie(), QStringLiteral("Charlie"));
+    WaitingRequest request(bravo.port(), TestIdentity::charlie(), QStringLiteral("Charlie"), 5000, otherHost);
     waitForPage(3);
     clock->advance(300'000ms);
     EXPECT_EQ(request.answer().status, 403);
     EXPECT_EQ(infoLines(log),
-              (QStringList{QStringLiteral("Pairing request from \"Charlie\" at 127.0.0.1"),
-                           QStringLiteral("Pairing request from \"Charlie\" at 127.0.0.1 went unanswered")}));
+              (QStringList{QStringLiteral("Pairing request from \"Charlie\" at 127.0.0.2"),
+                           QStringLiteral("Pairing request from \"Charlie\" at 127.0.0.2 went unanswered")}));
 }

@@ -14,7 +14,9 @@
 #include "network/registry/NearbyDevicesNotifier.h"
 #include "network/scan/AddressScanner.h"
 #include "network/scan/EndpointRefresh.h"
+#include "network/scan/MissingFavoritesRetry.h"
 #include "network/server/ServerService.h"
+#include "support/EventLoopWait.h"
 #include "support/WaitFor.h"
 
 #include <QSignalSpy>
@@ -68,6 +70,9 @@ protected:
             EndpointRefresh::Dependencies{registry, heartbeat, [this] { return peers; }, world.clock, 85});
         scanner = std::make_shared<AddressScanner>(
             AddressScanner::Dependencies{registry, Lazy<DiscoveryProbes>::of(world.probes), 85});
+        retry = std::make_shared<MissingFavoritesRetry>(
+            MissingFavoritesRetry::Dependencies{registry, container.read(favoritesProvider), scanner,
+                                                Lazy<ServerService>::of(world.server()), world.clock});
         scans = std::make_unique<ScanService>(ScanService::Dependencies{
             world.settings(), Lazy<ServerService>::of(world.server()), world.networkState(),
             container.read(favoritesProvider), world.networkLog(), Lazy<MdnsService>([this, &container] {
@@ -76,7 +81,7 @@ protected:
                 return container.read(mdnsProvider);
             }),
             Lazy<MulticastService>::fromProvider(container, multicastProvider), registry, scanner, refresh,
-            world.clock});
+            world.clock, retry});
     }
 
     // The server starts without browsing, so that each browse seen here is a scan's.
@@ -128,8 +133,15 @@ protected:
     std::shared_ptr<EndpointRefresh> refresh;
     std::shared_ptr<Heartbeat> heartbeat;
     std::shared_ptr<AddressScanner> scanner;
+    std::shared_ptr<MissingFavoritesRetry> retry;
     std::unique_ptr<ScanService> scans;
 };
+
+FavoriteDevice pairedFavoriteAt(const QString& ip, const QString& fingerprint) {
+    FavoriteDevice favorite = favoriteAt(ip, fingerprint);
+    favorite.pairId = fingerprint.right(8);
+    return favorite;
+}
 
 TEST_F(Scans,
        aLightSmartScanBrowsesAnnouncesPausesAndProbesFavouritesAndTheRangeButNeitherRefreshesNorSweeps) {
@@ -367,6 +379,87 @@ TEST_F(Scans, anAnnouncedCallerIsProbedAndRecordedUnlessTheRegistryHasItThere) {
     EXPECT_EQ(probes.addressCalls.size(), 1);
     test::waitFor(scanner->registerAnnouncedDevice(caller.ip, 6000, std::nullopt));
     EXPECT_EQ(probes.addressCalls.size(), 2);
+}
+
+// After an outage: the scan that follows a session's end ran while the network was down and found
+// nobody. The paired favourite it missed is probed again on every heartbeat period, and listed again
+// in the first one after the network is back; then the retries stop.
+TEST_F(Scans, aPairedFavouriteThatAScanMissedIsProbedEachHeartbeatPeriodUntilTheNetworkIsBack) {
+    const FavoriteDevice favorite =
+        pairedFavoriteAt(QStringLiteral("10.1.1.1"), QString(40, QLatin1Char('a')));
+    setFavorites({favorite});
+    run(scans->quickScan(true));
+    ASSERT_EQ(probes.addressCalls, QStringList{favorite.ip});
+    EXPECT_TRUE(retry->isArmed());
+
+    world.clock->advance(MissingFavoritesRetry::period - 1ms);
+    EXPECT_EQ(probes.addressCalls.size(), 1);
+    world.clock->advance(1ms);
+    ASSERT_TRUE(processEventsUntil([&] { return probes.addressCalls.size() == 2 && retry->isArmed(); }));
+    EXPECT_FALSE(registry->isKnownIp(favorite.ip));
+
+    // The network is back.
+    answerAt(deviceAt(favorite.ip, favorite.port, favorite.fingerprint));
+    world.clock->advance(MissingFavoritesRetry::period);
+    ASSERT_TRUE(processEventsUntil([&] { return registry->isKnownIp(favorite.ip); }));
+    EXPECT_FALSE(retry->isArmed());
+    world.clock->advance(MissingFavoritesRetry::period * 4);
+    EXPECT_EQ(probes.addressCalls.size(), 3);
+}
+
+TEST_F(Scans, onlyAPairedFavouriteThatNoListedDeviceIsStartsTheRetries) {
+    const QString fingerprint(40, QLatin1Char('b'));
+    struct Case {
+        const char* name;
+        FavoriteDevice favorite;
+        bool listed;
+        bool retried;
+    };
+    const Case cases[] = {
+        {"a paired favourite that is missing", pairedFavoriteAt(QStringLiteral("10.1.1.2"), fingerprint),
+         false, true},
+        {"an unpaired one", favoriteAt(QStringLiteral("10.1.1.2"), fingerprint), false, false},
+        {"a paired one listed at another address", pairedFavoriteAt(QStringLiteral("10.1.1.2"), fingerprint),
+         true, false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        test::waitFor(world.container().get(favoritesProvider).dispatch(RemoveFavoriteAction{fingerprint}));
+        registry->removeDevice(QStringLiteral("10.1.1.3"));
+        setFavorites({each.favorite});
+        if (each.listed) {
+            // It answers the scan's refresh of the listed devices, too.
+            const Device listed = deviceAt(QStringLiteral("10.1.1.3"), 5000, fingerprint.toUpper());
+            answerAt(listed);
+            registry->upsertDevice(listed);
+        }
+        run(scans->quickScan(true));
+        EXPECT_EQ(retry->isArmed(), each.retried);
+    }
+}
+
+// A retry waits while a smart scan runs, which probes the favourites itself, and while the server is
+// stopped; it probes again a period later.
+TEST_F(Scans, aRetryWaitsForTheNextPeriodWhileASmartScanRunsOrTheServerIsStopped) {
+    const FavoriteDevice favorite =
+        pairedFavoriteAt(QStringLiteral("10.1.1.1"), QString(40, QLatin1Char('a')));
+    setFavorites({favorite});
+    run(scans->quickScan(true));
+    ASSERT_TRUE(retry->isArmed());
+
+    registry->setScanningNow(true);
+    world.clock->advance(MissingFavoritesRetry::period);
+    EXPECT_EQ(probes.addressCalls.size(), 1);
+    EXPECT_TRUE(retry->isArmed());
+    registry->setScanningNow(false);
+
+    test::waitFor(world.server()->stop());
+    world.clock->advance(MissingFavoritesRetry::period);
+    EXPECT_EQ(probes.addressCalls.size(), 1);
+    EXPECT_TRUE(retry->isArmed());
+    startServer();
+    world.clock->advance(MissingFavoritesRetry::period);
+    ASSERT_TRUE(processEventsUntil([&] { return probes.addressCalls.size() == 2; }));
 }
 
 } // namespace

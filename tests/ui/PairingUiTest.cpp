@@ -7,6 +7,7 @@
 #include "network/pairing/DeviceNetworkUiProvider.h"
 #include "network/pairing/PairingRequestActions.h"
 #include "network/records/PairDto.h"
+#include "network/routes/PairingCooldown.h"
 #include "network/server/ServerService.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAppWindow.h"
@@ -175,6 +176,8 @@ TEST_F(PairingRequestPageTest, declineAndLeavingBothAnswerNoAndStoreNothing) {
         EXPECT_EQ(pages->depth(), 1);
         EXPECT_TRUE(bravo.favorites().state().isEmpty());
         EXPECT_FALSE(snackBars->visible());
+        // A request that was not approved holds its address back for a while.
+        clock->advance(PairingCooldown::cooldown);
     }
 }
 
@@ -209,6 +212,8 @@ TEST_F(PairingRequestPageTest, thePageClosesWithoutStoringWhenItsRequestEnds) {
         QCoreApplication::processEvents();
         EXPECT_TRUE(bravo.favorites().state().isEmpty()) << timeOut;
         EXPECT_FALSE(snackBars->visible());
+        // A request that was not approved holds its address back for a while.
+        clock->advance(PairingCooldown::cooldown);
     }
 }
 

@@ -25,14 +25,15 @@ bool isSessionAssetId(const QString& assetId) {
     return form.matches(assetId);
 }
 
-// The longest side a picture may have: a session's picture no more than it was asked for (its
-// thumbnail edge, or the display edge its size snaps to), anything else within the decoder's bounds.
+// The longest side a picture may have: a session's picture about what it was asked for (its thumbnail
+// edge, or the display edge its size snaps to), anything else within the decoder's bounds.
 int longestSideFor(const GalleryImageRequest& request) {
     if (request.kind != GalleryImageRequest::Kind::Session)
         return FetchedPictureDecoder::maxSide;
     if (request.variant == GalleryAssetVariant::Thumbnail)
-        return thumbnailEdge;
-    return snapDisplayEdge(request.edge(GalleryImageMaker::defaultSessionEdge));
+        return FetchedPictureDecoder::longestSideFor(thumbnailEdge);
+    return FetchedPictureDecoder::longestSideFor(
+        snapDisplayEdge(request.edge(GalleryImageMaker::defaultSessionEdge)));
 }
 
 // Decodes on the thread pool, unless the make was given up before its turn came.

@@ -85,3 +85,11 @@ void NetnsLab::stopAvahi(int host) const {
 void NetnsLab::startAvahi(int host) const {
     runScript({QStringLiteral("start-avahi"), path_, QString::number(host)});
 }
+
+void NetnsLab::unplug(int host) const {
+    runScript({QStringLiteral("unplug"), path_, QString::number(host)});
+}
+
+void NetnsLab::plug(int host) const {
+    runScript({QStringLiteral("plug"), path_, QString::number(host)});
+}

@@ -34,6 +34,10 @@ public:
     QString homeOf(int host) const;
     void stopAvahi(int host) const;
     void startAvahi(int host) const;
+    // Pulls the host's cable, as it were: its port on the switch goes down, and nothing reaches it or
+    // leaves it until it is plugged in again.
+    void unplug(int host) const;
+    void plug(int host) const;
 
     const QString& path() const { return path_; }
 
