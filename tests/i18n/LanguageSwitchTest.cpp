@@ -32,7 +32,7 @@ TEST(LanguageSwitch, showsTheChosenLanguagesTextsFromTheNextReadOn) {
     EXPECT_EQ(german.locale(), AppLocale::De);
     EXPECT_EQ(german.server().restart().toStdString(), "Server neu starten");
     EXPECT_EQ(deviceTypeDisplayName(DeviceType::ThisDevice).toStdString(), "Dieses Gerät");
-    EXPECT_EQ(german.preview().close().toStdString(), "Close image preview");
+    EXPECT_EQ(german.preview().close().toStdString(), "Bildvorschau schließen");
 
     test::waitFor(settings.selectLocale(AppLocale::Ru));
     EXPECT_EQ(catalogChanged.count(), 2);

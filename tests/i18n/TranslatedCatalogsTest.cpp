@@ -64,7 +64,7 @@ TextCatalog catalogOf(AppLocale locale) {
 
 // Where a text reads exactly as in English. By rule in every language: the product name, the two title
 // patterns ("N #2", "N + 3") and the technical word "IP". Beyond that only where the language's own word is
-// spelt like the English one ("OK", "Album", "Port", "Menu", "Zoom", German "Show" and "Autoplay", French
+// spelt like the English one ("OK", "Album", "Port", "Menu", "Zoom", German "Show", French
 // "Photos" and "Transition", Dutch "is offline"); a key listed here may still get a wording of its own.
 const std::set<std::string> englishInEveryLanguage{"app.name", "recent.titleNumbered", "recent.titleWithMore",
                                                    "log.ip"};
@@ -72,7 +72,7 @@ const std::map<AppLocale, std::set<std::string>> englishWords{
     {AppLocale::Cs, {"common.ok", "gallery.album", "network.port", "slideshow.interval"}},
     {AppLocale::De,
      {"common.ok", "home.showTab", "gallery.album", "gallery.sortByName", "about.version", "network.port",
-      "settings.palette", "slideshow.autoplay"}},
+      "settings.palette"}},
     {AppLocale::Es, {"common.error", "slideshow.transitionZoom"}},
     {AppLocale::Fi, {"common.ok"}},
     {AppLocale::Fr,
@@ -163,15 +163,14 @@ protected:
     TextCatalog texts() const { return catalogOf(GetParam().locale); }
 };
 
-TEST_P(TranslatedCatalog, givesEveryKeyButTheImagePreviewsCloseItsOwnText) {
+// Screen readers too: the image preview's close button is named in the language (its tooltip already was).
+TEST_P(TranslatedCatalog, givesEveryKeyItsOwnText) {
     const TextCatalog t = texts();
     ASSERT_EQ(t.locale(), locale());
     const std::vector<GoldenText> golden = goldenTexts(t);
     ASSERT_EQ(static_cast<int>(golden.size()), textKeyCount);
     for (const GoldenText& text : golden) {
-        if (text.key == "preview.close") {
-            EXPECT_EQ(text.actual.toStdString(), "Close image preview");
-        } else if (!readsAsInEnglish(locale(), text.key)) {
+        if (!readsAsInEnglish(locale(), text.key)) {
             EXPECT_NE(text.actual.toStdString(), text.english.toStdString())
                 << text.key << " reads as in English";
         }

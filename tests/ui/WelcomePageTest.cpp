@@ -227,7 +227,7 @@ TEST_F(Welcome, theTextsFollowALanguageChangeWhileThePageIsOpen) {
     };
     const Case cases[] = {
         {AppLocale::De, u"Diashows auf anderen Geräten präsentieren"_s, u"Weiter"_s, u"Los geht’s"_s,
-         u"Du bestimmst die Show"_s},
+         u"Sie bestimmen die Diashow"_s},
         {AppLocale::En, u"Present slideshows on other devices"_s, u"Next"_s, u"Get started"_s,
          u"You control the show"_s},
     };
