@@ -135,6 +135,13 @@ INFORMAL_GERMAN = re.compile(r"\b(du|dich|dir|dein\w*|euch|euer\w*)\b", re.IGNOR
 # Polish writes the possessive of the address in lower case, as interface texts do, except where a
 # sentence begins with it.
 CAPITALISED_POLISH_POSSESSIVE = re.compile(r"(?<![.!?] )(?<!^)\bTw(ój|oj\w*|oi\w*|ego|emu)\b")
+# In a right-to-left language an address, a range or an address pattern stands between the isolates LRI and
+# PDI, so that it reads left to right: bare, "192.168.0.1-99" showed as "99-192.168.0.1" and the pattern
+# "IP[:port]" turned the whole placeholder around.
+RIGHT_TO_LEFT_LOCALES = ["ar"]
+LEFT_TO_RIGHT_ISOLATE = "\u2066"
+POP_DIRECTIONAL_ISOLATE = "\u2069"
+ADDRESS_PATTERN = re.compile(r"IP\[:[^\]]*\]")
 # Italian pins with "fissare"; "preferiti" is another thing.
 ITALIAN_PIN_KEYS = ["recent.pin", "recent.unpin", "recent.clearUnpinned", "recent.clearUnpinnedText",
                     "settings.maxUnpinnedAlbums", "welcome.reuseText"]
@@ -451,6 +458,9 @@ def check_family_rules(tag, catalog, entries, english):
         for example in examples if translated is not None else []:
             if example not in translated:
                 errors.append(f"{name}: keeps the example \"{example}\"")
+            elif (tag in RIGHT_TO_LEFT_LOCALES
+                  and LEFT_TO_RIGHT_ISOLATE + example + POP_DIRECTIONAL_ISOLATE not in translated):
+                errors.append(f"{name}: sets the example \"{example}\" apart between LRI and PDI (U+2066 U+2069)")
     if text("network.portPlaceholder") is not None and not text("network.portPlaceholder").startswith("#"):
         errors.append("network.portPlaceholder: begins with \"#\" as in English")
 
@@ -519,6 +529,10 @@ def check_family_rules(tag, catalog, entries, english):
                           f"within a sentence")
         if tag == "it" and name in ITALIAN_PIN_KEYS and "preferit" in translated:
             errors.append(f"{name}: speaks of pinning with \"fissare\", not of favourites")
+        if tag in RIGHT_TO_LEFT_LOCALES:
+            for pattern in ADDRESS_PATTERN.findall(translated):
+                if LEFT_TO_RIGHT_ISOLATE + pattern + POP_DIRECTIONAL_ISOLATE not in translated:
+                    errors.append(f"{name}: sets \"{pattern}\" apart between LRI and PDI (U+2066 U+2069)")
 
     reset = text(RESET_WARNING_KEY)
     if reset is not None:

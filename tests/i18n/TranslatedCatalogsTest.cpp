@@ -6,6 +6,8 @@
 #include "i18n/LocaleSettings.h"
 #include "support/WaitFor.h"
 
+#include <QFont>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -464,6 +466,47 @@ TEST(TranslatedCatalogs, wordTheirCountedTextsByTheirLanguagesPluralRule) {
             texts << countedTexts.at(row.key)(catalogOf(row.locale), count);
         EXPECT_EQ(joined(texts).toStdString(), row.texts.toStdString())
             << tagOf(row.locale) << ": " << row.key;
+    }
+}
+
+// Where a text laid out as its own characters direct it puts the cursor before character `index`.
+qreal cursorX(const QString& text, qsizetype index) {
+    QTextLayout layout(text, QFont());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(4000);
+    layout.endLayout();
+    return line.cursorToX(static_cast<int>(index));
+}
+
+// The network placeholders in Arabic read as Arabic lines, which a field aligns to the right, with their
+// addresses, ranges and the address pattern left to right inside: "192.168.0.1-99", not "99-192.168.0.1",
+// and "IP[:port]" at the line's start, where it turned the whole line around.
+TEST(TranslatedCatalogs, showArabicAddressesAndRangesLeftToRightInArabicLines) {
+    loadTheProgramsCatalogs();
+    const TextCatalog t = catalogOf(AppLocale::Ar);
+    struct Case {
+        const char* key;
+        QString text;
+        QString address;
+    };
+    const Case cases[] = {
+        {"network.ipRange", t.network().ipRange(), u"192.168.0.1-99"_s},
+        {"devices.addressHint", t.devices().addressHint(), u"192.168.0.1"_s},
+        {"network.multicastGroup", t.network().multicastGroup(), u"224.0.0.192"_s},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.text.isRightToLeft()) << c.key;
+        const qsizetype start = c.text.indexOf(c.address);
+        ASSERT_GE(start, 0) << c.key;
+        // Inside the address's first and last pair of characters.
+        EXPECT_LT(cursorX(c.text, start + 1), cursorX(c.text, start + c.address.size() - 1)) << c.key;
+        const qsizetype pattern = c.text.indexOf(u"IP[:"_s);
+        if (pattern >= 0) {
+            EXPECT_LT(cursorX(c.text, pattern + 1), cursorX(c.text, pattern + 3)) << c.key;
+            EXPECT_GT(cursorX(c.text, pattern + 1), cursorX(c.text, start + 1))
+                << c.key << ": IP[:…] opens the line";
+        }
     }
 }
 

@@ -60,6 +60,10 @@ def conforming(tag):
                 value = value.replace("&", gen.LOCALE_AND_WORDS[tag])
             if tag in gen.FULL_WIDTH_PARENTHESES_LOCALES and key not in gen.FULL_WIDTH_PARENTHESES_EXCEPTIONS:
                 value = value.replace("(", "（").replace(")", "）")
+            if tag in gen.RIGHT_TO_LEFT_LOCALES:
+                isolated = gen.FIXED_EXAMPLES.get(key, []) + gen.ADDRESS_PATTERN.findall(value)
+                for part in isolated:
+                    value = value.replace(part, gen.LEFT_TO_RIGHT_ISOLATE + part + gen.POP_DIRECTIONAL_ISOLATE)
             group[leaf] = value
     warning = catalog["settings"]["resetWarning"]
     catalog["settings"]["resetWarning"] = warning.replace("Warning:", "Warning" + colon, 1)
@@ -271,6 +275,10 @@ BREACHES = [
      "de.json: welcome.privacyText: addresses the user as \"Sie\", not with \"deinem\""),
     ("pl", set_text("welcome", "privacyText", "Dane pozostają w Twojej sieci."),
      "pl.json: welcome.privacyText: writes \"Twojej\" in lower case within a sentence"),
+    ("ar", set_text("network", "ipRange", "نطاق IP (مثال: 192.168.0.1-99)"),
+     "ar.json: network.ipRange: sets the example \"192.168.0.1-99\" apart between LRI and PDI"),
+    ("ar", set_text("devices", "addressHint", "IP[:المنفذ] (مثال: \u2066192.168.0.1\u2069)"),
+     "ar.json: devices.addressHint: sets \"IP[:المنفذ]\" apart between LRI and PDI"),
     ("it", set_text("recent", "unpin", "Rimuovi dai preferiti"),
      "it.json: recent.unpin: speaks of pinning with \"fissare\", not of favourites"),
 ]
