@@ -142,6 +142,13 @@ RIGHT_TO_LEFT_LOCALES = ["ar"]
 LEFT_TO_RIGHT_ISOLATE = "\u2066"
 POP_DIRECTIONAL_ISOLATE = "\u2069"
 ADDRESS_PATTERN = re.compile(r"IP\[:[^\]]*\]")
+# The titles of the welcome pages break only between words: a hyphenated word keeps the non-breaking hyphen
+# U+2011, and Japanese joins the letters of each word (at least of each katakana word) with WORD JOINER
+# U+2060, since a line may otherwise break between any two of its letters.
+WELCOME_TITLE_KEYS = ["welcome.presentTitle", "welcome.controlTitle", "welcome.privacyTitle",
+                      "welcome.reuseTitle"]
+HYPHEN_IN_WORD = re.compile(r"\w-\w")
+UNJOINED_KATAKANA = re.compile(r"[\u30A0-\u30FF]{2,}")
 # Italian pins with "fissare"; "preferiti" is another thing.
 ITALIAN_PIN_KEYS = ["recent.pin", "recent.unpin", "recent.clearUnpinned", "recent.clearUnpinnedText",
                     "settings.maxUnpinnedAlbums", "welcome.reuseText"]
@@ -529,6 +536,11 @@ def check_family_rules(tag, catalog, entries, english):
                           f"within a sentence")
         if tag == "it" and name in ITALIAN_PIN_KEYS and "preferit" in translated:
             errors.append(f"{name}: speaks of pinning with \"fissare\", not of favourites")
+        if name in WELCOME_TITLE_KEYS and HYPHEN_IN_WORD.search(translated):
+            errors.append(f"{name}: joins the parts of a word with the non-breaking hyphen U+2011")
+        if tag == "ja" and name in WELCOME_TITLE_KEYS and UNJOINED_KATAKANA.search(translated):
+            errors.append(f"{name}: joins the letters of \"{UNJOINED_KATAKANA.search(translated)[0]}\" with "
+                          f"WORD JOINER U+2060")
         if tag in RIGHT_TO_LEFT_LOCALES:
             for pattern in ADDRESS_PATTERN.findall(translated):
                 if LEFT_TO_RIGHT_ISOLATE + pattern + POP_DIRECTIONAL_ISOLATE not in translated:

@@ -279,6 +279,10 @@ BREACHES = [
      "ar.json: network.ipRange: sets the example \"192.168.0.1-99\" apart between LRI and PDI"),
     ("ar", set_text("devices", "addressHint", "IP[:المنفذ] (مثال: \u2066192.168.0.1\u2069)"),
      "ar.json: devices.addressHint: sets \"IP[:المنفذ]\" apart between LRI and PDI"),
+    ("ru", set_text("welcome", "presentTitle", "Показывайте слайд-шоу на других устройствах"),
+     "ru.json: welcome.presentTitle: joins the parts of a word with the non-breaking hyphen U+2011"),
+    ("ja", set_text("welcome", "controlTitle", "スライドショーを自由にコントロール"),
+     "ja.json: welcome.controlTitle: joins the letters of \"スライドショー\" with WORD JOINER U+2060"),
     ("it", set_text("recent", "unpin", "Rimuovi dai preferiti"),
      "it.json: recent.unpin: speaks of pinning with \"fissare\", not of favourites"),
 ]
