@@ -15,8 +15,8 @@ using PluralRule = QString (*)(qint64 count, const PluralForms& forms);
 // and a missing other to the count's digits.
 QString genericPluralRule(qint64 count, const PluralForms& forms);
 
-// The built-in rule of "cs", "de", "en", "es", "fr", "it", "ru" or "sv"; for any other code one warning
-// line naming it, and genericPluralRule.
+// The built-in rule of "ar", "cs", "de", "en", "es", "fr", "it", "pl", "ro", "ru", "sv" or "uk"; for any
+// other code one warning line naming it, and genericPluralRule.
 PluralRule cardinalResolverFor(const QString& languageCode);
 
 // Rebuilds the locale's catalog with `rule` (loading it first when needed) and puts it in place of the

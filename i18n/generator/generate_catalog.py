@@ -59,7 +59,6 @@ TEXT_ARGUMENTS = ["name", "version"]
 NUMBER_ARGUMENTS = ["count", "number", "code", "port"]
 
 PRODUCT_NAME = "Vistrela"
-UNTRANSLATED_KEY = "preview.close"
 # Keys that open with the device's name in every language.
 NAME_FIRST_KEYS = ["show.targetBusy", "show.targetNoPermission", "show.targetNotPaired",
                    "pairing.invalidResponse", "pairing.errorCode", "pairing.busy", "pairing.declined"]
@@ -126,6 +125,33 @@ TELLING_ENDINGS = {("ar", "slideshow.endQuestion"): "\u061F"}
 ELLIPSIS_KEYS = ["remote.reconnecting", "show.preparing"]
 RESET_WARNING_KEY = "settings.resetWarning"
 COUNTLESS_KEYS = ["common.secondsUnit"]
+# Languages whose interface style writes the word for "and" where English section names have "&".
+LOCALE_AND_WORDS = {"fr": "et", "it": "e", "nl": "en", "fi": "ja", "sv": "och", "id": "dan"}
+# Chinese writes full-width parentheses; the pairing error's ending "#{code})" is the same in every language.
+FULL_WIDTH_PARENTHESES_LOCALES = ["zh-Hans", "zh-Hant"]
+FULL_WIDTH_PARENTHESES_EXCEPTIONS = ["pairing.errorCode"]
+# German addresses the user as "Sie" throughout, never with the familiar "du".
+INFORMAL_GERMAN = re.compile(r"\b(du|dich|dir|dein\w*|euch|euer\w*)\b", re.IGNORECASE)
+# Polish writes the possessive of the address in lower case, as interface texts do, except where a
+# sentence begins with it.
+CAPITALISED_POLISH_POSSESSIVE = re.compile(r"(?<![.!?] )(?<!^)\bTw(ój|oj\w*|oi\w*|ego|emu)\b")
+# In a right-to-left language an address, a range or an address pattern stands between the isolates LRI and
+# PDI, so that it reads left to right: bare, "192.168.0.1-99" showed as "99-192.168.0.1" and the pattern
+# "IP[:port]" turned the whole placeholder around.
+RIGHT_TO_LEFT_LOCALES = ["ar"]
+LEFT_TO_RIGHT_ISOLATE = "\u2066"
+POP_DIRECTIONAL_ISOLATE = "\u2069"
+ADDRESS_PATTERN = re.compile(r"IP\[:[^\]]*\]")
+# The titles of the welcome pages break only between words: a hyphenated word keeps the non-breaking hyphen
+# U+2011, and Japanese joins the letters of each word (at least of each katakana word) with WORD JOINER
+# U+2060, since a line may otherwise break between any two of its letters.
+WELCOME_TITLE_KEYS = ["welcome.presentTitle", "welcome.controlTitle", "welcome.privacyTitle",
+                      "welcome.reuseTitle"]
+HYPHEN_IN_WORD = re.compile(r"\w-\w")
+UNJOINED_KATAKANA = re.compile(r"[\u30A0-\u30FF]{2,}")
+# Italian pins with "fissare"; "preferiti" is another thing.
+ITALIAN_PIN_KEYS = ["recent.pin", "recent.unpin", "recent.clearUnpinned", "recent.clearUnpinnedText",
+                    "settings.maxUnpinnedAlbums", "welcome.reuseText"]
 
 CPP_KEYWORDS = {
     "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
@@ -347,9 +373,6 @@ def check_translation(tag, catalog, schema):
         if key.name not in catalog:
             errors.append(f"{key.name}: missing")
             continue
-        if key.name == UNTRANSLATED_KEY and catalog[key.name] != key.value.literal_text:
-            errors.append(f"{key.name}: stays untranslated: the English text in every language")
-            continue
         value = catalog[key.name]
         try:
             entries[key.name] = check_entry(tag, key, value)
@@ -442,6 +465,9 @@ def check_family_rules(tag, catalog, entries, english):
         for example in examples if translated is not None else []:
             if example not in translated:
                 errors.append(f"{name}: keeps the example \"{example}\"")
+            elif (tag in RIGHT_TO_LEFT_LOCALES
+                  and LEFT_TO_RIGHT_ISOLATE + example + POP_DIRECTIONAL_ISOLATE not in translated):
+                errors.append(f"{name}: sets the example \"{example}\" apart between LRI and PDI (U+2066 U+2069)")
     if text("network.portPlaceholder") is not None and not text("network.portPlaceholder").startswith("#"):
         errors.append("network.portPlaceholder: begins with \"#\" as in English")
 
@@ -492,6 +518,33 @@ def check_family_rules(tag, catalog, entries, english):
     for name in ELLIPSIS_KEYS:
         if text(name) is not None and (not text(name).endswith("…") or text(name).endswith("...")):
             errors.append(f"{name}: ends with the single character \"…\"")
+
+    for name in english:
+        translated = text(name)
+        if translated is None:
+            continue
+        if tag in LOCALE_AND_WORDS and "&" in translated:
+            errors.append(f"{name}: writes \"{LOCALE_AND_WORDS[tag]}\" rather than \"&\"")
+        if (tag in FULL_WIDTH_PARENTHESES_LOCALES and name not in FULL_WIDTH_PARENTHESES_EXCEPTIONS
+                and ("(" in translated or ")" in translated)):
+            errors.append(f"{name}: writes the full-width parentheses \"（\" and \"）\"")
+        if tag == "de" and INFORMAL_GERMAN.search(translated):
+            errors.append(f"{name}: addresses the user as \"Sie\", not with "
+                          f"\"{INFORMAL_GERMAN.search(translated)[0]}\"")
+        if tag == "pl" and CAPITALISED_POLISH_POSSESSIVE.search(translated):
+            errors.append(f"{name}: writes \"{CAPITALISED_POLISH_POSSESSIVE.search(translated)[0]}\" in lower case "
+                          f"within a sentence")
+        if tag == "it" and name in ITALIAN_PIN_KEYS and "preferit" in translated:
+            errors.append(f"{name}: speaks of pinning with \"fissare\", not of favourites")
+        if name in WELCOME_TITLE_KEYS and HYPHEN_IN_WORD.search(translated):
+            errors.append(f"{name}: joins the parts of a word with the non-breaking hyphen U+2011")
+        if tag == "ja" and name in WELCOME_TITLE_KEYS and UNJOINED_KATAKANA.search(translated):
+            errors.append(f"{name}: joins the letters of \"{UNJOINED_KATAKANA.search(translated)[0]}\" with "
+                          f"WORD JOINER U+2060")
+        if tag in RIGHT_TO_LEFT_LOCALES:
+            for pattern in ADDRESS_PATTERN.findall(translated):
+                if LEFT_TO_RIGHT_ISOLATE + pattern + POP_DIRECTIONAL_ISOLATE not in translated:
+                    errors.append(f"{name}: sets \"{pattern}\" apart between LRI and PDI (U+2066 U+2069)")
 
     reset = text(RESET_WARNING_KEY)
     if reset is not None:

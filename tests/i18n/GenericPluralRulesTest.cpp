@@ -9,25 +9,24 @@
 
 namespace {
 
-const std::vector<AppLocale> fourteen{AppLocale::Ar,     AppLocale::El,    AppLocale::Fi, AppLocale::Id,
-                                      AppLocale::Ja,     AppLocale::Ko,    AppLocale::Nl, AppLocale::Pl,
-                                      AppLocale::Pt,     AppLocale::Ro,    AppLocale::Tr, AppLocale::Uk,
-                                      AppLocale::ZhHans, AppLocale::ZhHant};
+const std::vector<AppLocale> ten{AppLocale::El,     AppLocale::Fi,    AppLocale::Id, AppLocale::Ja,
+                                 AppLocale::Ko,     AppLocale::Nl,    AppLocale::Pt, AppLocale::Tr,
+                                 AppLocale::ZhHans, AppLocale::ZhHant};
 
-TEST(GenericPluralRules, areInstalledForTheFourteenLocalesOneAfterTheOther) {
+TEST(GenericPluralRules, areInstalledForTheTenLocalesOneAfterTheOther) {
     FakeCatalogs fakes;
     LocaleSettings settings(fakes.loader());
     test::waitFor(installGenericPluralRules(settings));
 
     std::vector<AppLocale> expectedLoads;
-    for (const AppLocale locale : fourteen) {
+    for (const AppLocale locale : ten) {
         expectedLoads.push_back(locale); // the first load
         expectedLoads.push_back(locale); // the rebuild with the rule
     }
     EXPECT_EQ(fakes.loads, expectedLoads);
     for (const AppLocale locale : allAppLocales) {
         const std::optional<TextCatalog> catalog = settings.catalog(locale);
-        const bool generic = std::find(fourteen.begin(), fourteen.end(), locale) != fourteen.end();
+        const bool generic = std::find(ten.begin(), ten.end(), locale) != ten.end();
         EXPECT_EQ(catalog.has_value(), generic || locale == AppLocale::En) << localeTag(locale).toStdString();
         if (catalog) {
             EXPECT_EQ(catalog->metadata().pluralRule.has_value(), generic) << localeTag(locale).toStdString();
@@ -49,12 +48,14 @@ TEST(GenericPluralRules, theFirstFailureEndsTheRegistration) {
 // The start-up step works on the program's own registry.
 TEST(GenericPluralRules, theStartupStepInstallsThemInTheProgramsRegistry) {
     test::waitFor(installGenericPluralRules(localeSettings()));
-    for (const AppLocale locale : fourteen)
+    for (const AppLocale locale : ten)
         EXPECT_EQ(localeSettings().catalog(locale)->metadata().pluralRule,
                   std::optional<PluralRule>(&genericPluralRule))
             << localeTag(locale).toStdString();
-    for (const AppLocale locale : {AppLocale::Cs, AppLocale::De, AppLocale::Es, AppLocale::Fr, AppLocale::It,
-                                   AppLocale::Ru, AppLocale::Sv}) {
+    // These pick by the built-in rule of their language.
+    for (const AppLocale locale :
+         {AppLocale::Ar, AppLocale::Cs, AppLocale::De, AppLocale::Es, AppLocale::Fr, AppLocale::It,
+          AppLocale::Pl, AppLocale::Ro, AppLocale::Ru, AppLocale::Sv, AppLocale::Uk}) {
         const std::optional<TextCatalog> catalog = localeSettings().catalog(locale);
         EXPECT_FALSE(catalog && catalog->metadata().pluralRule) << localeTag(locale).toStdString();
     }

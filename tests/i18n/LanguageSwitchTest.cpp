@@ -32,7 +32,7 @@ TEST(LanguageSwitch, showsTheChosenLanguagesTextsFromTheNextReadOn) {
     EXPECT_EQ(german.locale(), AppLocale::De);
     EXPECT_EQ(german.server().restart().toStdString(), "Server neu starten");
     EXPECT_EQ(deviceTypeDisplayName(DeviceType::ThisDevice).toStdString(), "Dieses Gerät");
-    EXPECT_EQ(german.preview().close().toStdString(), "Close image preview");
+    EXPECT_EQ(german.preview().close().toStdString(), "Bildvorschau schließen");
 
     test::waitFor(settings.selectLocale(AppLocale::Ru));
     EXPECT_EQ(catalogChanged.count(), 2);
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Environment, StartWithLanguage,
                                                      {{"locale", "pl"},
                                                       {"restart", "Uruchom ponownie serwer"},
                                                       {"nearby", "Urządzenia w pobliżu"},
-                                                      {"intervalSeconds", "2 s"}}},
+                                                      {"intervalSeconds", "2 sekundy"}}},
                                            StartCase{"noLanguage",
                                                      {{u"LANG"_s, u"C.UTF-8"_s}},
                                                      {{"locale", "en"},

@@ -6,6 +6,8 @@
 #include "i18n/LocaleSettings.h"
 #include "support/WaitFor.h"
 
+#include <QFont>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,7 +66,7 @@ TextCatalog catalogOf(AppLocale locale) {
 
 // Where a text reads exactly as in English. By rule in every language: the product name, the two title
 // patterns ("N #2", "N + 3") and the technical word "IP". Beyond that only where the language's own word is
-// spelt like the English one ("OK", "Album", "Port", "Menu", "Zoom", German "Show" and "Autoplay", French
+// spelt like the English one ("OK", "Album", "Port", "Menu", "Zoom", German "Show", French
 // "Photos" and "Transition", Dutch "is offline"); a key listed here may still get a wording of its own.
 const std::set<std::string> englishInEveryLanguage{"app.name", "recent.titleNumbered", "recent.titleWithMore",
                                                    "log.ip"};
@@ -72,7 +74,7 @@ const std::map<AppLocale, std::set<std::string>> englishWords{
     {AppLocale::Cs, {"common.ok", "gallery.album", "network.port", "slideshow.interval"}},
     {AppLocale::De,
      {"common.ok", "home.showTab", "gallery.album", "gallery.sortByName", "about.version", "network.port",
-      "settings.palette", "slideshow.autoplay"}},
+      "settings.palette"}},
     {AppLocale::Es, {"common.error", "slideshow.transitionZoom"}},
     {AppLocale::Fi, {"common.ok"}},
     {AppLocale::Fr,
@@ -163,15 +165,14 @@ protected:
     TextCatalog texts() const { return catalogOf(GetParam().locale); }
 };
 
-TEST_P(TranslatedCatalog, givesEveryKeyButTheImagePreviewsCloseItsOwnText) {
+// Screen readers too: the image preview's close button is named in the language (its tooltip already was).
+TEST_P(TranslatedCatalog, givesEveryKeyItsOwnText) {
     const TextCatalog t = texts();
     ASSERT_EQ(t.locale(), locale());
     const std::vector<GoldenText> golden = goldenTexts(t);
     ASSERT_EQ(static_cast<int>(golden.size()), textKeyCount);
     for (const GoldenText& text : golden) {
-        if (text.key == "preview.close") {
-            EXPECT_EQ(text.actual.toStdString(), "Close image preview");
-        } else if (!readsAsInEnglish(locale(), text.key)) {
+        if (!readsAsInEnglish(locale(), text.key)) {
             EXPECT_NE(text.actual.toStdString(), text.english.toStdString())
                 << text.key << " reads as in English";
         }
@@ -354,13 +355,13 @@ const std::vector<TellingRow> tellingRows{
                 t.common().secondsUnit(2) + u'|' + t.common().secondsUnit(3) + u'|' +
                 t.common().secondsUnit(11);
      },
-     u"ثانية|ثانية|ث|ث|ث"_s},
+     u"ثانية|ثانية|ثانيتان|ثوان|ثانية"_s},
     {AppLocale::Ar, "gallery.photoCount",
      [](const TextCatalog& t) {
          return t.gallery().photoCount(0) + u'|' + t.gallery().photoCount(1) + u'|' +
                 t.gallery().photoCount(2) + u'|' + t.gallery().photoCount(1000);
      },
-     u"لا توجد صور|1 صورة|عدد الصور: 2|عدد الصور: 1000"_s},
+     u"لا توجد صور|1 صورة|صورتان|1000 صورة"_s},
     {AppLocale::Ar, "slideshow.intervalSeconds",
      [](const TextCatalog& t) { return t.slideshow().intervalSeconds(0); }, u"0 ثانية"_s},
     {AppLocale::Ru, "slideshow.intervalSeconds",
@@ -378,7 +379,7 @@ const std::vector<TellingRow> tellingRows{
              forms << t.slideshow().intervalSeconds(count);
          return joined(forms);
      },
-     u"0 s|1 sekunda|2 s|5 s|22 s"_s},
+     u"0 sekund|1 sekunda|2 sekundy|5 sekund|22 sekundy"_s},
 };
 
 TEST(TranslatedCatalogs, keepTheirTellingRowsExactly) {
@@ -410,67 +411,117 @@ const std::map<std::string, CountedText> countedTexts{
      [](const TextCatalog& t, qint64 n) { return t.slideshow().intervalSeconds(n); }},
 };
 
+// The counts that tell the plural rules of Arabic, Polish, Romanian and Ukrainian apart.
+const std::vector<qint64> countsThatTellTheRulesApart{0,  1,  2,  3,  5,   11,  12, 19,
+                                                      20, 21, 22, 25, 100, 101, 102};
+
 struct CountedWording {
     AppLocale locale;
     const char* key;
-    QString none;    // for the count 0
-    QString single;  // for the count 1
-    QString several; // for every count from 2 up, the count where "{count}" stands
+    QString texts; // for each of countsThatTellTheRulesApart, joined by '|'
 };
 
-// Under the generic rule Polish and Arabic show one text for every count from 2 up, so that text must read
-// right for 2 and 3 as much as for 5, 12, 22 and 101.
+// What a user sees in the languages whose counted texts have more forms than one and other, as the program
+// picks them after start-up.
 const std::vector<CountedWording> countedWordings{
-    {AppLocale::Pl, "common.secondsUnit", u"s"_s, u"sekunda"_s, u"s"_s},
-    {AppLocale::Pl, "gallery.photoCount", u"Zdjęcia: 0"_s, u"1 zdjęcie"_s, u"Zdjęcia: {count}"_s},
-    {AppLocale::Pl, "gallery.photosSelected", u"Zaznaczone zdjęcia: 0"_s, u"Zaznaczono 1 zdjęcie"_s,
-     u"Zaznaczone zdjęcia: {count}"_s},
-    {AppLocale::Pl, "gallery.selectionUnavailable", u"Niedostępne zdjęcia w zaznaczeniu: 0."_s,
-     u"Zaznaczenie zawiera 1 niedostępne zdjęcie."_s, u"Niedostępne zdjęcia w zaznaczeniu: {count}."_s},
-    {AppLocale::Pl, "show.unavailableSkipped", u"Pominięte niedostępne zdjęcia: 0"_s,
-     u"Pominięto 1 niedostępne zdjęcie"_s, u"Pominięte niedostępne zdjęcia: {count}"_s},
-    {AppLocale::Pl, "recent.albumUnavailable", u"Niedostępne zdjęcia w tym albumie: 0."_s,
-     u"Ten album zawiera 1 niedostępne zdjęcie."_s, u"Niedostępne zdjęcia w tym albumie: {count}."_s},
-    {AppLocale::Pl, "recent.deleteSelectedText", u"Albumy do usunięcia z karty Ostatnie: 0."_s,
-     u"1 album zostanie usunięty z karty Ostatnie."_s, u"Albumy do usunięcia z karty Ostatnie: {count}."_s},
-    {AppLocale::Pl, "recent.photoCount", u"Zdjęcia: 0"_s, u"1 zdjęcie"_s, u"Zdjęcia: {count}"_s},
-    {AppLocale::Pl, "recent.usedTimes", u"Użyto 0 razy"_s, u"Użyto 1 raz"_s, u"Użyto {count} razy"_s},
-    {AppLocale::Pl, "slideshow.intervalSeconds", u"0 s"_s, u"1 sekunda"_s, u"{count} s"_s},
-
-    {AppLocale::Ar, "common.secondsUnit", u"ثانية"_s, u"ثانية"_s, u"ث"_s},
-    {AppLocale::Ar, "gallery.photoCount", u"لا توجد صور"_s, u"1 صورة"_s, u"عدد الصور: {count}"_s},
-    {AppLocale::Ar, "gallery.photosSelected", u"لم يتم تحديد أي صورة"_s, u"تم تحديد 1 صورة"_s,
-     u"عدد الصور المحددة: {count}"_s},
-    {AppLocale::Ar, "gallery.selectionUnavailable", u"لا يحتوي التحديد على صور غير متاحة."_s,
-     u"يحتوي التحديد على 1 صورة غير متاحة."_s, u"عدد الصور غير المتاحة في التحديد: {count}."_s},
-    {AppLocale::Ar, "show.unavailableSkipped", u"لم يتم تخطي أي صور غير متاحة"_s,
-     u"تم تخطي 1 صورة غير متاحة"_s, u"عدد الصور غير المتاحة التي تم تخطيها: {count}"_s},
-    {AppLocale::Ar, "recent.albumUnavailable", u"لا يحتوي هذا الألبوم على صور غير متاحة."_s,
-     u"يحتوي هذا الألبوم على 1 صورة غير متاحة."_s, u"عدد الصور غير المتاحة في هذا الألبوم: {count}."_s},
-    {AppLocale::Ar, "recent.deleteSelectedText", u"لن تتم إزالة أي ألبوم من العناصر الأخيرة."_s,
-     u"ستتم إزالة 1 ألبوم من العناصر الأخيرة."_s,
-     u"عدد الألبومات التي ستتم إزالتها من العناصر الأخيرة: {count}."_s},
-    {AppLocale::Ar, "recent.photoCount", u"لا توجد صور"_s, u"1 صورة"_s, u"عدد الصور: {count}"_s},
-    {AppLocale::Ar, "recent.usedTimes", u"لم يُستخدم بعد"_s, u"استُخدم 1 مرة"_s,
-     u"عدد مرات الاستخدام: {count}"_s},
-    {AppLocale::Ar, "slideshow.intervalSeconds", u"0 ثانية"_s, u"1 ثانية"_s, u"{count} ث"_s},
+    {AppLocale::Ar, "slideshow.intervalSeconds",
+     u"0 ثانية|1 ثانية|ثانيتان|3 ثوان|5 ثوان|11 ثانية|12 ثانية|19 ثانية|20 ثانية|21 ثانية|22 ثانية|25 ثانية|"
+     u"100 ثانية|101 ثانية|102 ثانية"_s},
+    {AppLocale::Ar, "gallery.photosSelected",
+     u"لم يتم تحديد أي صورة|تم تحديد 1 صورة|تم تحديد صورتين|تم تحديد 3 صور|تم تحديد 5 صور|تم تحديد 11 صورة|"
+     u"تم تحديد 12 صورة|تم تحديد 19 صورة|تم تحديد 20 صورة|تم تحديد 21 صورة|تم تحديد 22 صورة|تم تحديد 25 صورة|"
+     u"تم تحديد 100 صورة|تم تحديد 101 صورة|تم تحديد 102 صورة"_s},
+    {AppLocale::Pl, "slideshow.intervalSeconds",
+     u"0 sekund|1 sekunda|2 sekundy|3 sekundy|5 sekund|11 sekund|12 sekund|19 sekund|20 sekund|21 sekund|"
+     u"22 sekundy|25 sekund|100 sekund|101 sekund|102 sekundy"_s},
+    {AppLocale::Pl, "gallery.photosSelected",
+     u"Zaznaczono 0 zdjęć|Zaznaczono 1 zdjęcie|Zaznaczono 2 zdjęcia|Zaznaczono 3 zdjęcia|Zaznaczono 5 zdjęć|"
+     u"Zaznaczono 11 zdjęć|Zaznaczono 12 zdjęć|Zaznaczono 19 zdjęć|Zaznaczono 20 zdjęć|Zaznaczono 21 zdjęć|"
+     u"Zaznaczono 22 zdjęcia|Zaznaczono 25 zdjęć|Zaznaczono 100 zdjęć|Zaznaczono 101 zdjęć|"
+     u"Zaznaczono 102 zdjęcia"_s},
+    {AppLocale::Ro, "slideshow.intervalSeconds",
+     u"0 secunde|1 secundă|2 secunde|3 secunde|5 secunde|11 secunde|12 secunde|19 secunde|20 de secunde|"
+     u"21 de secunde|22 de secunde|25 de secunde|100 de secunde|101 secunde|102 secunde"_s},
+    {AppLocale::Ro, "gallery.photosSelected",
+     u"0 fotografii selectate|1 fotografie selectată|2 fotografii selectate|3 fotografii selectate|"
+     u"5 fotografii selectate|11 fotografii selectate|12 fotografii selectate|19 fotografii selectate|"
+     u"20 de fotografii selectate|21 de fotografii selectate|22 de fotografii selectate|"
+     u"25 de fotografii selectate|100 de fotografii selectate|101 fotografii selectate|"
+     u"102 fotografii selectate"_s},
+    {AppLocale::Uk, "slideshow.intervalSeconds",
+     u"0 секунд|1 секунда|2 секунди|3 секунди|5 секунд|11 секунд|12 секунд|19 секунд|20 секунд|21 секунда|"
+     u"22 секунди|25 секунд|100 секунд|101 секунда|102 секунди"_s},
+    {AppLocale::Uk, "recent.usedTimes",
+     u"Використано 0 разів|Використано 1 раз|Використано 2 рази|Використано 3 рази|Використано 5 разів|"
+     u"Використано 11 разів|Використано 12 разів|Використано 19 разів|Використано 20 разів|"
+     u"Використано 21 раз|Використано 22 рази|Використано 25 разів|Використано 100 разів|"
+     u"Використано 101 раз|Використано 102 рази"_s},
 };
 
-TEST(TranslatedCatalogs, wordTheirCountedTextsRightForEveryCountAUserSees) {
+TEST(TranslatedCatalogs, wordTheirCountedTextsByTheirLanguagesPluralRule) {
     loadTheProgramsCatalogs();
-    for (const AppLocale locale : {AppLocale::Pl, AppLocale::Ar}) {
-        EXPECT_EQ(std::count_if(countedWordings.begin(), countedWordings.end(),
-                                [locale](const CountedWording& row) { return row.locale == locale; }),
-                  countedTextCount)
-            << tagOf(locale) << ": a wording for each counted key";
-    }
     for (const CountedWording& row : countedWordings) {
-        const TextCatalog t = catalogOf(row.locale);
-        for (const qint64 count : {0, 1, 2, 3, 5, 12, 22, 101}) {
-            QString expected = count == 0 ? row.none : count == 1 ? row.single : row.several;
-            expected.replace(u"{count}"_s, QString::number(count));
-            EXPECT_EQ(countedTexts.at(row.key)(t, count).toStdString(), expected.toStdString())
-                << tagOf(row.locale) << ": " << row.key << " for " << count;
+        QStringList texts;
+        for (const qint64 count : countsThatTellTheRulesApart)
+            texts << countedTexts.at(row.key)(catalogOf(row.locale), count);
+        EXPECT_EQ(joined(texts).toStdString(), row.texts.toStdString())
+            << tagOf(row.locale) << ": " << row.key;
+    }
+}
+
+// Where a text laid out as its own characters direct it puts the cursor before character `index`.
+qreal cursorX(const QString& text, qsizetype index) {
+    QTextLayout layout(text, QFont());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(4000);
+    layout.endLayout();
+    return line.cursorToX(static_cast<int>(index));
+}
+
+// The network placeholders in Arabic read as Arabic lines, which a field aligns to the right, with their
+// addresses, ranges and the address pattern left to right inside: "192.168.0.1-99", not "99-192.168.0.1",
+// and "IP[:port]" at the line's start, where it turned the whole line around.
+TEST(TranslatedCatalogs, showArabicAddressesAndRangesLeftToRightInArabicLines) {
+    loadTheProgramsCatalogs();
+    const TextCatalog t = catalogOf(AppLocale::Ar);
+    struct Case {
+        const char* key;
+        QString text;
+        QString address;
+    };
+    const Case cases[] = {
+        {"network.ipRange", t.network().ipRange(), u"192.168.0.1-99"_s},
+        {"devices.addressHint", t.devices().addressHint(), u"192.168.0.1"_s},
+        {"network.multicastGroup", t.network().multicastGroup(), u"224.0.0.192"_s},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.text.isRightToLeft()) << c.key;
+        const qsizetype start = c.text.indexOf(c.address);
+        ASSERT_GE(start, 0) << c.key;
+        // Inside the address's first and last pair of characters.
+        EXPECT_LT(cursorX(c.text, start + 1), cursorX(c.text, start + c.address.size() - 1)) << c.key;
+        const qsizetype pattern = c.text.indexOf(u"IP[:"_s);
+        if (pattern >= 0) {
+            EXPECT_LT(cursorX(c.text, pattern + 1), cursorX(c.text, pattern + 3)) << c.key;
+            EXPECT_GT(cursorX(c.text, pattern + 1), cursorX(c.text, start + 1))
+                << c.key << ": IP[:…] opens the line";
+        }
+    }
+}
+
+// Romanian joins a count and its noun with "de" from 20 on, except for the counts that end in 01 to 19:
+// "5 secunde", "20 de secunde", "105 secunde".
+TEST(TranslatedCatalogs, joinRomanianCountsAndNounsWithDeOnlyWhereTheGrammarWantsIt) {
+    loadTheProgramsCatalogs();
+    const TextCatalog t = catalogOf(AppLocale::Ro);
+    for (const auto& [key, read] : countedTexts) {
+        if (key == "common.secondsUnit") // shows no number
+            continue;
+        for (qint64 count = 0; count <= 200; ++count) {
+            const bool wantsDe = count >= 20 && !(count % 100 >= 1 && count % 100 <= 19);
+            EXPECT_EQ(read(t, count).contains(QString::number(count) + u" de "_s), wantsDe)
+                << key << " for " << count << ": " << read(t, count).toStdString();
         }
     }
 }

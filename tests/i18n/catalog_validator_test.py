@@ -51,6 +51,20 @@ def conforming(tag):
                 group[leaf] = value.replace("{name}:", "{name}" + colon, 1)
             elif key in gen.NAME_OPENING_KEYS.get(tag, []):
                 group[leaf] = "{name} " + value.replace("{name}", "").strip()
+    for group_name, group in catalog.items():
+        for leaf, value in group.items():
+            key = f"{group_name}.{leaf}"
+            if not isinstance(value, str):
+                continue
+            if tag in gen.LOCALE_AND_WORDS:
+                value = value.replace("&", gen.LOCALE_AND_WORDS[tag])
+            if tag in gen.FULL_WIDTH_PARENTHESES_LOCALES and key not in gen.FULL_WIDTH_PARENTHESES_EXCEPTIONS:
+                value = value.replace("(", "（").replace(")", "）")
+            if tag in gen.RIGHT_TO_LEFT_LOCALES:
+                isolated = gen.FIXED_EXAMPLES.get(key, []) + gen.ADDRESS_PATTERN.findall(value)
+                for part in isolated:
+                    value = value.replace(part, gen.LEFT_TO_RIGHT_ISOLATE + part + gen.POP_DIRECTIONAL_ISOLATE)
+            group[leaf] = value
     warning = catalog["settings"]["resetWarning"]
     catalog["settings"]["resetWarning"] = warning.replace("Warning:", "Warning" + colon, 1)
     opening, closing = gen.LOCALE_QUOTES[tag]
@@ -134,7 +148,6 @@ BREACHES = [
     ("de", lambda c: c["preview"].pop("close"), "de.json: preview.close: missing"),
     ("de", set_text("devices", "nearbyy", "x"), "de.json: devices.nearbyy: not a key of en.json"),
     ("de", set_text("extra", "key", "x"), "de.json: extra.key: not a key of en.json"),
-    ("de", set_text("preview", "close", "Bildvorschau schließen"), "de.json: preview.close: stays untranslated"),
     ("de", set_text("show", "deviceOffline", "ist offline"), "de.json: show.deviceOffline: argument '{name}' missing"),
     ("de", set_text("show", "deviceOffline", "{name} {name} ist offline"),
      "de.json: show.deviceOffline: argument '{name}' used more than once"),
@@ -249,6 +262,29 @@ BREACHES = [
      "de.json: welcome.presentText: keeps the word \"macOS\""),
     ("de", set_text("network", "ipRangeHint", "Ohne IP-Bereich durchsucht Vistrela X.X.X.0 bis X.X.X.254."),
      "de.json: network.ipRangeHint: keeps the example \"X.X.X.255\""),
+    ("fr", set_text("network", "title", "Port & découverte"), "fr.json: network.title: writes \"et\" rather than \"&\""),
+    ("id", set_text("settings", "colorsSection", "Warna & Antarmuka"),
+     "id.json: settings.colorsSection: writes \"dan\" rather than \"&\""),
+    ("zh-Hans", set_text("network", "ipRange", "IP 范围(例如 192.168.0.1-99)"),
+     "zh-Hans.json: network.ipRange: writes the full-width parentheses"),
+    ("zh-Hant", set_text("pairing", "invalidResponse", "{name}：配對失敗(回應無效)"),
+     "zh-Hant.json: pairing.invalidResponse: writes the full-width parentheses"),
+    ("de", set_text("welcome", "controlTitle", "Du bestimmst die Show"),
+     "de.json: welcome.controlTitle: addresses the user as \"Sie\", not with \"Du\""),
+    ("de", set_text("welcome", "privacyText", "Alles bleibt in deinem Netzwerk."),
+     "de.json: welcome.privacyText: addresses the user as \"Sie\", not with \"deinem\""),
+    ("pl", set_text("welcome", "privacyText", "Dane pozostają w Twojej sieci."),
+     "pl.json: welcome.privacyText: writes \"Twojej\" in lower case within a sentence"),
+    ("ar", set_text("network", "ipRange", "نطاق IP (مثال: 192.168.0.1-99)"),
+     "ar.json: network.ipRange: sets the example \"192.168.0.1-99\" apart between LRI and PDI"),
+    ("ar", set_text("devices", "addressHint", "IP[:المنفذ] (مثال: \u2066192.168.0.1\u2069)"),
+     "ar.json: devices.addressHint: sets \"IP[:المنفذ]\" apart between LRI and PDI"),
+    ("ru", set_text("welcome", "presentTitle", "Показывайте слайд-шоу на других устройствах"),
+     "ru.json: welcome.presentTitle: joins the parts of a word with the non-breaking hyphen U+2011"),
+    ("ja", set_text("welcome", "controlTitle", "スライドショーを自由にコントロール"),
+     "ja.json: welcome.controlTitle: joins the letters of \"スライドショー\" with WORD JOINER U+2060"),
+    ("it", set_text("recent", "unpin", "Rimuovi dai preferiti"),
+     "it.json: recent.unpin: speaks of pinning with \"fissare\", not of favourites"),
 ]
 
 

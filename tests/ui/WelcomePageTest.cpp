@@ -17,12 +17,20 @@
 #include "ui/home/HomeProviders.h"
 #include "ui/home/HomeScreens.h"
 #include "ui/home/StartScreenController.h"
+#include "ui/kit/KitProviders.h"
+#include "ui/root/QmlThemeSingleton.h"
+#include "ui/root/RootApp.h"
 #include "ui/welcome/LocaleCodeBadge.h"
 #include "ui/welcome/WelcomePageController.h"
 #include "ui/welcome/WelcomeWheel.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -227,7 +235,7 @@ TEST_F(Welcome, theTextsFollowALanguageChangeWhileThePageIsOpen) {
     };
     const Case cases[] = {
         {AppLocale::De, u"Diashows auf anderen Geräten präsentieren"_s, u"Weiter"_s, u"Los geht’s"_s,
-         u"Du bestimmst die Show"_s},
+         u"Sie bestimmen die Diashow"_s},
         {AppLocale::En, u"Present slideshows on other devices"_s, u"Next"_s, u"Get started"_s,
          u"You control the show"_s},
     };
@@ -242,6 +250,70 @@ TEST_F(Welcome, theTextsFollowALanguageChangeWhileThePageIsOpen) {
         EXPECT_EQ(welcome.pageTitles().size(), welcome.pageCount());
         EXPECT_EQ(welcome.pageTexts().size(), welcome.pageCount());
     }
+}
+
+QQuickItem* itemNamed(QQuickItem* under, const QString& name) {
+    if (under->objectName() == name)
+        return under;
+    for (QQuickItem* child : under->childItems()) {
+        if (QQuickItem* found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Two cards side by side as the pager shows them, of one height, in a window: the title that takes two
+// lines starts where the one-line title does, since what a card has to spare stays below its text.
+TEST_F(Welcome, theCardsTitlesStandAtOneHeightWhetherTheyTakeOneLineOrTwo) {
+    RootApp root({world.container->read(settingsProvider), std::nullopt,
+                  world.container->read(appNavigatorProvider), world.container->read(pageNavigatorProvider),
+                  world.container->read(dialogHostProvider), world.container->read(snackBarsProvider),
+                  nullptr, nullptr});
+    QmlThemeSingleton::setInstance(&root.theme());
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import Vistrela
+
+Row {
+    component Card: WelcomePageCard {
+        width: 440
+        height: 420
+        icon: "tune"
+        text: "Choose local photo albums or individual photos from the gallery."
+    }
+
+    Card {
+        objectName: "oneLine"
+        title: "No uploads required"
+    }
+    Card {
+        objectName: "twoLines"
+        title: "Reuse your slideshows on every device this computer has paired with"
+    }
+}
+)",
+                      QUrl(u"qrc:/Vistrela/WelcomeCardsRow.qml"_s));
+    const std::unique_ptr<QQuickItem> cards(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(cards) << component.errorString().toStdString();
+    QQuickWindow window;
+    cards->setParentItem(window.contentItem());
+    window.resize(900, 440);
+    window.show();
+    ASSERT_TRUE(processEventsUntil([&] { return window.isExposed(); }));
+
+    QQuickItem* oneLine = itemNamed(cards.get(), u"oneLine"_s);
+    QQuickItem* twoLines = itemNamed(cards.get(), u"twoLines"_s);
+    ASSERT_TRUE(oneLine && twoLines);
+    QQuickItem* shortTitle = itemNamed(oneLine, u"welcomeCardTitle"_s);
+    QQuickItem* longTitle = itemNamed(twoLines, u"welcomeCardTitle"_s);
+    ASSERT_TRUE(shortTitle && longTitle);
+    ASSERT_TRUE(processEventsUntil([&] { return longTitle->property("lineCount").toInt() > 1; }));
+    EXPECT_EQ(shortTitle->property("lineCount").toInt(), 1);
+    const qreal shortTop = shortTitle->mapToItem(oneLine, QPointF(0, 0)).y();
+    EXPECT_GT(shortTop, 0);
+    EXPECT_EQ(shortTop, longTitle->mapToItem(twoLines, QPointF(0, 0)).y());
 }
 
 TEST(LocaleCodeBadge, showsTheUpperCaseLanguageCode) {

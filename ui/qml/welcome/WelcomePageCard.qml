@@ -75,13 +75,13 @@ Item {
             }
 
             Item {
-                Layout.fillHeight: true
-                Layout.minimumHeight: 16
+                implicitHeight: 16
             }
 
             Label {
                 id: titleLabel
 
+                objectName: "welcomeCardTitle"
                 Layout.fillWidth: true
                 text: card.title
                 textFormat: Text.PlainText
@@ -102,6 +102,12 @@ Item {
                 font.pixelSize: AppTheme.typeScale.bodyLarge
                 lineHeight: 1.45
                 color: AppTheme.onSurfaceVariantColor
+            }
+
+            // The room a shorter card has to spare stays below its text, so the titles of the cards stand
+            // at one height whether they take one line or two.
+            Item {
+                Layout.fillHeight: true
             }
         }
     }
