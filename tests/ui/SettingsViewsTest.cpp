@@ -158,12 +158,12 @@ TEST_F(SettingsViewsTest, theSwatchesTellTheirColoursNames) {
         };
         return shown(window_.contentItem(), false);
     };
-    for (const auto& [swatch, name] :
+    for (const std::pair<const char*, QString>& swatch :
          {std::pair{"swatch3", u"Deep purple"_s}, {"swatch19", u"Red accent"_s}}) {
-        QQuickItem* target = item(swatch);
-        ASSERT_NE(target, nullptr) << swatch;
+        QQuickItem* target = item(swatch.first);
+        ASSERT_NE(target, nullptr) << swatch.first;
         QTest::mouseMove(&window_, target->mapToScene({target->width() / 2, target->height() / 2}).toPoint());
-        EXPECT_TRUE(processEventsUntil([&] { return toolTipShown(name); })) << swatch;
+        EXPECT_TRUE(processEventsUntil([&] { return toolTipShown(swatch.second); })) << swatch.first;
     }
     click(item("accentCancel"));
 }
