@@ -22,6 +22,7 @@
 #include "support/QtWarningCapture.h"
 #include "support/WaitFor.h"
 #include "ui/fixtures/InstallationWindow.h"
+#include "ui/fixtures/OpenToolTip.h"
 #include "ui/gallery/GalleryImageProvider.h"
 #include "ui/kit/DialogHost.h"
 #include "ui/kit/KitProviders.h"
@@ -70,18 +71,6 @@ bool framesDrawn(QQuickWindow& window, int frames) {
 bool settled(QQuickView& view) {
     QObject* stack = view.rootObject()->findChild<QObject*>(QStringLiteral("pageStack"));
     return stack && processEventsUntil([&] { return !stack->property("busy").toBool(); });
-}
-
-// Whether a tooltip with this text is open in the window's overlay.
-bool toolTipOpen(QQuickItem* item, const QString& text, bool inOverlay = false) {
-    if (!item->isVisible())
-        return false;
-    inOverlay = inOverlay || QByteArray(item->metaObject()->className()).contains("Overlay");
-    if (inOverlay && item->property("text").toString() == text)
-        return true;
-    const QList<QQuickItem*> children = item->childItems();
-    return std::any_of(children.begin(), children.end(),
-                       [&](QQuickItem* child) { return toolTipOpen(child, text, inOverlay); });
 }
 
 // Rests the pointer on the control of that name until its tooltip shows this text.

@@ -8,6 +8,7 @@
 #include "support/QtWarningCapture.h"
 #include "support/WaitFor.h"
 #include "ui/SettingsTestWorld.h"
+#include "ui/fixtures/OpenToolTip.h"
 #include "ui/home/HomeProviders.h"
 #include "ui/home/NavigatorHomeScreens.h"
 #include "ui/home/QmlStartScreenSingleton.h"
@@ -145,25 +146,13 @@ TEST_F(SettingsViewsTest, aSwatchIsStoredAtOnceAndCancelPutsTheOldColourBack) {
 TEST_F(SettingsViewsTest, theSwatchesTellTheirColoursNames) {
     click(item("accentRow"));
     ASSERT_NE(openPopup("accentColorPage"), nullptr);
-    const auto toolTipShown = [&](const QString& text) {
-        const std::function<bool(QQuickItem*, bool)> shown = [&](QQuickItem* under, bool inOverlay) {
-            if (!under->isVisible())
-                return false;
-            inOverlay = inOverlay || QByteArray(under->metaObject()->className()).contains("Overlay");
-            if (inOverlay && under->property("text").toString() == text)
-                return true;
-            const QList<QQuickItem*> children = under->childItems();
-            return std::any_of(children.begin(), children.end(),
-                               [&](QQuickItem* child) { return shown(child, inOverlay); });
-        };
-        return shown(window_.contentItem(), false);
-    };
     for (const std::pair<const char*, QString>& swatch :
          {std::pair{"swatch3", u"Deep purple"_s}, {"swatch19", u"Red accent"_s}}) {
         QQuickItem* target = item(swatch.first);
         ASSERT_NE(target, nullptr) << swatch.first;
         QTest::mouseMove(&window_, target->mapToScene({target->width() / 2, target->height() / 2}).toPoint());
-        EXPECT_TRUE(processEventsUntil([&] { return toolTipShown(swatch.second); })) << swatch.first;
+        EXPECT_TRUE(processEventsUntil([&] { return toolTipOpen(window_.contentItem(), swatch.second); }))
+            << swatch.first;
     }
     click(item("accentCancel"));
 }
