@@ -1,14 +1,15 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/settings/SettingsDefaults.h"
 #include "core/settings/SlideshowTransitionType.h"
 
 struct SettingsState;
 
 // The options a source proposes for the start of a session.
 struct InitialPresentation {
-    static constexpr int minIntervalSeconds = 3;
-    static constexpr int maxIntervalSeconds = 60;
+    static constexpr int minIntervalSeconds = minSlideshowInterval;
+    static constexpr int maxIntervalSeconds = maxSlideshowInterval;
 
     bool autoplay = false;
     int intervalSeconds = 5;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/settings/SettingsDefaults.h"
 
 struct PresentationState;
 
@@ -8,8 +9,8 @@ struct PresentationState;
 // command is {"action", "value"} with an optional "itemIndex" for a jump.
 class PresentationCommand {
 public:
-    static constexpr int minIntervalSeconds = 3;
-    static constexpr int maxIntervalSeconds = 60;
+    static constexpr int minIntervalSeconds = minSlideshowInterval;
+    static constexpr int maxIntervalSeconds = maxSlideshowInterval;
     static constexpr int defaultIntervalSeconds = 5;
 
     // Whether a command from the source names a known action with a value of the right kind: any value

@@ -1,7 +1,16 @@
 #include "ui/slideshow/QmlSlideshowRules.h"
 
+#include "core/settings/SettingsDefaults.h"
 #include "ui/slideshow/SlideTransition.h"
 #include "ui/slideshow/ThumbnailStripScroll.h"
+
+int QmlSlideshowRules::minIntervalSeconds() {
+    return minSlideshowInterval;
+}
+
+int QmlSlideshowRules::maxIntervalSeconds() {
+    return maxSlideshowInterval;
+}
 
 int QmlSlideshowRules::transitionDuration(int intervalSeconds, bool playing) {
     return SlideTransition::durationMilliseconds(intervalSeconds, playing);

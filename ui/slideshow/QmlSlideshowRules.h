@@ -10,9 +10,15 @@ class QmlSlideshowRules : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(SlideshowRules)
     QML_SINGLETON
+    // The seconds a photo may stay, as the settings hold them.
+    Q_PROPERTY(int minIntervalSeconds READ minIntervalSeconds CONSTANT)
+    Q_PROPERTY(int maxIntervalSeconds READ maxIntervalSeconds CONSTANT)
 
 public:
     using QObject::QObject;
+
+    static int minIntervalSeconds();
+    static int maxIntervalSeconds();
 
     Q_INVOKABLE static int transitionDuration(int intervalSeconds, bool playing);
     // The two layers at the linear `progress` of a move of `type` (SlideshowTransitionType's number):

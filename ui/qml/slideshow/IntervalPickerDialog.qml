@@ -11,7 +11,8 @@ DialogFrame {
 
     // The interval the dialog opens with.
     property int seconds: 5
-    property real value: Math.max(3, Math.min(60, seconds))
+    property real value: Math.max(SlideshowRules.minIntervalSeconds,
+                                  Math.min(SlideshowRules.maxIntervalSeconds, seconds))
     readonly property int whole: Math.round(value)
 
     objectName: "intervalPickerDialog"
@@ -25,7 +26,7 @@ DialogFrame {
         RoundButton {
             objectName: "intervalDecrease"
             flat: true
-            enabled: dialog.whole > 3
+            enabled: dialog.whole > SlideshowRules.minIntervalSeconds
             Accessible.name: SlideshowViewTexts.decrease
             ToolTip.text: SlideshowViewTexts.decrease
             ToolTip.visible: hovered
@@ -34,7 +35,7 @@ DialogFrame {
                 name: "remove"
                 color: parent.enabled ? AppTheme.scheme.onSurface : AppTheme.translucentSurfaceColor
             }
-            onClicked: dialog.value = Math.max(3, dialog.whole - 1)
+            onClicked: dialog.value = Math.max(SlideshowRules.minIntervalSeconds, dialog.whole - 1)
         }
         Label {
             objectName: "intervalValue"
@@ -49,7 +50,7 @@ DialogFrame {
         RoundButton {
             objectName: "intervalIncrease"
             flat: true
-            enabled: dialog.whole < 60
+            enabled: dialog.whole < SlideshowRules.maxIntervalSeconds
             Accessible.name: SlideshowViewTexts.increase
             ToolTip.text: SlideshowViewTexts.increase
             ToolTip.visible: hovered
@@ -58,7 +59,7 @@ DialogFrame {
                 name: "add"
                 color: parent.enabled ? AppTheme.scheme.onSurface : AppTheme.translucentSurfaceColor
             }
-            onClicked: dialog.value = Math.min(60, dialog.whole + 1)
+            onClicked: dialog.value = Math.min(SlideshowRules.maxIntervalSeconds, dialog.whole + 1)
         }
     }
     Slider {
@@ -66,8 +67,8 @@ DialogFrame {
 
         objectName: "intervalSlider"
         Layout.fillWidth: true
-        from: 3
-        to: 60
+        from: SlideshowRules.minIntervalSeconds
+        to: SlideshowRules.maxIntervalSeconds
         stepSize: 1
         snapMode: Slider.SnapAlways
         value: dialog.whole
