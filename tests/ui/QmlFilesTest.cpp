@@ -33,6 +33,7 @@
 #include "ui/home/QmlStartScreenSingleton.h"
 #include "ui/home/StartScreenController.h"
 #include "ui/kit/KitProviders.h"
+#include "ui/kit/ViewNames.h"
 #include "ui/pairing/PairingRequestPageController.h"
 #include "ui/preview/PhotoInfo.h"
 #include "ui/preview/PhotoPreviewController.h"
@@ -56,6 +57,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -297,6 +299,15 @@ TEST_F(QmlFilesTest, everyViewOfTheProgramLoadsWithoutAWarning) {
         QCoreApplication::processEvents();
         EXPECT_EQ(messages.take().join(QLatin1Char('\n')).toStdString(), "") << view.toStdString();
     });
+}
+
+// The names the C++ opens views by each name a view of the module.
+TEST(ViewNames, eachNamesAViewOfTheModule) {
+    const QStringList views = moduleViews();
+    for (const QString* name : ViewName::all)
+        EXPECT_TRUE(std::any_of(views.begin(), views.end(), [&](const QString& view) {
+            return view.endsWith(QLatin1Char('/') + *name);
+        })) << name->toStdString();
 }
 
 // A menu lies in the window's overlay, outside the root view that passes the theme on: each must take

@@ -4,6 +4,7 @@
 #include "ui/devices/AddDeviceDialogController.h"
 #include "ui/devices/ManualAddressDialogController.h"
 #include "ui/kit/DialogHost.h"
+#include "ui/kit/ViewNames.h"
 
 AddDeviceDialogs::AddDeviceDialogs(Dependencies dependencies)
     : dependencies_(std::move(dependencies)) {}
@@ -12,7 +13,7 @@ QCoro::Task<> AddDeviceDialogs::show() {
     const Dependencies in = dependencies_;
     const std::shared_ptr<DialogHost> dialogs = in.candidates.dialogs;
     const auto controller = std::make_shared<AddDeviceDialogController>(in.candidates);
-    const int dialogId = dialogs->openWithController(QStringLiteral("AddDeviceDialog.qml"), controller);
+    const int dialogId = dialogs->openWithController(ViewName::addDeviceDialog, controller);
     controller->setDialogId(dialogId);
     QCoro::Task<DialogHost::Answer> answered = dialogs->answerOf(dialogId);
     co_await std::move(answered);
@@ -36,7 +37,7 @@ QCoro::Task<> AddDeviceDialogs::showManualAddressOn(Dependencies in) {
             .lookUp = in.lookUp,
             .settings = in.settings,
         });
-    const int dialogId = dialogs->openWithController(QStringLiteral("ManualAddressDialog.qml"), controller);
+    const int dialogId = dialogs->openWithController(ViewName::manualAddressDialog, controller);
     controller->setDialogId(dialogId);
     QCoro::Task<DialogHost::Answer> answered = dialogs->answerOf(dialogId);
     co_await std::move(answered);

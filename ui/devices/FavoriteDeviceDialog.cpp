@@ -2,12 +2,13 @@
 
 #include "ui/devices/FavoriteDeviceDialogController.h"
 #include "ui/kit/DialogHost.h"
+#include "ui/kit/ViewNames.h"
 
 QCoro::Task<std::optional<FavoriteDevice>> showFavoriteDeviceDialog(std::shared_ptr<DialogHost> dialogs,
                                                                     FavoriteDevice favorite,
                                                                     std::function<void(int)> opened) {
     const auto controller = std::make_shared<FavoriteDeviceDialogController>(std::move(favorite));
-    const int dialogId = dialogs->openWithController(QStringLiteral("FavoriteDeviceDialog.qml"), controller);
+    const int dialogId = dialogs->openWithController(ViewName::favoriteDeviceDialog, controller);
     if (opened)
         opened(dialogId);
     QCoro::Task<DialogHost::Answer> answered = dialogs->answerOf(dialogId);

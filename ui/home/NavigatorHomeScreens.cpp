@@ -3,6 +3,7 @@
 #include "ui/devices/AddDeviceDialogs.h"
 #include "ui/kit/DialogHost.h"
 #include "ui/kit/PageNavigator.h"
+#include "ui/kit/ViewNames.h"
 
 NavigatorHomeScreens::NavigatorHomeScreens(Dependencies dependencies)
     : dependencies_(std::move(dependencies)) {}
@@ -13,7 +14,7 @@ QCoro::Task<> NavigatorHomeScreens::pushStandalonePage(HomeTab tab) {
                            {QStringLiteral("pageTitle"), homeTabLabel(tab)}};
     const std::shared_ptr<QObject> controller =
         dependencies_.standalonePage ? dependencies_.standalonePage(tab) : nullptr;
-    const QString page = QStringLiteral("HomeStandalonePage.qml");
+    const QString page = ViewName::homeStandalonePage;
     int pageId = PageNavigator::firstPageId;
     if (controller) {
         // The tab's own page, which binds to the controller.
@@ -28,7 +29,7 @@ QCoro::Task<> NavigatorHomeScreens::pushStandalonePage(HomeTab tab) {
 
 QCoro::Task<> NavigatorHomeScreens::showQuickOptions() {
     const std::shared_ptr<DialogHost> dialogs = dependencies_.dialogs;
-    QCoro::Task<DialogHost::Answer> shown = dialogs->show(QStringLiteral("QuickOptionsPanel.qml"));
+    QCoro::Task<DialogHost::Answer> shown = dialogs->show(ViewName::quickOptionsPanel);
     co_await std::move(shown);
 }
 

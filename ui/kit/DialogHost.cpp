@@ -2,6 +2,7 @@
 
 #include "ui/kit/ControllerKeptByItem.h"
 #include "ui/kit/TextInputFilter.h"
+#include "ui/kit/ViewNames.h"
 
 DialogHost::DialogHost(QObject* parent)
     : QObject(parent) {}
@@ -105,18 +106,17 @@ QVariantMap textInputProperties(const DialogHost::TextInputRequest& request) {
 } // namespace
 
 QCoro::Task<bool> DialogHost::showConfirmDialog(QString title, QString message) {
-    const Answer answer =
-        co_await show(QStringLiteral("ConfirmDialog.qml"), confirmProperties(title, message));
+    const Answer answer = co_await show(ViewName::confirmDialog, confirmProperties(title, message));
     co_return answer && answer->toBool();
 }
 
 QCoro::Task<bool> DialogHost::showNoticeDialog(NoticeRequest request) {
-    const Answer answer = co_await show(QStringLiteral("NoticeDialog.qml"), noticeProperties(request));
+    const Answer answer = co_await show(ViewName::noticeDialog, noticeProperties(request));
     co_return answer && answer->toBool();
 }
 
 QCoro::Task<std::optional<QString>> DialogHost::showTextInputDialog(TextInputRequest request) {
-    const Answer answer = co_await show(QStringLiteral("TextInputDialog.qml"), textInputProperties(request));
+    const Answer answer = co_await show(ViewName::textInputDialog, textInputProperties(request));
     if (!answer)
         co_return std::nullopt;
     co_return TextInputFilter::answerOf(answer->toString());

@@ -5,6 +5,7 @@
 #include "ui/kit/DialogHost.h"
 #include "ui/kit/PageNavigator.h"
 #include "ui/kit/SnackBars.h"
+#include "ui/kit/ViewNames.h"
 #include "ui/pairing/PairingOutcomeText.h"
 #include "ui/pairing/PairingRequestPageController.h"
 
@@ -47,7 +48,7 @@ void QmlDeviceNetworkUi::pushPairingRequestPage(const FavoriteDevice& candidate,
         PairingRequestPageController::Dependencies{parts.requestActions, parts.pages, parts.snackBars,
                                                    parts.dialogs},
         candidate, request);
-    const int pageId = parts.pages->openWithController(QStringLiteral("PairingRequestPage.qml"), controller);
+    const int pageId = parts.pages->openWithController(ViewName::pairingRequestPage, controller);
     controller->setPageId(pageId);
     runGuarded(closeWhenRequestEnds(request, controller), Logger(QStringLiteral("Server")),
                QStringLiteral("The pairing request page's request"));

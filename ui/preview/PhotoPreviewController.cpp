@@ -8,6 +8,7 @@
 #include "ui/kit/DateTimeText.h"
 #include "ui/kit/DialogHost.h"
 #include "ui/kit/PageNavigator.h"
+#include "ui/kit/ViewNames.h"
 #include "ui/preview/PhotoDetailsText.h"
 #include "ui/preview/PhotoInfo.h"
 #include "ui/preview/PreviewDisplayEdge.h"
@@ -54,7 +55,7 @@ QCoro::Task<> PhotoPreviewController::openPhotoPreview(Dependencies dependencies
     const std::shared_ptr<PageNavigator> pages = dependencies.pages;
     auto controller =
         std::make_shared<PhotoPreviewController>(std::move(dependencies), std::move(items), index, from);
-    const int pageId = pages->openWithController(QStringLiteral("PhotoPreviewPage.qml"), controller);
+    const int pageId = pages->openWithController(ViewName::photoPreviewPage, controller);
     controller->showOn(pageId);
     QCoro::Task<PageNavigator::PageResult> closed = pages->resultOf(pageId);
     co_await std::move(closed);
@@ -133,8 +134,8 @@ QCoro::Task<> PhotoPreviewController::showFileInfo(GalleryItem item) {
     const QPointer<PhotoInfo> info = new PhotoInfo(item.displayName, photoTimeText(item), this);
     info_ = info;
     const std::shared_ptr<DialogHost> dialogs = dependencies_.dialogs;
-    const int sheetId = dialogs->open(QStringLiteral("PhotoInfoSheet.qml"),
-                                      {{QStringLiteral("info"), QVariant::fromValue(info.data())}});
+    const int sheetId =
+        dialogs->open(ViewName::photoInfoSheet, {{QStringLiteral("info"), QVariant::fromValue(info.data())}});
     infoSheetId_ = sheetId;
     QCoro::Task<QString> reading = photoDetailsText(dependencies_.access, std::move(item));
     const QString details = co_await std::move(reading);

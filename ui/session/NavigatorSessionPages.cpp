@@ -1,6 +1,7 @@
 #include "ui/session/NavigatorSessionPages.h"
 
 #include "ui/kit/PageNavigator.h"
+#include "ui/kit/ViewNames.h"
 #include "ui/session/RemoteControlPageController.h"
 #include "ui/slideshow/QWindowPlayerWindow.h"
 #include "ui/slideshow/SlideshowPlayerController.h"
@@ -40,9 +41,9 @@ QString sessionPageView(SessionPages::Page page) {
     switch (page) {
     case SessionPages::Page::remotePlayer:
     case SessionPages::Page::localPlayer:
-        return QStringLiteral("SlideshowPlayer.qml");
+        return ViewName::slideshowPlayer;
     case SessionPages::Page::remoteControl:
-        return QStringLiteral("RemoteControlPage.qml");
+        return ViewName::remoteControlPage;
     }
     return {};
 }

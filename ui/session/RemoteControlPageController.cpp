@@ -6,6 +6,7 @@
 #include "i18n/ToolkitLocale.h"
 #include "ui/kit/DateTimeText.h"
 #include "ui/kit/SnackBars.h"
+#include "ui/kit/ViewNames.h"
 #include "ui/slideshow/SlideOrder.h"
 
 #include <QDateTime>
@@ -151,7 +152,7 @@ std::shared_ptr<RemoteControlPageController> RemoteControlPageController::self()
 QCoro::Task<> RemoteControlPageController::pickInterval(std::shared_ptr<RemoteControlPageController> self) {
     Q_UNUSED(self);
     QCoro::Task<DialogHost::Answer> asking =
-        showDialog(QStringLiteral("IntervalPickerDialog.qml"), dialogValue("seconds", intervalSeconds()));
+        showDialog(ViewName::intervalPickerDialog, dialogValue("seconds", intervalSeconds()));
     const DialogHost::Answer answer = co_await std::move(asking);
     if (live() && answer)
         command(QStringLiteral("interval"), answer->toInt());
@@ -160,7 +161,7 @@ QCoro::Task<> RemoteControlPageController::pickInterval(std::shared_ptr<RemoteCo
 QCoro::Task<> RemoteControlPageController::pickTransition(std::shared_ptr<RemoteControlPageController> self) {
     Q_UNUSED(self);
     QCoro::Task<DialogHost::Answer> asking =
-        showDialog(QStringLiteral("TransitionPickerDialog.qml"), dialogValue("value", transitionType()));
+        showDialog(ViewName::transitionPickerDialog, dialogValue("value", transitionType()));
     const DialogHost::Answer answer = co_await std::move(asking);
     const int chosen = answer ? answer->toInt() : -1;
     if (live() && chosen >= int(SlideshowTransitionType::Slide) &&

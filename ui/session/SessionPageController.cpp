@@ -5,6 +5,7 @@
 #include "i18n/CurrentTexts.h"
 #include "i18n/LocaleSettings.h"
 #include "ui/kit/PageNavigator.h"
+#include "ui/kit/ViewNames.h"
 
 namespace {
 
@@ -71,8 +72,7 @@ QCoro::Task<bool> SessionPageController::askAndEnd(std::shared_ptr<SessionPageCo
     const QString message = endQuestionMessage();
     DialogHost::Answer answer;
     try {
-        QCoro::Task<DialogHost::Answer> asking =
-            showDialog(QStringLiteral("ConfirmDialog.qml"), endQuestion(message));
+        QCoro::Task<DialogHost::Answer> asking = showDialog(ViewName::confirmDialog, endQuestion(message));
         answer = co_await std::move(asking);
     } catch (...) {
         asking_ = false;

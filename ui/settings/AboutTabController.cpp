@@ -4,6 +4,7 @@
 #include "i18n/CurrentTexts.h"
 #include "i18n/LocaleSettings.h"
 #include "ui/kit/PageNavigator.h"
+#include "ui/kit/ViewNames.h"
 #include "ui/settings/LicensesPageController.h"
 #include "ui/settings/ProductPages.h"
 
@@ -86,6 +87,6 @@ void AboutTabController::openPrivacyPolicy() {
 }
 
 void AboutTabController::openLicenses() {
-    dependencies_.pages->openWithController(QStringLiteral("LicensesPage.qml"),
+    dependencies_.pages->openWithController(ViewName::licensesPage,
                                             std::make_shared<LicensesPageController>());
 }

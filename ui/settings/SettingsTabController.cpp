@@ -12,6 +12,7 @@
 #include "ui/kit/DialogHost.h"
 #include "ui/kit/PageNavigator.h"
 #include "ui/kit/TransitionTypeLabel.h"
+#include "ui/kit/ViewNames.h"
 #include "ui/settings/AccentColorChoice.h"
 #include "ui/settings/ProductPages.h"
 #include "ui/settings/SlideshowPickers.h"
@@ -138,14 +139,13 @@ void SettingsTabController::editNetworkSettings() {
 }
 
 void SettingsTabController::openNetworkLog() {
-    dependencies_.pages->openWithController(QStringLiteral("LogPage.qml"),
+    dependencies_.pages->openWithController(ViewName::logPage,
                                             std::make_shared<LogPageController>(dependencies_.logPage));
 }
 
 void SettingsTabController::chooseLanguage() {
     const auto picker = std::make_shared<LanguagePickerController>(dependencies_.languagePicker);
-    picker->shownIn(
-        dependencies_.dialogs->openWithController(QStringLiteral("LanguagePickerPage.qml"), picker));
+    picker->shownIn(dependencies_.dialogs->openWithController(ViewName::languagePickerPage, picker));
 }
 
 void SettingsTabController::selectThemeMode(const QString& mode) {
@@ -159,7 +159,7 @@ void SettingsTabController::cycleThemeMode() {
 
 void SettingsTabController::chooseAccentColor() {
     dependencies_.dialogs->openWithController(
-        QStringLiteral("AccentColorPage.qml"),
+        ViewName::accentColorPage,
         std::make_shared<AccentColorPageController>(dependencies_.accentColorPage));
 }
 
@@ -178,7 +178,7 @@ void SettingsTabController::showWelcomeAgain() {
         .onDone = [pages, pageId, settingsShown] { return closeWelcomePage(pages, pageId, settingsShown); },
         .rebuildTray = dependencies_.rebuildTray,
     });
-    *pageId = pages->openWithController(QStringLiteral("WelcomePage.qml"), welcome);
+    *pageId = pages->openWithController(ViewName::welcomePage, welcome);
 }
 
 void SettingsTabController::sendFeedback() {
@@ -245,7 +245,7 @@ QCoro::Task<> SettingsTabController::askNetworkSettings() {
             .navigator = dependencies_.actions.navigator,
             .dialogs = dialogs,
         });
-    const int dialogId = dialogs->openWithController(QStringLiteral("NetworkSettingsDialog.qml"), dialog);
+    const int dialogId = dialogs->openWithController(ViewName::networkSettingsDialog, dialog);
     dialog->shownIn(dialogId);
     QCoro::Task<DialogHost::Answer> answering = dialogs->answerOf(dialogId);
     const DialogHost::Answer answer = co_await std::move(answering);

@@ -1,6 +1,7 @@
 #include "ui/settings/SlideshowPickers.h"
 
 #include "ui/kit/DialogHost.h"
+#include "ui/kit/ViewNames.h"
 
 #include <cmath>
 
@@ -52,13 +53,13 @@ QVariantMap transitionProperties(SlideshowTransitionType current) {
 
 QCoro::Task<std::optional<int>> pickSlideshowInterval(std::shared_ptr<DialogHost> dialogs, int seconds) {
     QCoro::Task<DialogHost::Answer> shown =
-        dialogs->show(QStringLiteral("IntervalPickerDialog.qml"), intervalProperties(seconds));
+        dialogs->show(ViewName::intervalPickerDialog, intervalProperties(seconds));
     co_return wholeNumber(co_await std::move(shown));
 }
 
 QCoro::Task<std::optional<SlideshowTransitionType>>
 pickSlideshowTransition(std::shared_ptr<DialogHost> dialogs, SlideshowTransitionType current) {
     QCoro::Task<DialogHost::Answer> shown =
-        dialogs->show(QStringLiteral("TransitionPickerDialog.qml"), transitionProperties(current));
+        dialogs->show(ViewName::transitionPickerDialog, transitionProperties(current));
     co_return transitionOf(co_await std::move(shown));
 }

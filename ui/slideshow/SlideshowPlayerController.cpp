@@ -4,6 +4,7 @@
 #include "gallery/session/DisplayEdge.h"
 #include "gallery/session/GallerySessionController.h"
 #include "i18n/CurrentTexts.h"
+#include "ui/kit/ViewNames.h"
 #include "ui/slideshow/PlayerWindow.h"
 #include "ui/slideshow/SessionNeighbourPrefetch.h"
 #include "ui/slideshow/SlideOrder.h"
@@ -277,7 +278,7 @@ std::shared_ptr<SlideshowPlayerController> SlideshowPlayerController::self() {
 QCoro::Task<> SlideshowPlayerController::pickInterval(std::shared_ptr<SlideshowPlayerController> self) {
     Q_UNUSED(self);
     QCoro::Task<DialogHost::Answer> asking =
-        showDialog(QStringLiteral("IntervalPickerDialog.qml"), dialogValue("seconds", intervalSeconds()));
+        showDialog(ViewName::intervalPickerDialog, dialogValue("seconds", intervalSeconds()));
     const DialogHost::Answer answer = co_await std::move(asking);
     if (!live())
         co_return;
@@ -289,7 +290,7 @@ QCoro::Task<> SlideshowPlayerController::pickInterval(std::shared_ptr<SlideshowP
 QCoro::Task<> SlideshowPlayerController::pickTransition(std::shared_ptr<SlideshowPlayerController> self) {
     Q_UNUSED(self);
     QCoro::Task<DialogHost::Answer> asking =
-        showDialog(QStringLiteral("TransitionPickerDialog.qml"), dialogValue("value", transitionType()));
+        showDialog(ViewName::transitionPickerDialog, dialogValue("value", transitionType()));
     const DialogHost::Answer answer = co_await std::move(asking);
     if (!live())
         co_return;
