@@ -150,6 +150,9 @@ protected:
         return photo;
     }
 
+    // Thumbnails that the tests hand out when they choose.
+    const std::shared_ptr<HeldThumbnails> held_ = std::make_shared<HeldThumbnails>();
+
     GalleryImageMaker::Dependencies dependencies(std::shared_ptr<ThumbnailSource> thumbnails = {}) {
         return {.library = Lazy<GalleryLibraryNotifier>::of(library_),
                 .thumbnails =
@@ -227,34 +230,32 @@ TEST_F(LibraryPictures, whatNamesNoItemOrCannotBeDecodedEndsWithAnError) {
 
 TEST_F(LibraryPictures, equalRequestsShareOneMakeAndADifferentSizeIsAnother) {
     const GalleryItem photo = selectOnePhoto();
-    const auto held = std::make_shared<HeldThumbnails>();
-    GalleryImageProvider gallery(dependencies(held));
+    GalleryImageProvider gallery(dependencies(held_));
 
     Asked first(gallery, itemUrl("thumbnail", photo), QSize(256, 256));
     Asked second(gallery, itemUrl("thumbnail", photo), QSize(256, 256));
     Asked smaller(gallery, itemUrl("thumbnail", photo), QSize(128, 128));
-    ASSERT_TRUE(processEventsUntil([&] { return held->held.size() == 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return held_->held.size() == 2; }));
     EXPECT_EQ(gallery.maker().runningMakes(), 2);
-    held->releaseAll();
+    held_->releaseAll();
 
     const Answer one = first.answer();
     const Answer two = second.answer();
     EXPECT_EQ(one.image.size(), QSize(256, 128));
     EXPECT_EQ(two.image, one.image);
     EXPECT_EQ(smaller.answer().image.size(), QSize(128, 64));
-    EXPECT_EQ(held->requests, (QStringList{"photo.jpg@256", "photo.jpg@128"}));
+    EXPECT_EQ(held_->requests, (QStringList{"photo.jpg@256", "photo.jpg@128"}));
     EXPECT_EQ(gallery.maker().runningMakes(), 0);
 }
 
 TEST_F(LibraryPictures, aCancelledRequestEndsAtOnceAndItsMakeStopsWhenNobodyWaits) {
     const GalleryItem photo = selectOnePhoto();
-    const auto held = std::make_shared<HeldThumbnails>();
-    GalleryImageProvider gallery(dependencies(held));
+    GalleryImageProvider gallery(dependencies(held_));
 
     Asked kept(gallery, itemUrl("thumbnail", photo), QSize(256, 256));
     Asked scrolledAway(gallery, itemUrl("thumbnail", photo), QSize(256, 256));
     Asked alone(gallery, itemUrl("thumbnail", photo), QSize(128, 128));
-    ASSERT_TRUE(processEventsUntil([&] { return held->held.size() == 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return held_->held.size() == 2; }));
 
     scrolledAway.response().cancel();
     alone.response().cancel();
@@ -264,7 +265,7 @@ TEST_F(LibraryPictures, aCancelledRequestEndsAtOnceAndItsMakeStopsWhenNobodyWait
     // The given-up make still awaits its thumbnail.
     EXPECT_EQ(gallery.maker().unfinishedMakes(), 2);
 
-    held->releaseAll();
+    held_->releaseAll();
     EXPECT_EQ(kept.answer().image.size(), QSize(256, 128));
     EXPECT_TRUE(scrolledAway.answer().image.isNull());
     EXPECT_TRUE(alone.answer().image.isNull());
@@ -276,17 +277,16 @@ TEST_F(LibraryPictures, aCancelledRequestEndsAtOnceAndItsMakeStopsWhenNobodyWait
 
 TEST_F(LibraryPictures, aResponseDeletedBeforeItsPictureCameIsLeftAlone) {
     const GalleryItem photo = selectOnePhoto();
-    const auto held = std::make_shared<HeldThumbnails>();
-    auto gallery = std::make_unique<GalleryImageProvider>(dependencies(held));
+    auto gallery = std::make_unique<GalleryImageProvider>(dependencies(held_));
     {
         Asked gone(*gallery, itemUrl("thumbnail", photo), QSize(256, 256));
-        ASSERT_TRUE(processEventsUntil([&] { return held->held.size() == 1; }));
+        ASSERT_TRUE(processEventsUntil([&] { return held_->held.size() == 1; }));
     }
     // The engine goes too, before the picture comes: the response it left still ends, once.
     Asked orphan(*gallery, itemUrl("thumbnail", photo), QSize(200, 200));
-    ASSERT_TRUE(processEventsUntil([&] { return held->held.size() == 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return held_->held.size() == 2; }));
     gallery.reset();
-    held->releaseAll();
+    held_->releaseAll();
     EXPECT_TRUE(orphan.answer().image.isNull());
     EXPECT_EQ(orphan.finishes(), 1);
 }
@@ -295,11 +295,10 @@ TEST_F(LibraryPictures, aResponseDeletedBeforeItsPictureCameIsLeftAlone) {
 // the thread's last turn, and deletes a response once it has finished (here, as the thread ends).
 TEST_F(LibraryPictures, aResponseCancelledOnTheEnginesLastTurnIsStillLetGo) {
     const GalleryItem photo = selectOnePhoto();
-    const auto held = std::make_shared<HeldThumbnails>();
-    GalleryImageProvider gallery(dependencies(held));
+    GalleryImageProvider gallery(dependencies(held_));
     QQuickImageResponse* response =
         gallery.requestImageResponse(providerId(itemUrl("thumbnail", photo)), QSize(256, 256));
-    ASSERT_TRUE(processEventsUntil([&] { return held->held.size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return held_->held.size() == 1; }));
 
     QThread engineThread;
     response->moveToThread(&engineThread);
@@ -316,7 +315,7 @@ TEST_F(LibraryPictures, aResponseCancelledOnTheEnginesLastTurnIsStillLetGo) {
     ASSERT_TRUE(engineThread.wait(QDeadlineTimer(10000)));
     EXPECT_TRUE(left.isNull());
 
-    held->releaseAll();
+    held_->releaseAll();
     EXPECT_TRUE(processEventsUntil([&] { return gallery.maker().unfinishedMakes() == 0; }));
 }
 
