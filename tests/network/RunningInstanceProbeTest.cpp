@@ -11,11 +11,10 @@
 #include "support/FakeClock.h"
 #include "support/FakeUiLanguage.h"
 #include "support/LogCapture.h"
+#include "support/PeerServerTls.h"
 #include "support/WaitFor.h"
 
-#include <QSslConfiguration>
 #include <QSslServer>
-#include <QSslSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <functional>
@@ -40,11 +39,7 @@ QCoro::Task<QString> noComputerName() {
 class CannedAnswerServer {
 public:
     CannedAnswerServer(const TlsIdentity& identity, std::optional<QByteArray> statusLine) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(identity.certificate);
-        tls.setPrivateKey(identity.privateKey);
-        tls.setPeerVerifyMode(QSslSocket::QueryPeer);
-        server_.setSslConfiguration(tls);
+        server_.setSslConfiguration(test::peerServerTls(identity));
         QObject::connect(&server_, &QSslServer::pendingConnectionAvailable, &server_, [this, statusLine] {
             while (QTcpSocket* socket = server_.nextPendingConnection())
                 QObject::connect(socket, &QTcpSocket::readyRead, socket,

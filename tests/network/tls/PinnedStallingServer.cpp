@@ -1,8 +1,9 @@
 #include "PinnedStallingServer.h"
 
+#include "support/PeerServerTls.h"
+
 #include <QEventLoop>
 #include <QSslServer>
-#include <QSslSocket>
 #include <QTimer>
 
 PinnedStallingServer::PinnedStallingServer(const TestIdentity& identity)
@@ -19,11 +20,7 @@ PinnedStallingServer::~PinnedStallingServer() {
 
 void PinnedStallingServer::run(const TestIdentity& identity) {
     QSslServer server;
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(identity.tls.certificate);
-    tls.setPrivateKey(identity.tls.privateKey);
-    tls.setPeerVerifyMode(QSslSocket::QueryPeer);
-    server.setSslConfiguration(tls);
+    server.setSslConfiguration(test::peerServerTls(identity.tls));
     QObject::connect(&server, &QSslServer::pendingConnectionAvailable, &server, [this, &server] {
         while (server.nextPendingConnection()) {
             handshakeDone_ = true;

@@ -1,17 +1,14 @@
 #include "PinnedTestServer.h"
 
 #include "core/identity/CertificateFingerprint.h"
+#include "support/PeerServerTls.h"
 
 #include <QRegularExpression>
 #include <stdexcept>
 
 PinnedTestServer::PinnedTestServer(const TestIdentity& identity, Mode mode)
     : mode_(mode) {
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(identity.tls.certificate);
-    tls.setPrivateKey(identity.tls.privateKey);
-    tls.setPeerVerifyMode(QSslSocket::QueryPeer);
-    server_.setSslConfiguration(tls);
+    server_.setSslConfiguration(test::peerServerTls(identity.tls));
     connect(&server_, &QSslServer::startedEncryptionHandshake, this, &PinnedTestServer::onHandshakeStarted);
     connect(&server_, &QSslServer::pendingConnectionAvailable, this, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection())
