@@ -54,7 +54,7 @@ QString DisplayAssetFetcher::memoryKey(const QString& sessionId, const QString& 
 QCoro::Task<std::optional<QByteArray>>
 DisplayAssetFetcher::fetchSessionAsset(QString assetId, GalleryAssetVariant variant, int edge,
                                        std::shared_ptr<HttpCancellation> givenUp) {
-    const std::optional<IncomingGallerySession>& incoming = dependencies_.sessions->state().incoming;
+    const std::optional<IncomingGallerySession>& incoming = dependencies_.context.sessions->state().incoming;
     if (!incoming || (givenUp && givenUp->isCancelled()))
         co_return std::nullopt;
     const int askedEdge = variant == GalleryAssetVariant::Thumbnail ? thumbnailEdge : snapDisplayEdge(edge);
@@ -169,7 +169,7 @@ DisplayAssetFetcher::downloadAsset(IncomingGallerySession session, QString asset
         const QString path = QStringLiteral("/gallery/session/") + session.sessionId +
                              QStringLiteral("/assets/") +
                              QString::fromLatin1(QUrl::toPercentEncoding(assetId));
-        QUrl url = sessionApiUrl(*dependencies_.fingerprints, session.source, path);
+        QUrl url = sessionApiUrl(*dependencies_.context.fingerprints, session.source, path);
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("variant"), galleryAssetVariantName(variant));
         query.addQueryItem(QStringLiteral("edge"), QString::number(edge));
@@ -178,7 +178,7 @@ DisplayAssetFetcher::downloadAsset(IncomingGallerySession session, QString asset
                                         .withHeader("authorization", "Bearer " + session.token.toUtf8())
                                         .withCancellation(std::move(cancellation))
                                         .withMaxBodyBytes(maxAssetBytes);
-        const std::shared_ptr<ApiClient> client = dependencies_.clients.get()->sessionClient;
+        const std::shared_ptr<ApiClient> client = dependencies_.context.clients.get()->sessionClient;
         QCoro::Task<HttpResponse> sending = client->send(request);
         HttpResponse response = co_await std::move(sending);
         if (!guard.alive() || !isJpegAnswer(response))
@@ -192,8 +192,9 @@ DisplayAssetFetcher::downloadAsset(IncomingGallerySession session, QString asset
         const qint64 length = response.body.size();
         ++dependencies_.counters->receivedCount;
         dependencies_.counters->receivedBytes += length;
-        dependencies_.log(QStringLiteral("RECEIVE ") + galleryAssetVariantName(variant) + QLatin1Char('@') +
-                          QString::number(edge) + QLatin1Char(' ') + formatByteSize(length));
+        dependencies_.receiveLog(QStringLiteral("RECEIVE ") + galleryAssetVariantName(variant) +
+                                 QLatin1Char('@') + QString::number(edge) + QLatin1Char(' ') +
+                                 formatByteSize(length));
         co_return std::move(response.body);
     } catch (...) {
         // Whatever went wrong (the connection, the status, a cancel, the size), the tile keeps what it
@@ -207,7 +208,7 @@ void DisplayAssetFetcher::cacheAssetBytes(const QString& key, QByteArray bytes) 
 }
 
 void DisplayAssetFetcher::cancelDistantFetches(int position) {
-    const std::optional<IncomingGallerySession>& incoming = dependencies_.sessions->state().incoming;
+    const std::optional<IncomingGallerySession>& incoming = dependencies_.context.sessions->state().incoming;
     if (!incoming || incoming->items.isEmpty())
         return;
     const QList<SessionItemRef>& items = incoming->items;
@@ -242,6 +243,6 @@ void DisplayAssetFetcher::cancelAll(const QString& reason) {
 }
 
 bool DisplayAssetFetcher::isCurrentSession(const QString& sessionId) const {
-    const std::optional<IncomingGallerySession>& incoming = dependencies_.sessions->state().incoming;
+    const std::optional<IncomingGallerySession>& incoming = dependencies_.context.sessions->state().incoming;
     return incoming && incoming->sessionId == sessionId;
 }

@@ -3,10 +3,9 @@
 #include "core/async/AdmissionGate.h"
 #include "core/async/Lifetime.h"
 #include "core/async/SingleFlight.h"
-#include "core/state/Lazy.h"
-#include "core/state/StateNotifier.h"
 #include "gallery/media/GalleryAssetVariant.h"
 #include "gallery/session/GallerySessionState.h"
+#include "gallery/session/SessionContext.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -16,9 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-struct ApiClients;
 class AssetBytesCache;
-class EndpointFingerprintCache;
 class HttpCancellation;
 struct SessionTrafficCounters;
 
@@ -30,18 +27,15 @@ struct SessionTrafficCounters;
 class DisplayAssetFetcher {
 public:
     struct Dependencies {
-        // The incoming session whose source is asked; read afresh at every step.
-        const StateNotifier<GallerySessionState>* sessions = nullptr;
+        // What every part of the sessions reaches.
+        SessionContext context;
         // The memory cache of fetched pictures (shared with the source's renditions, keys apart).
         AssetBytesCache* memory = nullptr;
         // The received pictures and the memory-cache lookups of the SUMMARY line.
         SessionTrafficCounters* counters = nullptr;
-        // The sessions' HTTPS client, reached when a download starts.
-        Lazy<ApiClients> clients;
-        // The source's fingerprint is expected here before each download.
-        EndpointFingerprintCache* fingerprints = nullptr;
-        // The in-app log's RECEIVE lines ("[Gallery] " is put before them there).
-        std::function<void(const QString&)> log;
+        // The in-app log's RECEIVE lines ("[Gallery] " is put before them there). A download can finish after
+        // the log is gone, so this one writes only while it lives.
+        std::function<void(const QString&)> receiveLog;
     };
 
     // At most this many thumbnail downloads run at once; the rest wait in arrival order.

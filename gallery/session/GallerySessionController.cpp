@@ -38,13 +38,23 @@ GallerySessionController::GallerySessionController(Dependencies dependencies, QO
           .counters = &counters_,
           .renditions = &sessionRenditions_,
       })
-    , assetFetcher_(DisplayAssetFetcher::Dependencies{
+    , context_{
           .sessions = this,
-          .memory = &assetBytesCache_,
-          .counters = &counters_,
+          .publish = publisher(),
+          .log = &sessionLog_,
+          .clock = dependencies_.clock.get(),
           .clients = dependencies_.clients,
           .fingerprints = dependencies_.fingerprints.get(),
-          .log =
+          .cancellation = &sessionCancelToken_,
+          .displayEdge = &displayEdge_,
+          .pages = dependencies_.pages.get(),
+          .wakeLock = dependencies_.wakeLock.get(),
+      }
+    , assetFetcher_(DisplayAssetFetcher::Dependencies{
+          .context = context_,
+          .memory = &assetBytesCache_,
+          .counters = &counters_,
+          .receiveLog =
               [this, alive = logLifetime_.guard()](const QString& text) {
                   if (alive.alive())
                       sessionLog_.log(text);
@@ -61,12 +71,7 @@ GallerySessionController::GallerySessionController(Dependencies dependencies, QO
               },
       })
     , health_(SessionHealth::Dependencies{
-          .sessions = this,
-          .publish = publisher(),
-          .clock = dependencies_.clock.get(),
-          .clients = dependencies_.clients,
-          .fingerprints = dependencies_.fingerprints.get(),
-          .cancellation = &sessionCancelToken_,
+          .context = context_,
           .applyReceiverState = [this](const Json& report) { applyReceiverState(report); },
           .resumeManifest = [this] { return incoming_.resumeManifest(); },
           .giveUpOutgoing =
@@ -81,24 +86,14 @@ GallerySessionController::GallerySessionController(Dependencies dependencies, QO
               },
       })
     , presentation_(SessionPresentation::Dependencies{
-          .sessions = this,
-          .publish = publisher(),
-          .clock = dependencies_.clock.get(),
-          .clients = dependencies_.clients,
-          .fingerprints = dependencies_.fingerprints.get(),
-          .cancellation = &sessionCancelToken_,
+          .context = context_,
           .favorites = dependencies_.favorites,
           .windowActions = dependencies_.windowActions.get(),
           .fetcher = &assetFetcher_,
           .health = &health_,
       })
     , remoteCommands_(RemoteCommandQueue::Dependencies{
-          .sessions = this,
-          .publish =
-              [this](OutgoingGallerySession session) { setState(state().withOutgoing(std::move(session))); },
-          .clients = dependencies_.clients,
-          .fingerprints = dependencies_.fingerprints.get(),
-          .cancellation = &sessionCancelToken_,
+          .context = context_,
           .applyReceiverState = [this](const Json& reply) { applyReceiverState(reply); },
           .loseDisplay =
               [this] {
@@ -107,19 +102,10 @@ GallerySessionController::GallerySessionController(Dependencies dependencies, QO
               },
       })
     , incoming_(IncomingSessionAcceptance::Dependencies{
-          .sessions = this,
-          .publish = publisher(),
-          .log = &sessionLog_,
-          .clock = dependencies_.clock.get(),
-          .clients = dependencies_.clients,
-          .fingerprints = dependencies_.fingerprints.get(),
+          .context = context_,
           .favorites = dependencies_.favorites,
           .settings = dependencies_.settings,
-          .wakeLock = dependencies_.wakeLock.get(),
           .windowActions = dependencies_.windowActions.get(),
-          .pages = dependencies_.pages.get(),
-          .cancellation = &sessionCancelToken_,
-          .displayEdge = &displayEdge_,
           .presentation = &presentation_,
           .health = &health_,
           .fetcher = &assetFetcher_,
@@ -132,21 +118,12 @@ GallerySessionController::GallerySessionController(Dependencies dependencies, QO
           .clock = dependencies_.clock.get(),
       })
     , outgoing_(OutgoingSessionStart::Dependencies{
-          .sessions = this,
-          .publish = publisher(),
-          .log = &sessionLog_,
-          .clock = dependencies_.clock.get(),
-          .clients = dependencies_.clients,
-          .fingerprints = dependencies_.fingerprints.get(),
+          .context = context_,
           .favorites = dependencies_.favorites,
           .pairing = dependencies_.pairing,
           .registry = dependencies_.registry,
           .settings = dependencies_.settings,
           .ownDevice = dependencies_.ownDevice,
-          .wakeLock = dependencies_.wakeLock.get(),
-          .pages = dependencies_.pages.get(),
-          .cancellation = &sessionCancelToken_,
-          .displayEdge = &displayEdge_,
           .renditions = &sessionRenditions_,
           .availability = &availabilityCheck_,
           .recorder = &shownSelections_,
@@ -154,31 +131,17 @@ GallerySessionController::GallerySessionController(Dependencies dependencies, QO
           .endSession = [this](EndOutgoing how) { return ender_.endOutgoingSession(how); },
       })
     , local_(LocalSessionShow::Dependencies{
-          .sessions = this,
-          .publish = publisher(),
-          .log = &sessionLog_,
-          .clock = dependencies_.clock.get(),
+          .context = context_,
           .settings = dependencies_.settings,
           .ownDevice = dependencies_.ownDevice,
-          .wakeLock = dependencies_.wakeLock.get(),
-          .pages = dependencies_.pages.get(),
-          .cancellation = &sessionCancelToken_,
-          .displayEdge = &displayEdge_,
           .availability = &availabilityCheck_,
           .recorder = &shownSelections_,
           .presentation = &presentation_,
           .endSession = [this] { return ender_.endLocalSession(SessionStopReason::Display); },
       })
     , ender_(SessionEnder::Dependencies{
-          .sessions = this,
-          .publish = publisher(),
-          .log = &sessionLog_,
-          .clients = dependencies_.clients,
-          .fingerprints = dependencies_.fingerprints.get(),
+          .context = context_,
           .scan = dependencies_.scan,
-          .pages = dependencies_.pages.get(),
-          .wakeLock = dependencies_.wakeLock.get(),
-          .cancellation = &sessionCancelToken_,
           .health = &health_,
           .presentation = &presentation_,
           .incoming = &incoming_,

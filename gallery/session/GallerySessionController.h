@@ -21,6 +21,7 @@
 #include "gallery/session/RemoteCommandQueue.h"
 #include "gallery/session/SessionAccept.h"
 #include "gallery/session/SessionAvailabilityCheck.h"
+#include "gallery/session/SessionContext.h"
 #include "gallery/session/SessionEnder.h"
 #include "gallery/session/SessionHealth.h"
 #include "gallery/session/SessionItemRef.h"
@@ -365,6 +366,8 @@ private:
     // Ends before the log does: a fetch or an availability check that finishes after the controller is
     // gone logs nothing.
     Lifetime logLifetime_;
+    // What all the parts below reach.
+    SessionContext context_;
     // The display's fetching of the source's pictures.
     DisplayAssetFetcher assetFetcher_;
     SessionAvailabilityCheck availabilityCheck_;

@@ -69,14 +69,14 @@ IncomingSessionAcceptance::pairedFavorite(const std::optional<QString>& pairId) 
 
 QCoro::Task<SessionAccept> IncomingSessionAcceptance::acceptIncomingSession(FavoriteDevice favorite,
                                                                             Json body, QString peerAddress) {
-    const std::chrono::milliseconds started = dependencies_.clock->monotonicNow();
+    const std::chrono::milliseconds started = dependencies_.context.clock->monotonicNow();
     if (state().any())
         throw GallerySessionError::sessionBusy();
     if (!favorite.allowStartShow)
         throw GallerySessionError::startShowNotAllowed();
     const SessionRequest request = SessionRequest::fromJsonHeader(body);
     const Device source = incomingSessionSource(favorite, request, peerAddress);
-    registerExpectedFingerprint(*dependencies_.fingerprints, source);
+    registerExpectedFingerprint(*dependencies_.context.fingerprints, source);
     const std::optional<InitialPresentation> proposed = SessionRequest::initialPresentationOf(body);
     // A source that may not control the show cannot choose how it starts either.
     const InitialPresentation initial =
@@ -102,8 +102,8 @@ QCoro::Task<SessionAccept> IncomingSessionAcceptance::acceptIncomingSession(Favo
     session.canSourceControl = favorite.allowControlShow;
     session.sourceReachable = true;
     session.supportsShuffle = request.supportsShuffle;
-    *dependencies_.cancellation = std::make_shared<HttpCancellation>();
-    dependencies_.publish(state().withIncoming(session));
+    *dependencies_.context.cancellation = std::make_shared<HttpCancellation>();
+    dependencies_.context.publish(state().withIncoming(session));
 
     const Lifetime::Guard acceptance = lifetime_.guard();
     std::optional<SessionAccept> accepted;
@@ -135,7 +135,7 @@ QCoro::Task<SessionAccept> IncomingSessionAcceptance::runIncomingStart(QString s
     dependencies_.presentation->restartAutoplay(state().incoming->state);
     dependencies_.health->startHealthTimer();
     try {
-        QCoro::Task<> turningOn = dependencies_.wakeLock->turnOn();
+        QCoro::Task<> turningOn = dependencies_.context.wakeLock->turnOn();
         co_await std::move(turningOn);
     } catch (...) {
         // The show goes on without it: desktops without the screensaver service are common.
@@ -144,7 +144,7 @@ QCoro::Task<SessionAccept> IncomingSessionAcceptance::runIncomingStart(QString s
     if (acceptance.alive() && !state().incomingIs(sessionId) && !state().any()) {
         // The session ended while the lock came on, so its release found the lock still off.
         try {
-            QCoro::Task<> turningOff = dependencies_.wakeLock->turnOff();
+            QCoro::Task<> turningOff = dependencies_.context.wakeLock->turnOff();
             co_await std::move(turningOff);
         } catch (...) {
             logger_.warning(QStringLiteral("Could not turn the wake lock off"), describeCurrentException());
@@ -166,17 +166,18 @@ QCoro::Task<SessionAccept> IncomingSessionAcceptance::runIncomingStart(QString s
                            QStringLiteral("Failed to open the slideshow player"));
         },
         Qt::QueuedConnection);
-    *dependencies_.displayEdge = displayEdgeOf(dependencies_.pages);
+    *dependencies_.context.displayEdge = displayEdgeOf(dependencies_.context.pages);
     const IncomingGallerySession session = *state().incoming;
-    const int displayEdge = *dependencies_.displayEdge;
-    dependencies_.log->traceStart(
+    const int displayEdge = *dependencies_.context.displayEdge;
+    dependencies_.context.log->traceStart(
         sessionId, QStringLiteral("incoming device=\"") + singleLineLogText(session.source.alias) +
                        QStringLiteral("\" items=") + QString::number(session.itemCount) +
                        QStringLiteral(" display@") + QString::number(displayEdge));
-    dependencies_.log->trace(QStringLiteral("RECEIVE accept completed initial=%1/%2 elapsedMs=%3")
-                                 .arg(initialItems)
-                                 .arg(session.itemCount)
-                                 .arg((dependencies_.clock->monotonicNow() - started).count()));
+    dependencies_.context.log->trace(
+        QStringLiteral("RECEIVE accept completed initial=%1/%2 elapsedMs=%3")
+            .arg(initialItems)
+            .arg(session.itemCount)
+            .arg((dependencies_.context.clock->monotonicNow() - started).count()));
     co_return SessionAccept{
         .sessionId = sessionId,
         .supportsShuffle = session.supportsShuffle,
@@ -190,8 +191,8 @@ QCoro::Task<SessionAccept> IncomingSessionAcceptance::runIncomingStart(QString s
 QCoro::Task<> IncomingSessionAcceptance::openPlayer(QString sessionId) {
     if (!state().incomingIs(sessionId))
         co_return;
-    if (dependencies_.pages && dependencies_.pages->isMounted()) {
-        QCoro::Task<> showing = dependencies_.pages->push(SessionPages::Page::remotePlayer);
+    if (dependencies_.context.pages && dependencies_.context.pages->isMounted()) {
+        QCoro::Task<> showing = dependencies_.context.pages->push(SessionPages::Page::remotePlayer);
         co_await std::move(showing);
         co_return;
     }
@@ -215,13 +216,13 @@ QCoro::Task<> IncomingSessionAcceptance::fetchManifest() {
 }
 
 QCoro::Task<> IncomingSessionAcceptance::pageManifest(IncomingGallerySession session) {
-    const std::chrono::milliseconds started = dependencies_.clock->monotonicNow();
+    const std::chrono::milliseconds started = dependencies_.context.clock->monotonicNow();
     const auto elapsedMs = [this, started] {
-        return (dependencies_.clock->monotonicNow() - started).count();
+        return (dependencies_.context.clock->monotonicNow() - started).count();
     };
     const Lifetime::Guard acceptance = lifetime_.guard();
     ManifestRefs refs(session.items, session.itemCount);
-    dependencies_.log->trace(
+    dependencies_.context.log->trace(
         QStringLiteral("RECEIVE manifest start loaded=%1/%2").arg(refs.loaded()).arg(refs.itemCount()));
     try {
         while (!refs.isComplete()) {
@@ -230,10 +231,11 @@ QCoro::Task<> IncomingSessionAcceptance::pageManifest(IncomingGallerySession ses
             query.addQueryItem(QStringLiteral("offset"), QString::number(offset));
             query.addQueryItem(QStringLiteral("limit"), QString::number(ManifestRefs::pageSize));
             const HttpRequest request =
-                sourceSessionRequest(*dependencies_.fingerprints, session, QStringLiteral("/items"), query,
-                                     *dependencies_.cancellation)
+                sourceSessionRequest(*dependencies_.context.fingerprints, session, QStringLiteral("/items"),
+                                     query, *dependencies_.context.cancellation)
                     .withMaxBodyBytes(ManifestRefs::maxPageBytes);
-            QCoro::Task<HttpResponse> asking = dependencies_.clients.get()->sessionClient->send(request);
+            QCoro::Task<HttpResponse> asking =
+                dependencies_.context.clients.get()->sessionClient->send(request);
             const HttpResponse answer = co_await std::move(asking);
             if (!acceptance.alive() || !state().incomingIs(session.sessionId))
                 co_return;
@@ -247,7 +249,7 @@ QCoro::Task<> IncomingSessionAcceptance::pageManifest(IncomingGallerySession ses
                 stopManifest(session.sessionId, true);
                 co_return;
             }
-            dependencies_.log->trace(
+            dependencies_.context.log->trace(
                 QStringLiteral("RECEIVE manifest page offset=%1 count=%2 loaded=%3/%4 elapsedMs=%5")
                     .arg(offset)
                     .arg(added)
@@ -258,7 +260,7 @@ QCoro::Task<> IncomingSessionAcceptance::pageManifest(IncomingGallerySession ses
             next.items = refs.refs();
             next.sourceReachable = true;
             next.manifestError.reset();
-            dependencies_.publish(state().withIncoming(std::move(next)));
+            dependencies_.context.publish(state().withIncoming(std::move(next)));
             dependencies_.health->cancelUnreachableTimer();
         }
     } catch (...) {
@@ -279,7 +281,7 @@ void IncomingSessionAcceptance::completeManifest(int loaded, std::chrono::millis
         const PresentationState shuffled = presentation.initialShuffle(next.state, loaded, true);
         if (shuffled != next.state) {
             next.state = shuffled;
-            dependencies_.publish(state().withIncoming(std::move(next)));
+            dependencies_.context.publish(state().withIncoming(std::move(next)));
             presentation.raiseOrderGeneration();
             dependencies_.fetcher->cancelDistantFetches(shuffled.currentIndex);
         }
@@ -287,9 +289,10 @@ void IncomingSessionAcceptance::completeManifest(int loaded, std::chrono::millis
     presentation.restartAutoplay(state().incoming->state);
     runGuarded(presentation.reportReceiverState(), logger_,
                QStringLiteral("Failed to report the receiver state"));
-    dependencies_.log->trace(QStringLiteral("RECEIVE manifest complete items=%1 elapsedMs=%2")
-                                 .arg(loaded)
-                                 .arg((dependencies_.clock->monotonicNow() - started).count()));
+    dependencies_.context.log->trace(
+        QStringLiteral("RECEIVE manifest complete items=%1 elapsedMs=%2")
+            .arg(loaded)
+            .arg((dependencies_.context.clock->monotonicNow() - started).count()));
 }
 
 void IncomingSessionAcceptance::stopManifest(const QString& sessionId, bool sourceReachable) {
@@ -298,7 +301,7 @@ void IncomingSessionAcceptance::stopManifest(const QString& sessionId, bool sour
     IncomingGallerySession next = *state().incoming;
     next.sourceReachable = sourceReachable;
     next.manifestError = currentTexts().remote().failedToConnect();
-    dependencies_.publish(state().withIncoming(std::move(next)));
+    dependencies_.context.publish(state().withIncoming(std::move(next)));
     if (sourceReachable)
         dependencies_.health->cancelUnreachableTimer();
     else
@@ -309,7 +312,7 @@ QCoro::Task<> IncomingSessionAcceptance::resumeManifest() {
     if (state().incoming && state().incoming->manifestError) {
         IncomingGallerySession next = *state().incoming;
         next.manifestError.reset();
-        dependencies_.publish(state().withIncoming(std::move(next)));
+        dependencies_.context.publish(state().withIncoming(std::move(next)));
     }
     QCoro::Task<> fetching = fetchManifest();
     co_await std::move(fetching);

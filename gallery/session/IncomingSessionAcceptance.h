@@ -4,9 +4,9 @@
 #include "core/json/Json.h"
 #include "core/logging/Logger.h"
 #include "core/state/Lazy.h"
-#include "core/state/StateNotifier.h"
 #include "gallery/session/GallerySessionState.h"
 #include "gallery/session/SessionAccept.h"
+#include "gallery/session/SessionContext.h"
 #include "gallery/session/SessionEnder.h"
 #include "gallery/session/SessionItemRef.h"
 #include "network/favorites/FavoriteDevice.h"
@@ -19,50 +19,26 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-struct ApiClients;
 class AppWindowActions;
-class Clock;
 class DisplayAssetFetcher;
-class EndpointFingerprintCache;
 class FavoriteDevicesNotifier;
-class GallerySessionLog;
-class HttpCancellation;
 class SessionHealth;
-class SessionPages;
 class SessionPresentation;
 class SettingsNotifier;
-class WakeLock;
 
 // The display's side of a session start: the request's sender, the acceptance, and the rest of the item
 // list paged from the source.
 class IncomingSessionAcceptance {
 public:
     struct Dependencies {
-        // The sessions, read afresh after every wait, and the way a changed one is published.
-        const StateNotifier<GallerySessionState>* sessions = nullptr;
-        std::function<void(GallerySessionState)> publish;
-        // The START line and the RECEIVE traces.
-        GallerySessionLog* log = nullptr;
-        // The acceptance's and the item list's stopwatch.
-        Clock* clock = nullptr;
-        // The sessions' HTTPS client, reached when the list is paged.
-        Lazy<ApiClients> clients;
-        // The source's fingerprint is expected here before each request to it.
-        EndpointFingerprintCache* fingerprints = nullptr;
+        // What every part of the sessions reaches.
+        SessionContext context;
         // The sources a session request names, and the slideshow options of a source that may not
         // choose them.
         Lazy<FavoriteDevicesNotifier> favorites;
         Lazy<SettingsNotifier> settings;
-        // Kept on while the show runs.
-        WakeLock* wakeLock = nullptr;
         // Brings the window forward when a show arrives.
         AppWindowActions* windowActions = nullptr;
-        // Opens the player; none while the UI offers no session pages.
-        SessionPages* pages = nullptr;
-        // The accepted session's cancellation, made here and fired by its end.
-        std::shared_ptr<HttpCancellation>* cancellation = nullptr;
-        // The display's edge for the pictures it asks for, which the acceptance sets.
-        int* displayEdge = nullptr;
         // The show's first order, autoplay and reports.
         SessionPresentation* presentation = nullptr;
         // The source's health polls and reachability.
@@ -102,7 +78,7 @@ private:
     QCoro::Task<> pageManifest(IncomingGallerySession session);
     void completeManifest(int loaded, std::chrono::milliseconds started);
     void stopManifest(const QString& sessionId, bool sourceReachable);
-    const GallerySessionState& state() const { return dependencies_.sessions->state(); }
+    const GallerySessionState& state() const { return dependencies_.context.sessions->state(); }
 
     Dependencies dependencies_;
     Logger logger_{QStringLiteral("GallerySession")};

@@ -34,16 +34,16 @@ QCoro::Task<> LocalSessionShow::startLocalSession(std::shared_ptr<SessionStartPa
     session.state = PresentationState::starting(initial, isDesktop());
     session.progressTotal = static_cast<int>(items.size());
     const QString sessionId = session.sessionId;
-    *dependencies_.cancellation = std::make_shared<HttpCancellation>();
-    dependencies_.publish(state().withLocal(std::move(session)));
-    *dependencies_.displayEdge = displayEdgeOf(dependencies_.pages);
-    dependencies_.log->traceStart(sessionId, QStringLiteral("local preparing items=%1 display@%2")
-                                                 .arg(items.size())
-                                                 .arg(*dependencies_.displayEdge));
+    *dependencies_.context.cancellation = std::make_shared<HttpCancellation>();
+    dependencies_.context.publish(state().withLocal(std::move(session)));
+    *dependencies_.context.displayEdge = displayEdgeOf(dependencies_.context.pages);
+    dependencies_.context.log->traceStart(sessionId, QStringLiteral("local preparing items=%1 display@%2")
+                                                         .arg(items.size())
+                                                         .arg(*dependencies_.context.displayEdge));
 
     const Lifetime::Guard show = lifetime_.guard();
     try {
-        QCoro::Task<> turningOn = dependencies_.wakeLock->turnOn();
+        QCoro::Task<> turningOn = dependencies_.context.wakeLock->turnOn();
         co_await std::move(turningOn);
     } catch (...) {
         // The show goes on without it: desktops without the screensaver service are common.
@@ -55,7 +55,7 @@ QCoro::Task<> LocalSessionShow::startLocalSession(std::shared_ptr<SessionStartPa
         // Ended while the lock came on, so its release found the lock still off.
         if (!state().any()) {
             try {
-                QCoro::Task<> turningOff = dependencies_.wakeLock->turnOff();
+                QCoro::Task<> turningOff = dependencies_.context.wakeLock->turnOff();
                 co_await std::move(turningOff);
             } catch (...) {
                 logger_.warning(QStringLiteral("Could not turn the wake lock off"),
@@ -65,12 +65,12 @@ QCoro::Task<> LocalSessionShow::startLocalSession(std::shared_ptr<SessionStartPa
         co_return;
     }
     // Without a player to end it from, the show could only be ended by quitting.
-    if (!page->isMounted() || !dependencies_.pages || !dependencies_.pages->isMounted()) {
+    if (!page->isMounted() || !dependencies_.context.pages || !dependencies_.context.pages->isMounted()) {
         QCoro::Task<> ending = dependencies_.endSession();
         co_await std::move(ending);
         co_return;
     }
-    QCoro::Task<> showing = dependencies_.pages->push(SessionPages::Page::localPlayer);
+    QCoro::Task<> showing = dependencies_.context.pages->push(SessionPages::Page::localPlayer);
     runGuarded(prepareLocalSession(page, sessionId, items, initial), logger_,
                QStringLiteral("Failed to prepare the local gallery"));
     try {
@@ -87,7 +87,7 @@ QCoro::Task<> LocalSessionShow::startLocalSession(std::shared_ptr<SessionStartPa
 
 QCoro::Task<> LocalSessionShow::prepareLocalSession(std::shared_ptr<SessionStartPage> page, QString sessionId,
                                                     QList<GalleryItem> items, InitialPresentation initial) {
-    const std::chrono::milliseconds started = dependencies_.clock->monotonicNow();
+    const std::chrono::milliseconds started = dependencies_.context.clock->monotonicNow();
     const Lifetime::Guard show = lifetime_.guard();
     std::optional<QString> failure;
     try {
@@ -97,14 +97,14 @@ QCoro::Task<> LocalSessionShow::prepareLocalSession(std::shared_ptr<SessionStart
             LocalGallerySession progressed = *state().local;
             progressed.progressDone = done;
             progressed.progressTotal = total;
-            dependencies_.publish(state().withLocal(std::move(progressed)));
+            dependencies_.context.publish(state().withLocal(std::move(progressed)));
         };
         QCoro::Task<QList<GalleryItem>> checking = dependencies_.availability->run(items, onProgress);
         const QList<GalleryItem> available = co_await std::move(checking);
         if (!show.alive())
             co_return;
         if (!state().localIs(sessionId)) {
-            dependencies_.log->trace(QStringLiteral("PREP local cancelled after availability"));
+            dependencies_.context.log->trace(QStringLiteral("PREP local cancelled after availability"));
             co_return;
         }
         if (!page->isMounted())
@@ -116,7 +116,7 @@ QCoro::Task<> LocalSessionShow::prepareLocalSession(std::shared_ptr<SessionStart
             failed.preparing = false;
             failed.phase = QStringLiteral("failed");
             failed.error = currentTexts().show().noneAvailable();
-            dependencies_.publish(state().withLocal(std::move(failed)));
+            dependencies_.context.publish(state().withLocal(std::move(failed)));
             co_return;
         }
 
@@ -133,11 +133,12 @@ QCoro::Task<> LocalSessionShow::prepareLocalSession(std::shared_ptr<SessionStart
         ready.progressTotal = availableCount;
         ready.error.reset();
         const PresentationState readyState = ready.state;
-        dependencies_.publish(state().withLocal(std::move(ready)));
+        dependencies_.context.publish(state().withLocal(std::move(ready)));
         dependencies_.presentation->restartAutoplay(readyState);
-        dependencies_.log->trace(QStringLiteral("PREP local ready items=%1 elapsedMs=%2")
-                                     .arg(availableCount)
-                                     .arg((dependencies_.clock->monotonicNow() - started).count()));
+        dependencies_.context.log->trace(
+            QStringLiteral("PREP local ready items=%1 elapsedMs=%2")
+                .arg(availableCount)
+                .arg((dependencies_.context.clock->monotonicNow() - started).count()));
         dependencies_.recorder->recordShownSelection(available, currentTexts().devices().thisDevice(),
                                                      dependencies_.ownDevice.get()->state().deviceType,
                                                      std::nullopt);
@@ -149,7 +150,7 @@ QCoro::Task<> LocalSessionShow::prepareLocalSession(std::shared_ptr<SessionStart
 }
 
 void LocalSessionShow::failLocalPreparation(const QString& sessionId, const QString& error) {
-    dependencies_.log->trace(QStringLiteral("PREP local failed error=") + error);
+    dependencies_.context.log->trace(QStringLiteral("PREP local failed error=") + error);
     logger_.warning(QStringLiteral("Local gallery preparation failed"), error);
     if (!state().localIs(sessionId))
         return;
@@ -157,5 +158,5 @@ void LocalSessionShow::failLocalPreparation(const QString& sessionId, const QStr
     failed.error = error;
     failed.phase = QStringLiteral("failed");
     failed.preparing = false;
-    dependencies_.publish(state().withLocal(std::move(failed)));
+    dependencies_.context.publish(state().withLocal(std::move(failed)));
 }

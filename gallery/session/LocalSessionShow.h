@@ -3,10 +3,10 @@
 #include "core/async/Lifetime.h"
 #include "core/logging/Logger.h"
 #include "core/state/Lazy.h"
-#include "core/state/StateNotifier.h"
 #include "gallery/library/GalleryItem.h"
 #include "gallery/session/GallerySessionState.h"
 #include "gallery/session/InitialPresentation.h"
+#include "gallery/session/SessionContext.h"
 
 #include <QList>
 #include <QString>
@@ -14,42 +14,24 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
-class Clock;
-class GallerySessionLog;
-class HttpCancellation;
 class OwnDeviceNotifier;
 class SessionAvailabilityCheck;
-class SessionPages;
 class SessionPresentation;
 class SessionStartPage;
 class SettingsNotifier;
 class ShownSelectionRecorder;
-class WakeLock;
 
 // The local slideshow on this computer: the session published, the player opened, the items checked
 // beside it, and the session ended once the player is closed.
 class LocalSessionShow {
 public:
     struct Dependencies {
-        // The sessions, read afresh after every wait, and the way a changed one is published.
-        const StateNotifier<GallerySessionState>* sessions = nullptr;
-        std::function<void(GallerySessionState)> publish;
-        // The START line and the PREP traces.
-        GallerySessionLog* log = nullptr;
-        // The preparation's stopwatch.
-        Clock* clock = nullptr;
+        // What every part of the sessions reaches.
+        SessionContext context;
         // The slideshow options a show starts with.
         Lazy<SettingsNotifier> settings;
         // This computer, as the target of the recent album.
         Lazy<OwnDeviceNotifier> ownDevice;
-        // Kept on while the show runs.
-        WakeLock* wakeLock = nullptr;
-        // Opens the player; none while the UI offers no session pages.
-        SessionPages* pages = nullptr;
-        // The session's cancellation, made here and fired by its end.
-        std::shared_ptr<HttpCancellation>* cancellation = nullptr;
-        // The edge of the pictures the player shows, set here.
-        int* displayEdge = nullptr;
         // Tests the items, and keeps those shown.
         const SessionAvailabilityCheck* availability = nullptr;
         ShownSelectionRecorder* recorder = nullptr;
@@ -75,7 +57,7 @@ public:
 
 private:
     void failLocalPreparation(const QString& sessionId, const QString& error);
-    const GallerySessionState& state() const { return dependencies_.sessions->state(); }
+    const GallerySessionState& state() const { return dependencies_.context.sessions->state(); }
 
     Dependencies dependencies_;
     Logger logger_{QStringLiteral("GallerySession")};

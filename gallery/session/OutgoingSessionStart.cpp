@@ -61,17 +61,18 @@ QCoro::Task<> OutgoingSessionStart::startOutgoingSession(std::shared_ptr<Session
     session.state = PresentationState::starting(initial, !isHandheldType(device.deviceType));
     session.progressTotal = static_cast<int>(selection.size());
     const QString sessionId = session.sessionId;
-    *dependencies_.cancellation = std::make_shared<HttpCancellation>();
-    dependencies_.publish(state().withOutgoing(std::move(session)));
-    registerExpectedFingerprint(*dependencies_.fingerprints, device);
-    dependencies_.log->traceStart(sessionId, QStringLiteral("outgoing preparing device=\"%1\" items=%2")
-                                                 .arg(singleLineLogText(device.alias))
-                                                 .arg(selection.size()));
+    *dependencies_.context.cancellation = std::make_shared<HttpCancellation>();
+    dependencies_.context.publish(state().withOutgoing(std::move(session)));
+    registerExpectedFingerprint(*dependencies_.context.fingerprints, device);
+    dependencies_.context.log->traceStart(sessionId,
+                                          QStringLiteral("outgoing preparing device=\"%1\" items=%2")
+                                              .arg(singleLineLogText(device.alias))
+                                              .arg(selection.size()));
 
     // A desktop that cannot keep the screen awake still shows the session.
     const Lifetime::Guard start = lifetime_.guard();
     try {
-        QCoro::Task<> turningOn = dependencies_.wakeLock->turnOn();
+        QCoro::Task<> turningOn = dependencies_.context.wakeLock->turnOn();
         co_await std::move(turningOn);
     } catch (...) {
         logger_.warning(QStringLiteral("Could not turn the wake lock on"), describeCurrentException());
@@ -79,13 +80,13 @@ QCoro::Task<> OutgoingSessionStart::startOutgoingSession(std::shared_ptr<Session
     if (!start.alive() || !state().outgoingIs(sessionId))
         co_return;
     // Without a page to steer it from, a session could only be ended by quitting.
-    if (!page->isMounted() || !dependencies_.pages) {
+    if (!page->isMounted() || !dependencies_.context.pages) {
         QCoro::Task<> ending = dependencies_.endSession(SessionEnder::EndOutgoing{.notifyDisplay = false});
         co_await std::move(ending);
         co_return;
     }
     // The remote control is the user's to close; leaving it ends the session there.
-    runGuarded(dependencies_.pages->push(SessionPages::Page::remoteControl), logger_,
+    runGuarded(dependencies_.context.pages->push(SessionPages::Page::remoteControl), logger_,
                QStringLiteral("Failed to open the remote control"));
     QCoro::Task<> preparing =
         prepareRemoteSession(page, *favorite, sessionId, initial, selection, device, tappedDevice);
@@ -97,14 +98,14 @@ QCoro::Task<> OutgoingSessionStart::prepareRemoteSession(std::shared_ptr<Session
                                                          InitialPresentation initial,
                                                          QList<GalleryItem> selection, Device device,
                                                          Device tappedDevice) {
-    const std::chrono::milliseconds started = dependencies_.clock->monotonicNow();
+    const std::chrono::milliseconds started = dependencies_.context.clock->monotonicNow();
     const QString name = device.alias;
     const Lifetime::Guard start = lifetime_.guard();
     // The display's first picture is what its viewer waits for longest. It is made beside the check and
     // the request, at the edge the last display asked for, so that the display's first fetch joins it
     // instead of starting it once the session is accepted.
     if (!selection.isEmpty())
-        runGuarded(makeRenditionAhead(selection.first(), *dependencies_.displayEdge), logger_,
+        runGuarded(makeRenditionAhead(selection.first(), *dependencies_.context.displayEdge), logger_,
                    QStringLiteral("Failed to make the first picture ahead"));
     std::exception_ptr failure;
     try {
@@ -114,14 +115,14 @@ QCoro::Task<> OutgoingSessionStart::prepareRemoteSession(std::shared_ptr<Session
             OutgoingGallerySession progressed = *state().outgoing;
             progressed.progressDone = done;
             progressed.progressTotal = total;
-            dependencies_.publish(state().withOutgoing(std::move(progressed)));
+            dependencies_.context.publish(state().withOutgoing(std::move(progressed)));
         };
         QCoro::Task<QList<GalleryItem>> checking = dependencies_.availability->run(selection, onProgress);
         const QList<GalleryItem> available = co_await std::move(checking);
         if (!start.alive())
             co_return;
         if (!state().outgoingIs(sessionId)) {
-            dependencies_.log->trace(QStringLiteral("PREP remote cancelled after availability"));
+            dependencies_.context.log->trace(QStringLiteral("PREP remote cancelled after availability"));
             co_return;
         }
         if (!page->isMounted())
@@ -133,7 +134,7 @@ QCoro::Task<> OutgoingSessionStart::prepareRemoteSession(std::shared_ptr<Session
             failed.phase = QStringLiteral("failed");
             failed.preparing = false;
             failed.error = currentTexts().show().noneAvailable();
-            dependencies_.publish(state().withOutgoing(std::move(failed)));
+            dependencies_.context.publish(state().withOutgoing(std::move(failed)));
             co_return;
         }
 
@@ -159,13 +160,13 @@ QCoro::Task<> OutgoingSessionStart::prepareRemoteSession(std::shared_ptr<Session
                 break;
             initialItems.append(SessionItemRef{asset.first});
         }
-        dependencies_.publish(state().withOutgoing(std::move(connecting)));
+        dependencies_.context.publish(state().withOutgoing(std::move(connecting)));
 
         const Device own = dependencies_.ownDevice.get()->state();
-        const std::chrono::milliseconds requestStarted = dependencies_.clock->monotonicNow();
-        dependencies_.log->trace(QStringLiteral("PREP session request start items=%1 elapsedMs=%2")
-                                     .arg(availableCount)
-                                     .arg(elapsedMsSince(started)));
+        const std::chrono::milliseconds requestStarted = dependencies_.context.clock->monotonicNow();
+        dependencies_.context.log->trace(QStringLiteral("PREP session request start items=%1 elapsedMs=%2")
+                                             .arg(availableCount)
+                                             .arg(elapsedMsSince(started)));
         const SessionRequest request{
             .sessionId = sessionId,
             .pairId = favorite.pairId.value(),
@@ -180,26 +181,28 @@ QCoro::Task<> OutgoingSessionStart::prepareRemoteSession(std::shared_ptr<Session
             .initialItems = initialItems,
         };
         // The token is in the body, not in a bearer header: the display learns it from this request.
-        const HttpRequest post = HttpRequest::postJson(sessionApiUrl(*dependencies_.fingerprints, device,
-                                                                     QStringLiteral("/gallery/session")),
-                                                       request.toJson(), PeerPin::expect(device.fingerprint))
-                                     .withCancellation(*dependencies_.cancellation);
-        const std::shared_ptr<ApiClient> client = dependencies_.clients.get()->sessionClient;
+        const HttpRequest post =
+            HttpRequest::postJson(sessionApiUrl(*dependencies_.context.fingerprints, device,
+                                                QStringLiteral("/gallery/session")),
+                                  request.toJson(), PeerPin::expect(device.fingerprint))
+                .withCancellation(*dependencies_.context.cancellation);
+        const std::shared_ptr<ApiClient> client = dependencies_.context.clients.get()->sessionClient;
         QCoro::Task<HttpResponse> sending = client->send(post);
         const HttpResponse response = co_await std::move(sending);
         if (!start.alive())
             co_return;
-        dependencies_.log->trace(QStringLiteral("PREP session request completed status=%1 elapsedMs=%2")
-                                     .arg(response.status)
-                                     .arg(elapsedMsSince(requestStarted)));
+        dependencies_.context.log->trace(
+            QStringLiteral("PREP session request completed status=%1 elapsedMs=%2")
+                .arg(response.status)
+                .arg(elapsedMsSince(requestStarted)));
         if (!state().outgoingIs(sessionId)) {
-            dependencies_.log->trace(QStringLiteral("PREP remote cancelled after session request"));
+            dependencies_.context.log->trace(QStringLiteral("PREP remote cancelled after session request"));
             co_return;
         }
 
         const SessionAccept accept = SessionAccept::fromJson(
             response.body.isEmpty() ? Json::object() : response.json(), availableCount);
-        *dependencies_.displayEdge = accept.displayEdge;
+        *dependencies_.context.displayEdge = accept.displayEdge;
         OutgoingGallerySession ready = *state().outgoing;
         ready.error.reset();
         ready.phase = QStringLiteral("ready");
@@ -209,8 +212,8 @@ QCoro::Task<> OutgoingSessionStart::prepareRemoteSession(std::shared_ptr<Session
         ready.shuffleReady = accept.shuffleReady;
         ready.supportsShuffle = accept.supportsShuffle;
         ready.state = accept.state;
-        dependencies_.publish(state().withOutgoing(std::move(ready)));
-        dependencies_.log->trace(
+        dependencies_.context.publish(state().withOutgoing(std::move(ready)));
+        dependencies_.context.log->trace(
             QStringLiteral("PREP remote ready device=\"%1\" items=%2 display@%3 elapsedMs=%4")
                 .arg(name)
                 .arg(availableCount)
@@ -244,21 +247,23 @@ QCoro::Task<> OutgoingSessionStart::failRemotePreparation(std::exception_ptr err
             std::rethrow_exception(error);
         } catch (const HttpClientError& cancelled) {
             if (cancelled.kind() == HttpClientErrorKind::Cancelled)
-                dependencies_.log->trace(QStringLiteral("PREP remote cancelled after session request"));
+                dependencies_.context.log->trace(
+                    QStringLiteral("PREP remote cancelled after session request"));
         } catch (...) {
         }
         co_return;
     }
     const RemoteStartFailure failure = RemoteStartFailure::of(error);
     if (failure.isNetworkFailure())
-        dependencies_.log->trace(
+        dependencies_.context.log->trace(
             QStringLiteral("PREP remote failed type=network status=%1 elapsedMs=%2")
                 .arg(failure.status ? QString::number(*failure.status) : QStringLiteral("null"))
                 .arg(elapsedMsSince(started)));
     else
-        dependencies_.log->trace(QStringLiteral("PREP remote failed type=processing error=%1 elapsedMs=%2")
-                                     .arg(describeException(error))
-                                     .arg(elapsedMsSince(started)));
+        dependencies_.context.log->trace(
+            QStringLiteral("PREP remote failed type=processing error=%1 elapsedMs=%2")
+                .arg(describeException(error))
+                .arg(elapsedMsSince(started)));
     logger_.warning(QStringLiteral("Remote gallery preparation failed"), describeException(error));
 
     const Lifetime::Guard start = lifetime_.guard();
@@ -306,17 +311,17 @@ QCoro::Task<> OutgoingSessionStart::makeRenditionAhead(GalleryItem item, int edg
 }
 
 QCoro::Task<> OutgoingSessionStart::prepareFirstRendition(GalleryItem item, QString sessionId) {
-    const std::chrono::milliseconds started = dependencies_.clock->monotonicNow();
+    const std::chrono::milliseconds started = dependencies_.context.clock->monotonicNow();
     const Lifetime::Guard start = lifetime_.guard();
     QString source = QStringLiteral("unknown");
     try {
         QCoro::Task<std::optional<QByteArray>> making = dependencies_.renditions->renditionFor(
-            item, GalleryAssetVariant::Display, *dependencies_.displayEdge,
+            item, GalleryAssetVariant::Display, *dependencies_.context.displayEdge,
             [&source](const QString& from) { source = from; });
         const std::optional<QByteArray> bytes = co_await std::move(making);
         if (!start.alive())
             co_return;
-        dependencies_.log->trace(
+        dependencies_.context.log->trace(
             QStringLiteral("PREP first rendition completed session=%1 bytes=%2 source=%3 elapsedMs=%4")
                 .arg(sessionId)
                 .arg(bytes ? bytes->size() : 0)
@@ -324,8 +329,8 @@ QCoro::Task<> OutgoingSessionStart::prepareFirstRendition(GalleryItem item, QStr
                 .arg(elapsedMsSince(started)));
     } catch (...) {
         if (start.alive())
-            dependencies_.log->trace(QStringLiteral("PREP first rendition failed session=%1 error=%2")
-                                         .arg(sessionId, describeCurrentException()));
+            dependencies_.context.log->trace(QStringLiteral("PREP first rendition failed session=%1 error=%2")
+                                                 .arg(sessionId, describeCurrentException()));
     }
 }
 
@@ -340,7 +345,7 @@ std::optional<FavoriteDevice> OutgoingSessionStart::favoriteForFingerprint(const
 
 QCoro::Task<> OutgoingSessionStart::pairAgainLater(Device device) {
     const Lifetime::Guard start = lifetime_.guard();
-    QCoro::Task<> waiting = dependencies_.clock->sleep(pairAgainDelay);
+    QCoro::Task<> waiting = dependencies_.context.clock->sleep(pairAgainDelay);
     co_await std::move(waiting);
     if (!start.alive())
         co_return;
@@ -350,5 +355,5 @@ QCoro::Task<> OutgoingSessionStart::pairAgainLater(Device device) {
 }
 
 qint64 OutgoingSessionStart::elapsedMsSince(std::chrono::milliseconds started) const {
-    return (dependencies_.clock->monotonicNow() - started).count();
+    return (dependencies_.context.clock->monotonicNow() - started).count();
 }

@@ -3,10 +3,10 @@
 #include "core/async/Lifetime.h"
 #include "core/logging/Logger.h"
 #include "core/state/Lazy.h"
-#include "core/state/StateNotifier.h"
 #include "gallery/library/GalleryItem.h"
 #include "gallery/session/GallerySessionState.h"
 #include "gallery/session/InitialPresentation.h"
+#include "gallery/session/SessionContext.h"
 #include "gallery/session/SessionEnder.h"
 #include "network/favorites/FavoriteDevice.h"
 #include "network/records/Device.h"
@@ -19,23 +19,16 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
-struct ApiClients;
-class Clock;
-class EndpointFingerprintCache;
 class FavoriteDevicesNotifier;
-class GallerySessionLog;
-class HttpCancellation;
 class NearbyDevicesNotifier;
 class OwnDeviceNotifier;
 class PairingService;
 class SessionAvailabilityCheck;
 class SessionHealth;
-class SessionPages;
 class SessionRenditions;
 class SessionStartPage;
 class SettingsNotifier;
 class ShownSelectionRecorder;
-class WakeLock;
 
 // The source's side of a session start: the tapped display is paired first when it must be; otherwise
 // the session is published, the remote control opened, and the session prepared beside it (the
@@ -43,17 +36,8 @@ class WakeLock;
 class OutgoingSessionStart {
 public:
     struct Dependencies {
-        // The sessions, read afresh after every wait, and the way a changed one is published.
-        const StateNotifier<GallerySessionState>* sessions = nullptr;
-        std::function<void(GallerySessionState)> publish;
-        // The START line and the PREP traces.
-        GallerySessionLog* log = nullptr;
-        // The preparation's stopwatch and the wait before pairing again.
-        Clock* clock = nullptr;
-        // The sessions' HTTPS client, reached when the display is asked.
-        Lazy<ApiClients> clients;
-        // The display's fingerprint is expected here before each request to it.
-        EndpointFingerprintCache* fingerprints = nullptr;
+        // What every part of the sessions reaches.
+        SessionContext context;
         // The displays a show may start on, found by the tapped device's fingerprint.
         Lazy<FavoriteDevicesNotifier> favorites;
         // Pairs a display that is not paired yet, or that refused this source as unpaired.
@@ -64,15 +48,6 @@ public:
         Lazy<SettingsNotifier> settings;
         // This computer as the request presents it.
         Lazy<OwnDeviceNotifier> ownDevice;
-        // Kept on while the show runs.
-        WakeLock* wakeLock = nullptr;
-        // Opens the remote control; none while the UI offers no session pages.
-        SessionPages* pages = nullptr;
-        // The session's cancellation, made here and fired by its end.
-        std::shared_ptr<HttpCancellation>* cancellation = nullptr;
-        // The display's edge for the pictures: the last display's for the picture made ahead, then the
-        // one the display answers with.
-        int* displayEdge = nullptr;
         // Makes the display pictures ahead.
         SessionRenditions* renditions = nullptr;
         // Tests the selected photos.
@@ -115,7 +90,7 @@ private:
     QCoro::Task<> pairAgainLater(Device device);
     QCoro::Task<> makeRenditionAhead(GalleryItem item, int edge);
     qint64 elapsedMsSince(std::chrono::milliseconds started) const;
-    const GallerySessionState& state() const { return dependencies_.sessions->state(); }
+    const GallerySessionState& state() const { return dependencies_.context.sessions->state(); }
 
     Dependencies dependencies_;
     Logger logger_{QStringLiteral("GallerySession")};

@@ -88,7 +88,7 @@ QCoro::Task<> RemoteCommandQueue::navigate(OutgoingGallerySession session, QStri
     if (position != session.state.currentIndex) {
         OutgoingGallerySession moved = session;
         moved.state.currentIndex = position;
-        dependencies_.publish(std::move(moved));
+        publishOutgoing(std::move(moved));
     }
     pendingCommands_ += 1;
 
@@ -120,7 +120,7 @@ QCoro::Task<> RemoteCommandQueue::requestShuffle(OutgoingGallerySession session,
         co_return;
     OutgoingGallerySession inFlight = session;
     inFlight.shuffleInFlight = true;
-    dependencies_.publish(std::move(inFlight));
+    publishOutgoing(std::move(inFlight));
     const Lifetime::Guard guard = lifetime_.guard();
     std::exception_ptr failure;
     try {
@@ -134,7 +134,7 @@ QCoro::Task<> RemoteCommandQueue::requestShuffle(OutgoingGallerySession session,
         pendingIndex_.reset();
         OutgoingGallerySession landed = *outgoing();
         landed.shuffleInFlight = false;
-        dependencies_.publish(std::move(landed));
+        publishOutgoing(std::move(landed));
     }
     if (failure)
         std::rethrow_exception(failure);
@@ -162,7 +162,7 @@ void RemoteCommandQueue::applyCommandLocally(const QString& action, const Json& 
         return;
     OutgoingGallerySession edited = *held;
     edited.state = next;
-    dependencies_.publish(std::move(edited));
+    publishOutgoing(std::move(edited));
 }
 
 QCoro::Task<> RemoteCommandQueue::queueRemoteCommand(QString action, Json value,
@@ -193,19 +193,19 @@ QCoro::Task<> RemoteCommandQueue::sendRemoteCommand(QString action, Json value,
         co_return;
     const OutgoingGallerySession session = *held;
     HttpRequest request = HttpRequest::postJson(
-        sessionApiUrl(*dependencies_.fingerprints, session.device,
+        sessionApiUrl(*dependencies_.context.fingerprints, session.device,
                       QStringLiteral("/gallery/session/") + session.sessionId + QStringLiteral("/command")),
         commandBody(action, value, itemIndex), PeerPin::expect(session.device.fingerprint));
     for (const auto& [header, headerValue] : bearerHeaders(session.token))
         request = request.withHeader(header, headerValue);
-    if (const std::shared_ptr<HttpCancellation>& cancellation = *dependencies_.cancellation)
+    if (const std::shared_ptr<HttpCancellation>& cancellation = *dependencies_.context.cancellation)
         request = request.withCancellation(cancellation);
 
     const Lifetime::Guard guard = lifetime_.guard();
     std::optional<Json> answer;
     bool answered = true;
     try {
-        const std::shared_ptr<ApiClient> client = dependencies_.clients.get()->sessionClient;
+        const std::shared_ptr<ApiClient> client = dependencies_.context.clients.get()->sessionClient;
         QCoro::Task<Json> asking = client->sendForJson(request);
         const Json reply = co_await std::move(asking);
         answer = reply.is_null() ? Json::object() : reply;
@@ -239,7 +239,11 @@ Json RemoteCommandQueue::commandBody(const QString& action, const Json& value, s
 }
 
 const std::optional<OutgoingGallerySession>& RemoteCommandQueue::outgoing() const {
-    return dependencies_.sessions->state().outgoing;
+    return dependencies_.context.sessions->state().outgoing;
+}
+
+void RemoteCommandQueue::publishOutgoing(OutgoingGallerySession session) {
+    dependencies_.context.publish(dependencies_.context.sessions->state().withOutgoing(std::move(session)));
 }
 
 bool RemoteCommandQueue::outgoingIs(const QString& sessionId) const {

@@ -3,19 +3,14 @@
 #include "core/async/Lifetime.h"
 #include "core/async/SerialChain.h"
 #include "core/json/Json.h"
-#include "core/state/Lazy.h"
-#include "core/state/StateNotifier.h"
 #include "gallery/session/GallerySessionState.h"
+#include "gallery/session/SessionContext.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
-
-struct ApiClients;
-class EndpointFingerprintCache;
-class HttpCancellation;
 
 // The source's side of steering the display's slideshow. Every press of the remote control comes here:
 // the page moves at once where it can (several quick presses of next advance several slides before any
@@ -24,16 +19,8 @@ class HttpCancellation;
 class RemoteCommandQueue {
 public:
     struct Dependencies {
-        // The outgoing session, read afresh after every wait.
-        const StateNotifier<GallerySessionState>* sessions = nullptr;
-        // Publishes the outgoing session with its optimistic position, a local edit or the shuffle flag.
-        std::function<void(OutgoingGallerySession)> publish;
-        // The sessions' HTTPS client, reached when a command is sent.
-        Lazy<ApiClients> clients;
-        // The display's fingerprint is expected here before each command.
-        EndpointFingerprintCache* fingerprints = nullptr;
-        // The running session's cancellation, fired by its end; none outside a started session.
-        const std::shared_ptr<HttpCancellation>* cancellation = nullptr;
+        // What every part of the sessions reaches.
+        SessionContext context;
         // A reply or a refusal of the display, merged into the session (throws JsonFormatError).
         std::function<void(const Json&)> applyReceiverState;
         // The display did not answer: marked unreachable, the give-up armed.
@@ -78,6 +65,8 @@ private:
                                        std::optional<QString> sessionId, QString action, Json value,
                                        std::optional<int> itemIndex);
     const std::optional<OutgoingGallerySession>& outgoing() const;
+    // Publishes the outgoing session with its optimistic position, a local edit or the shuffle flag.
+    void publishOutgoing(OutgoingGallerySession session);
     bool outgoingIs(const QString& sessionId) const;
 
     Dependencies dependencies_;

@@ -49,12 +49,12 @@ QCoro::Task<> SessionEnder::endIncomingSession(EndIncoming how) {
     if (!state().incoming)
         co_return;
     const IncomingGallerySession ended = *state().incoming;
-    dependencies_.log->traceStop(ended.sessionId, QStringLiteral("incoming device=") +
-                                                      quotedPeerAlias(ended.source) +
-                                                      reasonField(how.reason));
-    dependencies_.publish(state().withIncoming(std::nullopt));
-    if (how.returnToFirstPage && dependencies_.pages)
-        dependencies_.pages->returnToFirstPage();
+    dependencies_.context.log->traceStop(ended.sessionId, QStringLiteral("incoming device=") +
+                                                              quotedPeerAlias(ended.source) +
+                                                              reasonField(how.reason));
+    dependencies_.context.publish(state().withIncoming(std::nullopt));
+    if (how.returnToFirstPage && dependencies_.context.pages)
+        dependencies_.context.pages->returnToFirstPage();
     const Lifetime::Guard ender = lifetime_.guard();
     QCoro::Task<> releasing = releaseSessionResources();
     co_await std::move(releasing);
@@ -72,10 +72,10 @@ QCoro::Task<> SessionEnder::endOutgoingSession(EndOutgoing how) {
     if (!state().outgoing)
         co_return;
     const OutgoingGallerySession ended = *state().outgoing;
-    dependencies_.log->traceStop(ended.sessionId, QStringLiteral("outgoing device=") +
-                                                      quotedPeerAlias(ended.device) +
-                                                      reasonField(how.reason));
-    dependencies_.publish(state().withOutgoing(std::nullopt));
+    dependencies_.context.log->traceStop(ended.sessionId, QStringLiteral("outgoing device=") +
+                                                              quotedPeerAlias(ended.device) +
+                                                              reasonField(how.reason));
+    dependencies_.context.publish(state().withOutgoing(std::nullopt));
     const Lifetime::Guard ender = lifetime_.guard();
     QCoro::Task<> releasing = releaseSessionResources();
     co_await std::move(releasing);
@@ -92,8 +92,9 @@ QCoro::Task<> SessionEnder::endOutgoingSession(EndOutgoing how) {
 QCoro::Task<> SessionEnder::endLocalSession(SessionStopReason reason) {
     if (!state().local)
         co_return;
-    dependencies_.log->traceStop(state().local->sessionId, QStringLiteral("local") + reasonField(reason));
-    dependencies_.publish(state().withLocal(std::nullopt));
+    dependencies_.context.log->traceStop(state().local->sessionId,
+                                         QStringLiteral("local") + reasonField(reason));
+    dependencies_.context.publish(state().withLocal(std::nullopt));
     QCoro::Task<> releasing = releaseSessionResources();
     co_await std::move(releasing);
 }
@@ -105,9 +106,9 @@ QCoro::Task<> SessionEnder::releaseSessionResources() {
         co_return;
     dependencies_.presentation->forgetShuffleOrders();
     dependencies_.incoming->forgetPendingShuffle();
-    dependencies_.log->summaryLine();
+    dependencies_.context.log->summaryLine();
     if (const std::shared_ptr<HttpCancellation> cancellation =
-            std::exchange(*dependencies_.cancellation, nullptr))
+            std::exchange(*dependencies_.context.cancellation, nullptr))
         cancellation->cancel(QStringLiteral("Gallery session ended"));
     // All of the ended session goes before the wake lock's wait: a show accepted while the desktop
     // answers is a new one, whose fetches, pictures and item list must stay.
@@ -118,7 +119,7 @@ QCoro::Task<> SessionEnder::releaseSessionResources() {
     dependencies_.remoteCommands->forget();
     const Lifetime::Guard ender = lifetime_.guard();
     try {
-        QCoro::Task<> turningOff = dependencies_.wakeLock->turnOff();
+        QCoro::Task<> turningOff = dependencies_.context.wakeLock->turnOff();
         co_await std::move(turningOff);
     } catch (...) {
         if (ender.alive())
@@ -138,8 +139,8 @@ QCoro::Task<bool> SessionEnder::endOutgoingSessionOnExit(SessionStopReason reaso
     const Lifetime::Guard ender = lifetime_.guard();
     try {
         const HttpRequest request =
-            endRequest(*dependencies_.fingerprints, session.device, session.sessionId, session.token);
-        QCoro::Task<HttpResponse> sending = dependencies_.clients.get()->sessionClient->send(request);
+            endRequest(*dependencies_.context.fingerprints, session.device, session.sessionId, session.token);
+        QCoro::Task<HttpResponse> sending = dependencies_.context.clients.get()->sessionClient->send(request);
         co_await std::move(sending);
     } catch (const HttpStatusError& error) {
         // 401 and 404: the display no longer has the session, so there is nothing left to tell it.
@@ -190,8 +191,8 @@ QCoro::Task<bool> SessionEnder::endOutgoingSessionGuarded(QString sessionId, Ses
 
 QCoro::Task<> SessionEnder::notifyPeerOfEnd(Device peer, QString sessionId, QString token) {
     try {
-        const HttpRequest request = endRequest(*dependencies_.fingerprints, peer, sessionId, token);
-        QCoro::Task<HttpResponse> sending = dependencies_.clients.get()->sessionClient->send(request);
+        const HttpRequest request = endRequest(*dependencies_.context.fingerprints, peer, sessionId, token);
+        QCoro::Task<HttpResponse> sending = dependencies_.context.clients.get()->sessionClient->send(request);
         co_await std::move(sending);
     } catch (...) {
         // The end is complete here already; a peer that cannot be told finds out by its own poll.

@@ -3,29 +3,22 @@
 #include "core/async/Lifetime.h"
 #include "core/logging/Logger.h"
 #include "core/state/Lazy.h"
-#include "core/state/StateNotifier.h"
 #include "gallery/session/GallerySessionState.h"
+#include "gallery/session/SessionContext.h"
 #include "gallery/session/SessionStopReason.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-struct ApiClients;
 class AssetBytesCache;
 class DisplayAssetFetcher;
-class EndpointFingerprintCache;
-class GallerySessionLog;
-class HttpCancellation;
 class IncomingSessionAcceptance;
 class RemoteCommandQueue;
 class ScanService;
 class SessionHealth;
-class SessionPages;
 class SessionPresentation;
-class WakeLock;
 template <class T> class SingleFlight;
 
 // Ends the sessions of each role, from this side or from the peer's, and releases what they held once
@@ -33,23 +26,10 @@ template <class T> class SingleFlight;
 class SessionEnder {
 public:
     struct Dependencies {
-        // The sessions, read afresh after every wait, and the way a changed one is published.
-        const StateNotifier<GallerySessionState>* sessions = nullptr;
-        std::function<void(GallerySessionState)> publish;
-        // The STOP and SUMMARY lines.
-        GallerySessionLog* log = nullptr;
-        // The sessions' HTTPS client, which tells the peer of an end; reached when used.
-        Lazy<ApiClients> clients;
-        // The peer's expected fingerprint goes here before it is told.
-        EndpointFingerprintCache* fingerprints = nullptr;
+        // What every part of the sessions reaches.
+        SessionContext context;
         // The quick scan that follows an end.
         Lazy<ScanService> scan;
-        // Closes the player at the end of an incoming session; none while the UI offers no session pages.
-        SessionPages* pages = nullptr;
-        // Turned off once no session is left.
-        WakeLock* wakeLock = nullptr;
-        // The running session's cancellation, fired by the release.
-        std::shared_ptr<HttpCancellation>* cancellation = nullptr;
         // What the release stops and forgets.
         SessionHealth* health = nullptr;
         SessionPresentation* presentation = nullptr;
@@ -94,7 +74,7 @@ private:
     QCoro::Task<> notifyPeerOfEnd(Device peer, QString sessionId, QString token);
     void rescan();
     QCoro::Task<bool> endOutgoingSessionGuarded(QString sessionId, SessionStopReason reason);
-    const GallerySessionState& state() const { return dependencies_.sessions->state(); }
+    const GallerySessionState& state() const { return dependencies_.context.sessions->state(); }
 
     Dependencies dependencies_;
     Logger logger_{QStringLiteral("GallerySession")};

@@ -21,7 +21,7 @@ void SessionHealth::startUnreachableTimer() {
         return;
     if (giveUpTimer_)
         return;
-    giveUpTimer_ = dependencies_.clock->createTimer();
+    giveUpTimer_ = dependencies_.context.clock->createTimer();
     QObject::connect(giveUpTimer_.get(), &ClockTimer::timeout, giveUpTimer_.get(), [this] { giveUp(); });
     giveUpTimer_->start(giveUpDelay);
 }
@@ -53,7 +53,7 @@ void SessionHealth::setSourceReachable(bool reachable) {
     if (state().incoming && state().incoming->sourceReachable != reachable) {
         IncomingGallerySession incoming = *state().incoming;
         incoming.sourceReachable = reachable;
-        dependencies_.publish(state().withIncoming(std::move(incoming)));
+        dependencies_.context.publish(state().withIncoming(std::move(incoming)));
     }
     if (reachable)
         cancelUnreachableTimer();
@@ -64,11 +64,11 @@ void SessionHealth::markRemoteUnreachable() {
         return;
     OutgoingGallerySession unreachable = *state().outgoing;
     unreachable.remoteReachable = false;
-    dependencies_.publish(state().withOutgoing(std::move(unreachable)));
+    dependencies_.context.publish(state().withOutgoing(std::move(unreachable)));
 }
 
 void SessionHealth::startHealthTimer() {
-    pollTimer_ = dependencies_.clock->createTimer();
+    pollTimer_ = dependencies_.context.clock->createTimer();
     QObject::connect(pollTimer_.get(), &ClockTimer::timeout, pollTimer_.get(), [this] {
         pollTimer_->start(healthPollInterval);
         runGuarded(pollSourceHealth(), logger_, QStringLiteral("Failed to poll the source's health"));
@@ -85,10 +85,10 @@ QCoro::Task<> SessionHealth::pollSourceHealth() {
     bool answered = false;
     try {
         const HttpRequest request =
-            sourceSessionRequest(*dependencies_.fingerprints, session, QStringLiteral("/health"), {},
-                                 *dependencies_.cancellation)
+            sourceSessionRequest(*dependencies_.context.fingerprints, session, QStringLiteral("/health"), {},
+                                 *dependencies_.context.cancellation)
                 .withTimeouts(pollTimeouts);
-        QCoro::Task<HttpResponse> asking = dependencies_.clients.get()->sessionClient->send(request);
+        QCoro::Task<HttpResponse> asking = dependencies_.context.clients.get()->sessionClient->send(request);
         co_await std::move(asking);
         answered = true;
     } catch (...) {
@@ -113,7 +113,7 @@ QCoro::Task<> SessionHealth::pollSourceHealth() {
 }
 
 void SessionHealth::startStatePollTimer() {
-    pollTimer_ = dependencies_.clock->createTimer();
+    pollTimer_ = dependencies_.context.clock->createTimer();
     QObject::connect(pollTimer_.get(), &ClockTimer::timeout, pollTimer_.get(), [this] { statePollTick(); });
     pollTimer_->start(statePollInterval);
 }
@@ -133,15 +133,15 @@ QCoro::Task<> SessionHealth::pollRemoteState() {
     const Lifetime::Guard health = lifetime_.guard();
     try {
         HttpRequest request =
-            HttpRequest::get(sessionApiUrl(*dependencies_.fingerprints, session.device,
+            HttpRequest::get(sessionApiUrl(*dependencies_.context.fingerprints, session.device,
                                            QStringLiteral("/gallery/session/") + session.sessionId +
                                                QStringLiteral("/state")),
                              PeerPin::expect(session.device.fingerprint))
-                .withCancellation(*dependencies_.cancellation)
+                .withCancellation(*dependencies_.context.cancellation)
                 .withTimeouts(pollTimeouts);
         for (const auto& [header, value] : bearerHeaders(session.token))
             request = request.withHeader(header, value);
-        const std::shared_ptr<ApiClient> client = dependencies_.clients.get()->sessionClient;
+        const std::shared_ptr<ApiClient> client = dependencies_.context.clients.get()->sessionClient;
         QCoro::Task<Json> asking = client->sendForJson(request);
         const Json reply = co_await std::move(asking);
         if (health.alive() && state().outgoingIs(session.sessionId))

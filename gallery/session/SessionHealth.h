@@ -3,9 +3,8 @@
 #include "core/async/Lifetime.h"
 #include "core/json/Json.h"
 #include "core/logging/Logger.h"
-#include "core/state/Lazy.h"
-#include "core/state/StateNotifier.h"
 #include "gallery/session/GallerySessionState.h"
+#include "gallery/session/SessionContext.h"
 #include "network/tls/HttpTimeouts.h"
 
 #include <chrono>
@@ -13,11 +12,8 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
-struct ApiClients;
 class Clock;
 class ClockTimer;
-class EndpointFingerprintCache;
-class HttpCancellation;
 
 // Whether the running session's peer still answers: the display polls its source's health, the source
 // its display's state, each every 3 s; what they learn is published as the peer's reachability, and a
@@ -25,17 +21,8 @@ class HttpCancellation;
 class SessionHealth {
 public:
     struct Dependencies {
-        // The sessions, read afresh after every wait, and the way a changed one is published.
-        const StateNotifier<GallerySessionState>* sessions = nullptr;
-        std::function<void(GallerySessionState)> publish;
-        // The polls' and the give-up's timers.
-        Clock* clock = nullptr;
-        // The sessions' HTTPS client, reached when a poll is sent.
-        Lazy<ApiClients> clients;
-        // The peer's fingerprint is expected here before each poll.
-        EndpointFingerprintCache* fingerprints = nullptr;
-        // The running session's cancellation, fired by its end.
-        const std::shared_ptr<HttpCancellation>* cancellation = nullptr;
+        // What every part of the sessions reaches.
+        SessionContext context;
         // The display's state report, merged into the outgoing session (throws JsonFormatError).
         std::function<void(const Json&)> applyReceiverState;
         // Pages on through the item list that stopped when the source stopped answering.
@@ -88,7 +75,7 @@ public:
 private:
     void giveUp();
     void statePollTick();
-    const GallerySessionState& state() const { return dependencies_.sessions->state(); }
+    const GallerySessionState& state() const { return dependencies_.context.sessions->state(); }
 
     Dependencies dependencies_;
     Logger logger_{QStringLiteral("GallerySession")};

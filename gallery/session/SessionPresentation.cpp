@@ -39,13 +39,13 @@ void SessionPresentation::applyCommand(const Json& command, ApplyCommandFlags fl
             incoming.remoteNavigationCount += 1;
         if (flags.remoteToggleControls)
             incoming.controlsToggleCount += 1;
-        dependencies_.publish(state().withIncoming(std::move(incoming)));
+        dependencies_.context.publish(state().withIncoming(std::move(incoming)));
         dependencies_.fetcher->cancelDistantFetches(next->currentIndex);
         runGuarded(reportReceiverState(), logger_, QStringLiteral("Failed to report the show to its source"));
     } else {
         LocalGallerySession local = *state().local;
         local.state = *next;
-        dependencies_.publish(state().withLocal(std::move(local)));
+        dependencies_.context.publish(state().withLocal(std::move(local)));
     }
     if (!flags.remoteToggleControls)
         restartAutoplay(*next);
@@ -98,7 +98,7 @@ void SessionPresentation::restartAutoplay(const PresentationState& presentation)
         return;
     }
     if (!autoplayTimer_) {
-        autoplayTimer_ = dependencies_.clock->createTimer();
+        autoplayTimer_ = dependencies_.context.clock->createTimer();
         QObject::connect(autoplayTimer_.get(), &ClockTimer::timeout, autoplayTimer_.get(),
                          [this] { autoplayTick(); });
     }
@@ -131,17 +131,17 @@ QCoro::Task<> SessionPresentation::reportReceiverState() {
     report["canSourceControl"] = session.canSourceControl;
     HttpRequest request =
         HttpRequest::create("PUT",
-                            sessionApiUrl(*dependencies_.fingerprints, session.source,
+                            sessionApiUrl(*dependencies_.context.fingerprints, session.source,
                                           QStringLiteral("/gallery/session/") + session.sessionId +
                                               QStringLiteral("/receiver-state")),
                             PeerPin::expect(session.source.fingerprint))
             .withHeader("authorization", QByteArrayLiteral("Bearer ") + session.token.toUtf8())
             .withJsonBody(report);
-    if (*dependencies_.cancellation)
-        request = request.withCancellation(*dependencies_.cancellation);
+    if (*dependencies_.context.cancellation)
+        request = request.withCancellation(*dependencies_.context.cancellation);
     bool delivered = true;
     try {
-        QCoro::Task<HttpResponse> sending = dependencies_.clients.get()->sessionClient->send(request);
+        QCoro::Task<HttpResponse> sending = dependencies_.context.clients.get()->sessionClient->send(request);
         co_await std::move(sending);
     } catch (const HttpStatusError&) {
         delivered = false;
@@ -160,7 +160,7 @@ QCoro::Task<> SessionPresentation::setCanSourceControl(bool value) {
         co_return;
     IncomingGallerySession incoming = *state().incoming;
     incoming.canSourceControl = value;
-    dependencies_.publish(state().withIncoming(std::move(incoming)));
+    dependencies_.context.publish(state().withIncoming(std::move(incoming)));
     QCoro::Task<> reporting = reportReceiverState();
     co_await std::move(reporting);
 }

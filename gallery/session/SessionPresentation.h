@@ -4,25 +4,21 @@
 #include "core/json/Json.h"
 #include "core/logging/Logger.h"
 #include "core/state/Lazy.h"
-#include "core/state/StateNotifier.h"
 #include "gallery/session/GallerySessionState.h"
 #include "gallery/session/PresentationState.h"
+#include "gallery/session/SessionContext.h"
 #include "gallery/session/ShuffleOrders.h"
 
 #include <QList>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-struct ApiClients;
 class AppWindowActions;
 class Clock;
 class ClockTimer;
 class DisplayAssetFetcher;
-class EndpointFingerprintCache;
 class FavoriteDevicesNotifier;
-class HttpCancellation;
 class SessionHealth;
 
 // How the shown slideshow moves: the commands of the player, its autoplay and the source, the shuffle
@@ -31,17 +27,8 @@ class SessionHealth;
 class SessionPresentation {
 public:
     struct Dependencies {
-        // The sessions, read afresh after every wait, and the way a changed one is published.
-        const StateNotifier<GallerySessionState>* sessions = nullptr;
-        std::function<void(GallerySessionState)> publish;
-        // The autoplay's timer.
-        Clock* clock = nullptr;
-        // The sessions' HTTPS client, reached when the show is reported to its source.
-        Lazy<ApiClients> clients;
-        // The source's fingerprint is expected here before each report.
-        EndpointFingerprintCache* fingerprints = nullptr;
-        // The running session's cancellation, fired by its end.
-        const std::shared_ptr<HttpCancellation>* cancellation = nullptr;
+        // What every part of the sessions reaches.
+        SessionContext context;
         // The source's favourite, whose right to steer the show is asked on every command.
         Lazy<FavoriteDevicesNotifier> favorites;
         // Brings the window forward when a command shows something to see.
@@ -109,7 +96,7 @@ private:
     // The incoming show, else the local one, with the number of its items loaded so far.
     std::optional<ShownPresentation> shownPresentation() const;
     void autoplayTick();
-    const GallerySessionState& state() const { return dependencies_.sessions->state(); }
+    const GallerySessionState& state() const { return dependencies_.context.sessions->state(); }
 
     Dependencies dependencies_;
     Logger logger_{QStringLiteral("GallerySession")};
