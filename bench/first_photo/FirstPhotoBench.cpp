@@ -30,8 +30,8 @@
 #include "gallery/fixtures/SessionWorld.h"
 #include "gallery/media/GalleryMediaProviders.h"
 #include "gallery/media/GalleryRenditions.h"
+#include "gallery/rendition/DisplayEdge.h"
 #include "gallery/rendition/SessionRenditions.h"
-#include "gallery/session/DisplayEdge.h"
 #include "gallery/session/FetchedPictureDecoder.h"
 #include "support/WaitFor.h"
 

@@ -8,9 +8,9 @@
 #include "gallery/media/GalleryRenditions.h"
 #include "gallery/media/PhotoLibrary.h"
 #include "gallery/rendition/AssetBytesCache.h"
+#include "gallery/rendition/DisplayEdge.h"
 #include "gallery/rendition/RenditionDiskCache.h"
 #include "gallery/rendition/RenditionSessionScope.h"
-#include "gallery/session/DisplayEdge.h"
 
 struct SessionRenditions::Flight {
     Completion done;

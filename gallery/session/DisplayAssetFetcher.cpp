@@ -2,8 +2,8 @@
 
 #include "core/text/WholeTextForm.h"
 #include "gallery/rendition/AssetBytesCache.h"
+#include "gallery/rendition/DisplayEdge.h"
 #include "gallery/session/ByteSizeText.h"
-#include "gallery/session/DisplayEdge.h"
 #include "gallery/session/FetchedPictureDecoder.h"
 #include "gallery/session/SessionTrafficCounters.h"
 #include "network/clients/ApiClient.h"

@@ -1,6 +1,6 @@
 #include "gallery/session/IncomingSessionStart.h"
 
-#include "gallery/session/DisplayEdge.h"
+#include "gallery/rendition/DisplayEdge.h"
 #include "gallery/session/SessionPages.h"
 #include "gallery/session/SessionRequest.h"
 #include "i18n/CurrentTexts.h"

@@ -1,7 +1,7 @@
 #include "gallery/session/SessionAccept.h"
 
 #include "core/json/SaturatingNumber.h"
-#include "gallery/session/DisplayEdge.h"
+#include "gallery/rendition/DisplayEdge.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "gallery/session/SessionRoutes.h"
 
 #include "core/text/WholeTextForm.h"
-#include "gallery/session/DisplayEdge.h"
+#include "gallery/rendition/DisplayEdge.h"
 #include "gallery/session/GallerySessionController.h"
 #include "gallery/session/GallerySessionError.h"
 #include "gallery/session/SessionBearer.h"

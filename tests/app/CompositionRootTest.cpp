@@ -38,7 +38,7 @@
 #include "support/WaitFor.h"
 #include "ui/home/HomeProviders.h"
 #include "ui/home/HomeStartedNotifier.h"
-#include "ui/session/NavigatorSessionPages.h"
+#include "ui/root/NavigatorSessionPages.h"
 
 #include <QFile>
 #include <QPixmapCache>

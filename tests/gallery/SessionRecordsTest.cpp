@@ -1,6 +1,6 @@
 #include "gallery/library/GalleryItem.h"
+#include "gallery/rendition/DisplayEdge.h"
 #include "gallery/session/ByteSizeText.h"
-#include "gallery/session/DisplayEdge.h"
 #include "gallery/session/InitialPresentation.h"
 #include "gallery/session/PresentationState.h"
 #include "gallery/session/SessionIdentifiers.h"

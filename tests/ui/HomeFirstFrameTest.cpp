@@ -2,7 +2,7 @@
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 #include "ui/home/HomeStartedNotifier.h"
-#include "ui/home/HomeTabNotifier.h"
+#include "ui/tabs/HomeTabNotifier.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

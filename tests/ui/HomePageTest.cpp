@@ -18,7 +18,6 @@
 #include "ui/home/HomeProviders.h"
 #include "ui/home/HomeScreens.h"
 #include "ui/home/HomeStartedNotifier.h"
-#include "ui/home/HomeTabNotifier.h"
 #include "ui/home/HomeTabsModel.h"
 #include "ui/home/NavigatorHomeScreens.h"
 #include "ui/home/QmlStartScreenSingleton.h"
@@ -30,6 +29,7 @@
 #include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/RootApp.h"
 #include "ui/settings/SettingBinding.h"
+#include "ui/tabs/HomeTabNotifier.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

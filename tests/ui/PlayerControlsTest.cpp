@@ -1,8 +1,8 @@
 #include "ui/slideshow/PlayerControls.h"
 #include "support/FakeClock.h"
 #include "support/FakePlayerWindow.h"
+#include "ui/session/PreviewGestures.h"
 #include "ui/slideshow/PlayerFullscreen.h"
-#include "ui/slideshow/PreviewGestures.h"
 
 #include <gtest/gtest.h>
 

@@ -16,12 +16,12 @@
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 #include "ui/home/HomeProviders.h"
-#include "ui/home/HomeTabNotifier.h"
 #include "ui/kit/KitProviders.h"
 #include "ui/recent/RecentAlbumsModel.h"
 #include "ui/recent/RecentChipsModel.h"
 #include "ui/recent/RecentProviders.h"
 #include "ui/recent/RecentTabPageController.h"
+#include "ui/tabs/HomeTabNotifier.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>

@@ -7,11 +7,11 @@
 #include "gallery/library/GalleryAvailability.h"
 #include "gallery/media/GalleryItemAccess.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
-#include "ui/home/HomeTabNotifier.h"
 #include "ui/kit/DialogHost.h"
 #include "ui/kit/SnackBars.h"
 #include "ui/recent/RecentTabPageController.h"
 #include "ui/recent/RecentTargetSelectionNotifier.h"
+#include "ui/tabs/HomeTabNotifier.h"
 
 #include <QList>
 #include <QStringList>

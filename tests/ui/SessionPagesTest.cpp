@@ -28,14 +28,14 @@
 #include "ui/kit/KitProviders.h"
 #include "ui/kit/PageNavigator.h"
 #include "ui/kit/SnackBars.h"
+#include "ui/root/NavigatorSessionPages.h"
 #include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/RootApp.h"
-#include "ui/session/NavigatorSessionPages.h"
 #include "ui/session/RemoteControlPageController.h"
-#include "ui/slideshow/SlideOrder.h"
+#include "ui/session/SlideOrder.h"
+#include "ui/session/SlideshowStripModel.h"
 #include "ui/slideshow/SlideshowPlayerController.h"
-#include "ui/slideshow/SlideshowStripModel.h"
 
 #include <gtest/gtest.h>
 

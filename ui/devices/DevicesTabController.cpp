@@ -10,10 +10,10 @@
 #include "network/records/OwnDeviceNotifier.h"
 #include "network/registry/NearbyDevicesNotifier.h"
 #include "ui/devices/FavoriteDeviceDialog.h"
-#include "ui/home/ServerErrorText.h"
 #include "ui/kit/DeviceNameInput.h"
 #include "ui/kit/DeviceTypeIcon.h"
 #include "ui/kit/DialogHost.h"
+#include "ui/tabs/ServerErrorText.h"
 
 namespace {
 

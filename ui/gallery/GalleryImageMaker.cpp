@@ -6,7 +6,7 @@
 #include "gallery/media/GalleryItemBytes.h"
 #include "gallery/media/GalleryRenditions.h"
 #include "gallery/media/ThumbnailCache.h"
-#include "gallery/session/DisplayEdge.h"
+#include "gallery/rendition/DisplayEdge.h"
 #include "gallery/session/FetchedPictureDecoder.h"
 #include "gallery/session/GallerySessionController.h"
 #include "ui/gallery/GalleryImageDelivery.h"

@@ -3,7 +3,7 @@
 #include "core/async/EventBoundary.h"
 #include "core/logging/Logger.h"
 #include "ui/home/HomeStartedNotifier.h"
-#include "ui/home/HomeTabNotifier.h"
+#include "ui/tabs/HomeTabNotifier.h"
 
 QCoro::Task<> HomeFirstFrame::run() const {
     const HomeFirstFrame steps = *this;

@@ -9,8 +9,8 @@
 #include "network/server/ServerService.h"
 #include "ui/home/HomeScreens.h"
 #include "ui/home/HomeStartedNotifier.h"
-#include "ui/home/HomeTabNotifier.h"
-#include "ui/home/ServerErrorText.h"
+#include "ui/tabs/HomeTabNotifier.h"
+#include "ui/tabs/ServerErrorText.h"
 
 #include <QTimer>
 

@@ -6,10 +6,10 @@
 #include "core/async/Lifetime.h"
 #include "ui/home/HomeFloatingButton.h"
 #include "ui/home/HomePageTexts.h"
-#include "ui/home/HomeTab.h"
 #include "ui/home/HomeTabsModel.h"
 #include "ui/kit/RoleFilterModel.h"
 #include "ui/recent/RecentTabPageController.h"
+#include "ui/tabs/HomeTab.h"
 
 #include <QAbstractItemModel>
 #include <QtQml/qqml.h>

@@ -2,7 +2,7 @@
 
 #include "core/state/ProviderContainer.h"
 #include "ui/home/HomeStartedNotifier.h"
-#include "ui/home/HomeTabNotifier.h"
+#include "ui/tabs/HomeTabNotifier.h"
 
 const Provider<HomeTabNotifier> homeTabProvider{
     "homeTabProvider", [](ProviderContainer&) { return std::make_shared<HomeTabNotifier>(); }};

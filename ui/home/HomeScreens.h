@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/home/HomeTab.h"
+#include "ui/tabs/HomeTab.h"
 
 #include <QString>
 #include <qcoro/qcorotask.h>

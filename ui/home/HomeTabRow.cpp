@@ -1,7 +1,7 @@
 #include "ui/home/HomeTabRow.h"
 
 #include "i18n/CurrentTexts.h"
-#include "ui/home/HomeTab.h"
+#include "ui/tabs/HomeTab.h"
 
 QList<HomeTabRow> homeTabRows(bool serverDown) {
     QList<HomeTabRow> rows;

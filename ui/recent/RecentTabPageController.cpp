@@ -8,7 +8,6 @@
 #include "i18n/LocaleSettings.h"
 #include "i18n/ToolkitLocale.h"
 #include "network/favorites/FavoriteDevicesNotifier.h"
-#include "ui/home/HomeTabNotifier.h"
 #include "ui/kit/DeviceTypeIcon.h"
 #include "ui/kit/DialogHost.h"
 #include "ui/kit/SnackBars.h"
@@ -19,6 +18,7 @@
 #include "ui/recent/RecentTabLogger.h"
 #include "ui/recent/RecentTargetSelectionNotifier.h"
 #include "ui/recent/RecentTargets.h"
+#include "ui/tabs/HomeTabNotifier.h"
 
 #include <QDateTime>
 #include <QGuiApplication>

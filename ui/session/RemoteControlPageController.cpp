@@ -7,7 +7,7 @@
 #include "ui/kit/DateTimeText.h"
 #include "ui/kit/SnackBars.h"
 #include "ui/kit/ViewNames.h"
-#include "ui/slideshow/SlideOrder.h"
+#include "ui/session/SlideOrder.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -2,10 +2,10 @@
 
 #include "gallery/session/OutgoingGallerySession.h"
 #include "ui/session/PreparationIndicator.h"
+#include "ui/session/PreviewGestures.h"
 #include "ui/session/RemoteControlView.h"
 #include "ui/session/SessionPageController.h"
-#include "ui/slideshow/PreviewGestures.h"
-#include "ui/slideshow/SlideshowStripModel.h"
+#include "ui/session/SlideshowStripModel.h"
 
 #include <chrono>
 #include <memory>

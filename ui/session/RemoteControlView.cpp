@@ -2,7 +2,7 @@
 
 #include "i18n/CurrentTexts.h"
 #include "i18n/ToolkitLocale.h"
-#include "ui/slideshow/SlideOrder.h"
+#include "ui/session/SlideOrder.h"
 
 RemoteControlView RemoteControlView::of(const OutgoingGallerySession& session) {
     RemoteControlView view;

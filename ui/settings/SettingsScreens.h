@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/home/HomeTab.h"
 #include "ui/settings/AboutTabController.h"
 #include "ui/settings/SettingsTabController.h"
+#include "ui/tabs/HomeTab.h"
 
 #include <QObject>
 #include <QtQml/qqml.h>

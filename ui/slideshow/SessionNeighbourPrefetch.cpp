@@ -1,7 +1,7 @@
 #include "ui/slideshow/SessionNeighbourPrefetch.h"
 
 #include "gallery/session/GallerySessionController.h"
-#include "ui/slideshow/SlideOrder.h"
+#include "ui/session/SlideOrder.h"
 
 QCoro::Task<QStringList> SessionNeighbourPrefetch::run(std::shared_ptr<GallerySessionController> sessions,
                                                        int position, int displayEdge) {

@@ -1,13 +1,13 @@
 #include "ui/slideshow/SlideshowPlayerController.h"
 
 #include "core/async/EventBoundary.h"
-#include "gallery/session/DisplayEdge.h"
+#include "gallery/rendition/DisplayEdge.h"
 #include "gallery/session/GallerySessionController.h"
 #include "i18n/CurrentTexts.h"
 #include "ui/kit/ViewNames.h"
+#include "ui/session/SlideOrder.h"
 #include "ui/slideshow/PlayerWindow.h"
 #include "ui/slideshow/SessionNeighbourPrefetch.h"
-#include "ui/slideshow/SlideOrder.h"
 
 #include <QUrl>
 #include <algorithm>

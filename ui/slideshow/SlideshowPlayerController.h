@@ -3,11 +3,11 @@
 #include "core/async/Lifetime.h"
 #include "gallery/session/IncomingGallerySession.h"
 #include "gallery/session/LocalGallerySession.h"
+#include "ui/session/PreviewGestures.h"
 #include "ui/session/SessionPageController.h"
+#include "ui/session/SlideshowStripModel.h"
 #include "ui/slideshow/PlayerControls.h"
 #include "ui/slideshow/PlayerFullscreen.h"
-#include "ui/slideshow/PreviewGestures.h"
-#include "ui/slideshow/SlideshowStripModel.h"
 
 #include <QStringList>
 #include <memory>

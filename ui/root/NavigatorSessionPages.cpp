@@ -1,4 +1,4 @@
-#include "ui/session/NavigatorSessionPages.h"
+#include "ui/root/NavigatorSessionPages.h"
 
 #include "ui/kit/PageNavigator.h"
 #include "ui/kit/ViewNames.h"

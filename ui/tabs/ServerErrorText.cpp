@@ -1,4 +1,4 @@
-#include "ui/home/ServerErrorText.h"
+#include "ui/tabs/ServerErrorText.h"
 
 #include "i18n/TextCatalog.h"
 

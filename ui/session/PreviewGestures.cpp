@@ -1,4 +1,4 @@
-#include "ui/slideshow/PreviewGestures.h"
+#include "ui/session/PreviewGestures.h"
 
 #include "core/async/Clock.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/state/StateNotifier.h"
-#include "ui/home/HomeTab.h"
+#include "ui/tabs/HomeTab.h"
 
 // Makes a tab the selected one.
 struct SetHomeTabAction {

@@ -1,4 +1,4 @@
-#include "ui/slideshow/SlideOrder.h"
+#include "ui/session/SlideOrder.h"
 
 #include "gallery/session/PresentationState.h"
 

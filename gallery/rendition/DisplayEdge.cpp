@@ -1,4 +1,4 @@
-#include "gallery/session/DisplayEdge.h"
+#include "gallery/rendition/DisplayEdge.h"
 
 #include <algorithm>
 

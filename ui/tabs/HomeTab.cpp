@@ -1,4 +1,4 @@
-#include "ui/home/HomeTab.h"
+#include "ui/tabs/HomeTab.h"
 
 #include "i18n/CurrentTexts.h"
 

@@ -1,6 +1,6 @@
-#include "ui/slideshow/SlideshowStripModel.h"
+#include "ui/session/SlideshowStripModel.h"
 
-#include "ui/slideshow/SlideOrder.h"
+#include "ui/session/SlideOrder.h"
 
 #include <QUrl>
 #include <algorithm>
