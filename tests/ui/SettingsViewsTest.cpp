@@ -15,12 +15,12 @@
 #include "ui/home/StartScreenController.h"
 #include "ui/kit/KitProviders.h"
 #include "ui/kit/PageNavigator.h"
+#include "ui/kit/SlideshowPickers.h"
 #include "ui/root/QmlNavigatorSingleton.h"
 #include "ui/root/QmlThemeSingleton.h"
 #include "ui/root/RootApp.h"
 #include "ui/settings/QmlSettingsScreensSingleton.h"
 #include "ui/settings/SettingsScreens.h"
-#include "ui/settings/SlideshowPickers.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -171,7 +171,7 @@ TEST_F(SettingsViewsTest, theIntervalDialogOpensWithinItsRangeAndItsButtonsStopA
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
         QCoro::Task<std::optional<int>> picking =
-            pickSlideshowInterval(world_.container->read(dialogHostProvider), c.given);
+            pickSlideshowInterval(pickerDialogsOn(world_.container->read(dialogHostProvider)), c.given);
         QPointer<QObject> dialog = openPopup("intervalPickerDialog");
         ASSERT_NE(dialog, nullptr);
         const auto shows = [&](int value) {

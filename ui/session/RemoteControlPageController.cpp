@@ -5,8 +5,8 @@
 #include "i18n/CurrentTexts.h"
 #include "i18n/ToolkitLocale.h"
 #include "ui/kit/DateTimeText.h"
+#include "ui/kit/SlideshowPickers.h"
 #include "ui/kit/SnackBars.h"
-#include "ui/kit/ViewNames.h"
 #include "ui/session/SlideOrder.h"
 
 #include <QDateTime>
@@ -18,11 +18,6 @@ namespace {
 const Logger& remoteLogger() {
     static const Logger logger(QStringLiteral("GallerySession"));
     return logger;
-}
-
-// GCC 12 cannot build a braced map inside a coroutine.
-QVariantMap dialogValue(const char* name, int value) {
-    return {{QString::fromLatin1(name), value}};
 }
 
 } // namespace
@@ -151,23 +146,19 @@ std::shared_ptr<RemoteControlPageController> RemoteControlPageController::self()
 // Holds the controller across the wait: the page may close while the picker is open.
 QCoro::Task<> RemoteControlPageController::pickInterval(std::shared_ptr<RemoteControlPageController> self) {
     Q_UNUSED(self);
-    QCoro::Task<DialogHost::Answer> asking =
-        showDialog(ViewName::intervalPickerDialog, dialogValue("seconds", intervalSeconds()));
-    const DialogHost::Answer answer = co_await std::move(asking);
-    if (live() && answer)
-        command(QStringLiteral("interval"), answer->toInt());
+    QCoro::Task<std::optional<int>> picking = pickSlideshowInterval(pageDialogs(), intervalSeconds());
+    const std::optional<int> seconds = co_await std::move(picking);
+    if (live() && seconds)
+        command(QStringLiteral("interval"), *seconds);
 }
 
 QCoro::Task<> RemoteControlPageController::pickTransition(std::shared_ptr<RemoteControlPageController> self) {
     Q_UNUSED(self);
-    QCoro::Task<DialogHost::Answer> asking =
-        showDialog(ViewName::transitionPickerDialog, dialogValue("value", transitionType()));
-    const DialogHost::Answer answer = co_await std::move(asking);
-    const int chosen = answer ? answer->toInt() : -1;
-    if (live() && chosen >= int(SlideshowTransitionType::Slide) &&
-        chosen <= int(SlideshowTransitionType::None))
-        command(QStringLiteral("transition"),
-                slideshowTransitionTypeName(SlideshowTransitionType(chosen)).toStdString());
+    QCoro::Task<std::optional<SlideshowTransitionType>> picking =
+        pickSlideshowTransition(pageDialogs(), session_.state.transitionType);
+    const std::optional<SlideshowTransitionType> chosen = co_await std::move(picking);
+    if (live() && chosen)
+        command(QStringLiteral("transition"), slideshowTransitionTypeName(*chosen).toStdString());
 }
 
 std::optional<QString> RemoteControlPageController::follow(const std::optional<QString>& sessionId) {

@@ -105,6 +105,12 @@ QCoro::Task<bool> SessionPageController::askAndEnd(std::shared_ptr<SessionPageCo
     co_return true;
 }
 
+PickerDialogs SessionPageController::pageDialogs() {
+    return [this](QString view, QVariantMap properties) {
+        return showDialog(std::move(view), std::move(properties));
+    };
+}
+
 QCoro::Task<DialogHost::Answer> SessionPageController::showDialog(QString view, QVariantMap properties) {
     const std::shared_ptr<DialogHost> host = dependencies_.dialogs;
     if (!host)

@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include "ui/kit/DialogHost.h"
+#include "ui/kit/SlideshowPickers.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -79,6 +80,8 @@ protected:
     // Opens one of the page's dialogs and awaits its answer; none when it was dismissed, also by the
     // session's end.
     QCoro::Task<DialogHost::Answer> showDialog(QString view, QVariantMap properties);
+    // The page's dialogs as the show's pickers open them.
+    PickerDialogs pageDialogs();
     // The session is still the page's, and the page is not ending.
     bool live() const { return !gone_ && !ending_; }
     // The page is open and on top, with none of the window's dialogs over it.

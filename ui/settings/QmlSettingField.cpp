@@ -2,12 +2,10 @@
 
 #include "core/settings/SettingsFields.h"
 #include "core/settings/SettingsNotifier.h"
+#include "ui/kit/QmlWholeNumber.h"
 
 #include <QColor>
 #include <QList>
-#include <algorithm>
-#include <cmath>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -18,28 +16,6 @@ bool isNull(const QVariant& value) {
 
 QVariant nullValue() {
     return QVariant::fromValue(nullptr);
-}
-
-// A whole number, however QML passed it (JavaScript numbers arrive as int or double), held to what an
-// int can carry so that the row's limit decides the rest.
-std::optional<int> wholeNumber(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        break;
-    default:
-        return std::nullopt;
-    }
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::trunc(number) != number)
-        return std::nullopt;
-    constexpr double lowest = std::numeric_limits<int>::min();
-    constexpr double highest = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(number, lowest, highest));
 }
 
 std::optional<QString> text(const QVariant& value) {
@@ -85,14 +61,14 @@ QVariant toQml(const IntRule&, int value) {
     return value;
 }
 Accepted<int> fromQml(const IntRule&, const QVariant& value) {
-    return acceptIf(wholeNumber(value));
+    return acceptIf(qmlWholeNumber(value));
 }
 
 QVariant toQml(const OptionalIntRule&, std::optional<int> value) {
     return value ? QVariant(*value) : nullValue();
 }
 Accepted<std::optional<int>> fromQml(const OptionalIntRule&, const QVariant& value) {
-    return isNull(value) ? accept(std::optional<int>()) : acceptSome(wholeNumber(value));
+    return isNull(value) ? accept(std::optional<int>()) : acceptSome(qmlWholeNumber(value));
 }
 
 QVariant toQml(const OptionalTextRule&, const std::optional<QString>& value) {

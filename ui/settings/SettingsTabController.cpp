@@ -11,11 +11,11 @@
 #include "ui/kit/DeviceNameInput.h"
 #include "ui/kit/DialogHost.h"
 #include "ui/kit/PageNavigator.h"
+#include "ui/kit/SlideshowPickers.h"
 #include "ui/kit/TransitionTypeLabel.h"
 #include "ui/kit/ViewNames.h"
 #include "ui/settings/AccentColorChoice.h"
 #include "ui/settings/ProductPages.h"
-#include "ui/settings/SlideshowPickers.h"
 #include "ui/settings/ThemeModeCycle.h"
 #include "ui/theme/ThemeChoice.h"
 #include "ui/welcome/WelcomePageController.h"
@@ -192,7 +192,7 @@ void SettingsTabController::openHomepage() {
 QCoro::Task<> SettingsTabController::pickInterval() {
     const std::shared_ptr<SettingsNotifier> settings = dependencies_.actions.settings;
     QCoro::Task<std::optional<int>> picking =
-        pickSlideshowInterval(dependencies_.dialogs, state().slideshowInterval);
+        pickSlideshowInterval(pickerDialogsOn(dependencies_.dialogs), state().slideshowInterval);
     const std::optional<int> seconds = co_await std::move(picking);
     if (!seconds)
         co_return;
@@ -203,7 +203,7 @@ QCoro::Task<> SettingsTabController::pickInterval() {
 QCoro::Task<> SettingsTabController::pickTransition() {
     const std::shared_ptr<SettingsNotifier> settings = dependencies_.actions.settings;
     QCoro::Task<std::optional<SlideshowTransitionType>> picking =
-        pickSlideshowTransition(dependencies_.dialogs, state().slideshowTransitionType);
+        pickSlideshowTransition(pickerDialogsOn(dependencies_.dialogs), state().slideshowTransitionType);
     const std::optional<SlideshowTransitionType> type = co_await std::move(picking);
     if (!type)
         co_return;

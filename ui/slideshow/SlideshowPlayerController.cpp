@@ -4,7 +4,6 @@
 #include "gallery/rendition/DisplayEdge.h"
 #include "gallery/session/GallerySessionController.h"
 #include "i18n/CurrentTexts.h"
-#include "ui/kit/ViewNames.h"
 #include "ui/session/SlideOrder.h"
 #include "ui/slideshow/PlayerWindow.h"
 #include "ui/slideshow/SessionNeighbourPrefetch.h"
@@ -22,11 +21,6 @@ const Logger& playerLogger() {
 
 QString previewSource(const QString& itemKey) {
     return QStringLiteral("image://gallery/preview/") + QString::fromLatin1(QUrl::toPercentEncoding(itemKey));
-}
-
-// GCC 12 cannot build a braced map inside a coroutine.
-QVariantMap dialogValue(const char* name, int value) {
-    return {{QString::fromLatin1(name), value}};
 }
 
 } // namespace
@@ -277,27 +271,24 @@ std::shared_ptr<SlideshowPlayerController> SlideshowPlayerController::self() {
 // Holds the controller across the wait: the page may close while the picker is open.
 QCoro::Task<> SlideshowPlayerController::pickInterval(std::shared_ptr<SlideshowPlayerController> self) {
     Q_UNUSED(self);
-    QCoro::Task<DialogHost::Answer> asking =
-        showDialog(ViewName::intervalPickerDialog, dialogValue("seconds", intervalSeconds()));
-    const DialogHost::Answer answer = co_await std::move(asking);
+    QCoro::Task<std::optional<int>> picking = pickSlideshowInterval(pageDialogs(), intervalSeconds());
+    const std::optional<int> seconds = co_await std::move(picking);
     if (!live())
         co_return;
-    if (answer)
-        command(QStringLiteral("interval"), answer->toInt());
+    if (seconds)
+        command(QStringLiteral("interval"), *seconds);
     controls_.showControls(true);
 }
 
 QCoro::Task<> SlideshowPlayerController::pickTransition(std::shared_ptr<SlideshowPlayerController> self) {
     Q_UNUSED(self);
-    QCoro::Task<DialogHost::Answer> asking =
-        showDialog(ViewName::transitionPickerDialog, dialogValue("value", transitionType()));
-    const DialogHost::Answer answer = co_await std::move(asking);
+    QCoro::Task<std::optional<SlideshowTransitionType>> picking =
+        pickSlideshowTransition(pageDialogs(), presentation().transitionType);
+    const std::optional<SlideshowTransitionType> chosen = co_await std::move(picking);
     if (!live())
         co_return;
-    const int chosen = answer ? answer->toInt() : -1;
-    if (chosen >= int(SlideshowTransitionType::Slide) && chosen <= int(SlideshowTransitionType::None))
-        command(QStringLiteral("transition"),
-                slideshowTransitionTypeName(SlideshowTransitionType(chosen)).toStdString());
+    if (chosen)
+        command(QStringLiteral("transition"), slideshowTransitionTypeName(*chosen).toStdString());
     controls_.showControls(true);
 }
 

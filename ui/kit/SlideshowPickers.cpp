@@ -1,33 +1,12 @@
-#include "ui/settings/SlideshowPickers.h"
+#include "ui/kit/SlideshowPickers.h"
 
-#include "ui/kit/DialogHost.h"
+#include "ui/kit/QmlWholeNumber.h"
 #include "ui/kit/ViewNames.h"
-
-#include <cmath>
 
 namespace {
 
-bool isNumber(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::optional<int> wholeNumber(const DialogHost::Answer& answer) {
-    if (!answer || !isNumber(*answer))
-        return std::nullopt;
-    const double number = answer->toDouble();
-    if (!std::isfinite(number) || std::abs(number) > 1e6)
-        return std::nullopt;
-    return static_cast<int>(std::lround(number));
+    return answer ? qmlWholeNumber(*answer) : std::nullopt;
 }
 
 std::optional<SlideshowTransitionType> transitionOf(const DialogHost::Answer& answer) {
@@ -51,15 +30,21 @@ QVariantMap transitionProperties(SlideshowTransitionType current) {
 
 } // namespace
 
-QCoro::Task<std::optional<int>> pickSlideshowInterval(std::shared_ptr<DialogHost> dialogs, int seconds) {
+PickerDialogs pickerDialogsOn(std::shared_ptr<DialogHost> dialogs) {
+    return [dialogs = std::move(dialogs)](QString view, QVariantMap properties) {
+        return dialogs->show(std::move(view), std::move(properties));
+    };
+}
+
+QCoro::Task<std::optional<int>> pickSlideshowInterval(PickerDialogs dialogs, int seconds) {
     QCoro::Task<DialogHost::Answer> shown =
-        dialogs->show(ViewName::intervalPickerDialog, intervalProperties(seconds));
+        dialogs(ViewName::intervalPickerDialog, intervalProperties(seconds));
     co_return wholeNumber(co_await std::move(shown));
 }
 
-QCoro::Task<std::optional<SlideshowTransitionType>>
-pickSlideshowTransition(std::shared_ptr<DialogHost> dialogs, SlideshowTransitionType current) {
+QCoro::Task<std::optional<SlideshowTransitionType>> pickSlideshowTransition(PickerDialogs dialogs,
+                                                                            SlideshowTransitionType current) {
     QCoro::Task<DialogHost::Answer> shown =
-        dialogs->show(ViewName::transitionPickerDialog, transitionProperties(current));
+        dialogs(ViewName::transitionPickerDialog, transitionProperties(current));
     co_return transitionOf(co_await std::move(shown));
 }
