@@ -13,8 +13,8 @@ Item {
     readonly property bool show: navigationIndex === 0 && StartScreenState.showTab !== null
     readonly property bool recent: navigationIndex === 1 && StartScreenState.home.recentTab !== null
     readonly property bool devices: navigationIndex === 2 && StartScreenState.devices !== null
-    readonly property bool settings: navigationIndex === 3
-    readonly property bool about: navigationIndex === 4
+    readonly property bool settings: navigationIndex === 3 && !!SettingsScreensState
+    readonly property bool about: navigationIndex === 4 && !!SettingsScreensState
 
     HomeTabPlaceholder {
         anchors.fill: parent
