@@ -1,17 +1,12 @@
 #include "app/AppEntry.h"
 #include "core/async/DeferredDeletions.h"
 #include "core/async/EventBoundary.h"
-#include "core/channel/MethodChannel.h"
 #include "core/logging/Logger.h"
 #include "core/platform/DesktopEventChannel.h"
 #include "core/platform/PlatformServices.h"
 #include "host/ApplicationSetup.h"
-#include "host/BookmarkStore.h"
 #include "host/DriverShaderCache.h"
-#include "host/GalleryPhotoPicker.h"
-#include "host/GalleryRenditionMaker.h"
-#include "host/HostChannelHandler.h"
-#include "host/LaunchAtLoginEntry.h"
+#include "host/HostChannelService.h"
 #include "host/MainWindow.h"
 #include "host/QtFileSelectionDialog.h"
 #include "host/QtTrayIcon.h"
@@ -51,20 +46,10 @@ int main(int argc, char* argv[]) {
     QtTrayIcon trayIcon;
     PlatformServices::instance().registerTrayIcon(&trayIcon);
 
-    BookmarkStore bookmarks;
-    GalleryRenditionMaker renditions;
-    GalleryPhotoPicker photoPicker(std::make_unique<QtFileSelectionDialog>(&window));
+    HostChannelService hostChannel([&window] { return WindowOnTopCheck::isOnTop(window); },
+                                   std::make_unique<QtFileSelectionDialog>(&window));
     QtFileSelectionDialog savePanel(&window);
     PlatformServices::instance().registerSaveFilePanel(&savePanel);
-    const LaunchAtLoginEntry launchAtLogin = LaunchAtLoginEntry::forThisProgram();
-    HostChannelHandler channelHandler(
-        HostChannelParts{[&window] { return WindowOnTopCheck::isOnTop(window); }, launchAtLogin, photoPicker,
-                         bookmarks, renditions});
-    MethodChannel::named(MethodChannel::hostChannelName)
-        .setHandler([&channelHandler](const QString& method, const QVariantMap& arguments,
-                                      MethodChannel::Respond respond) {
-            channelHandler.handle(method, arguments, respond);
-        });
 
     SignalPipe signalPipe;
     QObject::connect(&signalPipe, &SignalPipe::terminationRequested, &application,
@@ -88,7 +73,6 @@ int main(int argc, char* argv[]) {
     const int status = QApplication::exec();
     shutDownApp();
     deleteDeferredObjects();
-    MethodChannel::named(MethodChannel::hostChannelName).setHandler({});
     PlatformServices::instance().registerSaveFilePanel(nullptr);
     PlatformServices::instance().registerTrayIcon(nullptr);
     PlatformServices::instance().registerAppWindow(nullptr);

@@ -1,14 +1,9 @@
 #include "app/AppEntry.h"
 #include "core/async/DeferredDeletions.h"
 #include "core/async/EventBoundary.h"
-#include "core/channel/MethodChannel.h"
 #include "core/platform/PlatformServices.h"
 #include "host/ApplicationSetup.h"
-#include "host/BookmarkStore.h"
-#include "host/GalleryPhotoPicker.h"
-#include "host/GalleryRenditionMaker.h"
-#include "host/HostChannelHandler.h"
-#include "host/LaunchAtLoginEntry.h"
+#include "host/HostChannelService.h"
 #include "host/MainWindow.h"
 #include "lab/LabConsole.h"
 #include "showlab/ScriptedFileDialog.h"
@@ -36,19 +31,9 @@ int main(int argc, char* argv[]) {
     MainWindow window;
     PlatformServices::instance().registerAppWindow(&window);
 
-    BookmarkStore bookmarks;
-    GalleryRenditionMaker renditions;
     auto dialog = std::make_unique<ScriptedFileDialog>();
     ScriptedFileDialog& files = *dialog;
-    GalleryPhotoPicker photoPicker(std::move(dialog));
-    const LaunchAtLoginEntry launchAtLogin = LaunchAtLoginEntry::forThisProgram();
-    HostChannelHandler channelHandler(
-        HostChannelParts{[] { return true; }, launchAtLogin, photoPicker, bookmarks, renditions});
-    MethodChannel::named(MethodChannel::hostChannelName)
-        .setHandler([&channelHandler](const QString& method, const QVariantMap& arguments,
-                                      MethodChannel::Respond respond) {
-            channelHandler.handle(method, arguments, respond);
-        });
+    HostChannelService hostChannel([] { return true; }, std::move(dialog));
 
     ShowLabDriver driver(window, files);
     LabConsole console([&driver](const QStringList& words) {
@@ -69,7 +54,6 @@ int main(int argc, char* argv[]) {
     const int status = QApplication::exec();
     shutDownApp();
     deleteDeferredObjects();
-    MethodChannel::named(MethodChannel::hostChannelName).setHandler({});
     PlatformServices::instance().registerAppWindow(nullptr);
     return status;
 }
