@@ -16,32 +16,21 @@ Rectangle {
     property bool sourceReachable: true
 
     // Whether the photo shows; it may have been there at once, decoded ahead.
-    readonly property bool photoShown: incoming ? sessionTile.displayShown : localTile.photoShown
+    readonly property bool photoShown: tile.photoShown
 
     // The photo has shown its first frame.
     signal shown(int position)
 
     color: "black"
 
-    // The tile of the show's kind; the other one holds no picture.
-    LocalPhotoTile {
-        id: localTile
+    PhotoTile {
+        id: tile
 
         anchors.fill: parent
-        visible: !slide.incoming
-        itemKey: slide.incoming ? "" : slide.itemKey
-        source: slide.incoming ? "" : slide.source
-        displayEdge: slide.displayEdge
-        onShown: slide.shown(slide.position)
-    }
-
-    SessionPhotoTile {
-        id: sessionTile
-
-        anchors.fill: parent
-        visible: slide.incoming
-        source: slide.incoming ? slide.source : ""
-        thumbnailSource: slide.incoming ? slide.thumbnailSource : ""
+        incoming: slide.incoming
+        source: slide.source
+        itemKey: slide.itemKey
+        thumbnailSource: slide.thumbnailSource
         displayEdge: slide.displayEdge
         sourceReachable: slide.sourceReachable
         onShown: slide.shown(slide.position)
