@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks the text catalogs under assets/i18n and turns them into C++ tables and typed accessors.
+"""Checks the text catalogs under assets/i18n and turns them into C++ tables, typed accessors and QML objects.
 
 en.json is the schema: its keys, their kinds (plain text, parameterised text, counted forms, list) and the
 arguments of each key. Every other <tag>.json is checked against it and against the rules that every
@@ -167,6 +167,10 @@ CPP_KEYWORDS = {
 }
 
 IDENTIFIER = re.compile(r"^[a-z][A-Za-z0-9]*$")
+# Members that a section's QML object has besides its texts: its notification and those of QObject that a
+# key's accessor would hide.
+QML_OBJECT_MEMBERS = {"changed", "children", "connect", "deleteLater", "destroyed", "disconnect", "event",
+                      "objectName", "parent", "property", "sender", "thread", "tr"}
 
 
 class CatalogError(Exception):
@@ -358,6 +362,8 @@ def build_schema(english):
         accessors = [accessor_name(k.leaf) for k in keys if k.group == keys[-1].group]
         if accessors.count(accessor_name(keys[-1].leaf)) > 1:
             raise CatalogError(f"{name}: its accessor name is taken by another key of the group")
+        if keys[-1].leaf in QML_OBJECT_MEMBERS:
+            raise CatalogError(f"{name}: its accessor name is taken by a member of the group's QML object")
     return keys
 
 
@@ -632,6 +638,16 @@ def kind_ids(schema):
     return ids, counters
 
 
+def parameter_list(key):
+    """The parameters of the key's accessor, one per argument: a counted text takes its count."""
+    return ", ".join(f"const QString& {argument}" if argument in TEXT_ARGUMENTS else f"qint64 {argument}"
+                     for argument in key.arguments)
+
+
+def text_type(key):
+    return "QStringList" if key.kind == "list" else "QString"
+
+
 def accessor(key, index):
     name = accessor_name(key.leaf)
     if key.kind == "plain":
@@ -639,17 +655,10 @@ def accessor(key, index):
     if key.kind == "list":
         return f"    QStringList {name}() const {{ return content_->listTexts({index}); }}"
     if key.kind == "counted":
-        return f"    QString {name}(qint64 count) const {{ return content_->countedText({index}, count); }}"
-    parameters = []
-    values = []
-    for argument in key.arguments:
-        if argument in TEXT_ARGUMENTS:
-            parameters.append(f"const QString& {argument}")
-            values.append(argument)
-        else:
-            parameters.append(f"qint64 {argument}")
-            values.append(f"QString::number({argument})")
-    return (f"    QString {name}({', '.join(parameters)}) const {{\n"
+        return f"    QString {name}({parameter_list(key)}) const {{ return content_->countedText({index}, count); }}"
+    values = [argument if argument in TEXT_ARGUMENTS else f"QString::number({argument})"
+              for argument in key.arguments]
+    return (f"    QString {name}({parameter_list(key)}) const {{\n"
             f"        return content_->formattedText({index}, {{{', '.join(values)}}});\n"
             f"    }}")
 
@@ -670,11 +679,17 @@ def comment_text(text):
     return text.replace("\n", "\\n").replace("*/", "* /")
 
 
-def write_sections_header(schema, path):
-    ids, counters = kind_ids(schema)
+def sections(schema):
+    """The keys of each group, in the order of en.json."""
     groups = OrderedDict()
     for key in schema:
         groups.setdefault(key.group, []).append(key)
+    return groups
+
+
+def write_sections_header(schema, path):
+    ids, counters = kind_ids(schema)
+    groups = sections(schema)
     lines = [
         "// Generated from assets/i18n/en.json by i18n/generator/generate_catalog.py; edit the catalog instead.",
         "#pragma once",
@@ -730,6 +745,89 @@ def write_sections_header(schema, path):
         "};",
         "",
     ]
+    write_if_changed(path, "\n".join(lines))
+
+
+# --- QML objects ------------------------------------------------------------------------------------------
+
+def qml_section_class(group):
+    return "Qml" + section_class(group)
+
+
+def write_qml_sections_header(schema, path):
+    lines = [
+        "// Generated from assets/i18n/en.json by i18n/generator/generate_catalog.py; edit the catalog instead.",
+        "#pragma once",
+        "",
+        "#include <QObject>",
+        "#include <QString>",
+        "#include <QStringList>",
+        "#include <QtQml/qqmlregistration.h>",
+        "",
+        "// The texts of each group of keys for the views, as a QML singleton named like the group's class in",
+        "// TextSections.h (CommonTexts.close): it reads them in the language in force and tells `changed` when that",
+        "// language's catalog changes. A text without arguments is a property, one with arguments or a count a",
+        "// function of them. A key named like a C++ keyword has a trailing underscore (CommonTexts.delete_).",
+    ]
+    for group, keys in sections(schema).items():
+        cls = qml_section_class(group)
+        lines += [
+            "",
+            f"class {cls} : public QObject {{",
+            "    Q_OBJECT",
+            f"    QML_NAMED_ELEMENT({section_class(group)})",
+            "    QML_SINGLETON",
+        ]
+        for key in keys:
+            if not key.arguments:
+                name = accessor_name(key.leaf)
+                lines.append(f"    Q_PROPERTY({text_type(key)} {name} READ {name} NOTIFY changed)")
+        lines += [
+            "",
+            "public:",
+            f"    explicit {cls}(QObject* parent = nullptr);",
+            "",
+        ]
+        for key in keys:
+            invokable = "Q_INVOKABLE " if key.arguments else ""
+            lines.append(f"    // {key.name}: {comment_text(describe(key))}")
+            lines.append(f"    {invokable}{text_type(key)} {accessor_name(key.leaf)}({parameter_list(key)}) const;")
+        lines += [
+            "",
+            "signals:",
+            "    void changed();",
+            "};",
+        ]
+    lines.append("")
+    write_if_changed(path, "\n".join(lines))
+
+
+def write_qml_sections_source(schema, path):
+    lines = [
+        "// Generated from assets/i18n/en.json by i18n/generator/generate_catalog.py; edit the catalog instead.",
+        '#include "ui/QmlTextSections.h"',
+        "",
+        '#include "i18n/CurrentTexts.h"',
+        '#include "i18n/LocaleSettings.h"',
+    ]
+    for group, keys in sections(schema).items():
+        cls = qml_section_class(group)
+        lines += [
+            "",
+            f"{cls}::{cls}(QObject* parent)",
+            "    : QObject(parent) {",
+            f"    connect(&localeSettings(), &LocaleSettings::catalogChanged, this, &{cls}::changed);",
+            "}",
+        ]
+        for key in keys:
+            name = accessor_name(key.leaf)
+            lines += [
+                "",
+                f"{text_type(key)} {cls}::{name}({parameter_list(key)}) const {{",
+                f"    return currentTexts().{group}().{name}({', '.join(key.arguments)});",
+                "}",
+            ]
+    lines.append("")
     write_if_changed(path, "\n".join(lines))
 
 
@@ -846,6 +944,8 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--catalogs", required=True, help="folder holding en.json and the translated catalogs")
     parser.add_argument("--output", help="folder for the generated sources; without it the catalogs are only checked")
+    parser.add_argument("--qml-output", help="folder for the QML objects of the sections, QmlTextSections.h and .cpp; "
+                                             "included as ui/QmlTextSections.h")
     options = parser.parse_args(argv)
     schema, tables, errors = check_all(options.catalogs)
     for error in errors:
@@ -853,6 +953,10 @@ def main(argv):
     if errors:
         print(f"{len(errors)} problem(s) in the text catalogs", file=sys.stderr)
         return 1
+    if options.qml_output:
+        os.makedirs(options.qml_output, exist_ok=True)
+        write_qml_sections_header(schema, os.path.join(options.qml_output, "QmlTextSections.h"))
+        write_qml_sections_source(schema, os.path.join(options.qml_output, "QmlTextSections.cpp"))
     if options.output:
         os.makedirs(options.output, exist_ok=True)
         write_sections_header(schema, os.path.join(options.output, "TextSections.h"))

@@ -332,6 +332,10 @@ class Breaches(unittest.TestCase):
         catalog["common"]["secondsUnit"] = {"other": "seconds"}
         self.assertEqual(problems({"en.json": catalog}),
                          ["en.json: common.secondsUnit: counted text lacks the form 'one' (needs one, other)"])
+        catalog = english()
+        catalog["devices"]["parent"] = "Parent device"
+        self.assertEqual(problems({"en.json": catalog}),
+                         ["en.json: devices.parent: its accessor name is taken by a member of the group's QML object"])
 
 
 class CommandLine(unittest.TestCase):

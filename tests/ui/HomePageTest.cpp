@@ -12,6 +12,7 @@
 #include "support/LogCapture.h"
 #include "support/QtWarningCapture.h"
 #include "support/WaitFor.h"
+#include "ui/QmlTextSections.h"
 #include "ui/SettingsTestWorld.h"
 #include "ui/home/HomeFloatingButton.h"
 #include "ui/home/HomePageController.h"
@@ -454,7 +455,8 @@ TEST_F(HomePage, theOpenPageTakesANewLanguagesTextsInTheItemsItHas) {
     EXPECT_FALSE(shown.contains(u"Recent"_s) || shown.contains(u"Devices"_s))
         << shown.join(u", "_s).toStdString();
     EXPECT_EQ(page.currentTabLabel(), u"Verlauf"_s);
-    EXPECT_EQ(page.texts()->navigationBar(), u"Navigationsleiste"_s);
+    auto* homeTexts = engine.singletonInstance<QmlHomeTexts*>(qmlTypeId("Vistrela", 1, 0, "HomeTexts"));
+    EXPECT_EQ(homeTexts->navigationBar(), u"Navigationsleiste"_s);
     ASSERT_EQ(labelChanges.count(), 4);
     for (const QList<QVariant>& change : labelChanges)
         EXPECT_EQ(change.at(2).value<QList<int>>(), QList<int>{HomeTabsModel::LabelRole});

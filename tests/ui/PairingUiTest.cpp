@@ -14,6 +14,7 @@
 #include "support/FakeClock.h"
 #include "support/FakePreferenceStore.h"
 #include "support/WaitFor.h"
+#include "ui/QmlTextSections.h"
 #include "ui/devices/FavoriteDeviceDialogController.h"
 #include "ui/kit/DialogHost.h"
 #include "ui/kit/PageNavigator.h"
@@ -291,6 +292,7 @@ TEST_F(PairingUiTest, theRequestPagesTextsFollowALanguageChangeWhileItIsOpen) {
         pushed.last().at(2).toMap().value(u"controller"_s).value<PairingRequestPageController*>();
     ASSERT_NE(page, nullptr);
     QSignalSpy changed(page.data(), &PairingRequestPageController::textsChanged);
+    QmlPairingTexts texts;
     struct Case {
         AppLocale locale;
         QString title;
@@ -305,9 +307,9 @@ TEST_F(PairingUiTest, theRequestPagesTextsFollowALanguageChangeWhileItIsOpen) {
         const qsizetype before = changed.count();
         test::waitFor(localeSettings().selectLocale(c.locale));
         EXPECT_EQ(changed.count(), before + 1) << localeTag(c.locale).toStdString();
-        EXPECT_EQ(page->titleText(), c.title);
-        EXPECT_EQ(page->approveText(), c.approve);
-        EXPECT_EQ(page->declineText(), c.decline);
+        EXPECT_EQ(texts.requestTitle(), c.title);
+        EXPECT_EQ(texts.approve(), c.approve);
+        EXPECT_EQ(texts.decline(), c.decline);
     }
     // No server holds this request: the answer reaches nobody, and the page closes.
     page->decline();

@@ -13,6 +13,7 @@
 #include "support/EventLoopWait.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
+#include "ui/QmlTextSections.h"
 #include "ui/SettingsTestWorld.h"
 #include "ui/home/HomeProviders.h"
 #include "ui/home/HomeScreens.h"
@@ -102,6 +103,18 @@ protected:
                 std::move(onDone), [this] { ++trayRebuilds; }};
     }
 
+    // The root, for the theme that the views read.
+    RootApp::Dependencies rootDependencies() {
+        return {world.container->read(settingsProvider),
+                std::nullopt,
+                world.container->read(appNavigatorProvider),
+                world.container->read(pageNavigatorProvider),
+                world.container->read(dialogHostProvider),
+                world.container->read(snackBarsProvider),
+                nullptr,
+                nullptr};
+    }
+
     static QCoro::Task<> noScan() { co_return; }
 
     SettingsTestWorld world;
@@ -126,7 +139,7 @@ TEST_F(Welcome, nextLeadsThroughThePagesAndGetStartedStoresTheFlag) {
     EXPECT_EQ(animations.at(0), (QVariantList{1, true}));
     EXPECT_EQ(animations.at(1), (QVariantList{2, true}));
     EXPECT_TRUE(welcome.lastPage());
-    EXPECT_EQ(welcome.getStartedText(), u"Get started"_s);
+    EXPECT_EQ(QmlWelcomeTexts().getStarted(), u"Get started"_s);
 
     welcome.next();
     ASSERT_TRUE(processEventsUntil([&] { return !start.showWelcome(); }));
@@ -225,7 +238,15 @@ TEST_F(Welcome, theChooserListsTheLanguagesInOrderAndStoresTheChoice) {
 
 TEST_F(Welcome, theTextsFollowALanguageChangeWhileThePageIsOpen) {
     WelcomePageController welcome(welcomeWith([]() -> QCoro::Task<> { return noScan(); }));
-    QSignalSpy changed(&welcome, &WelcomePageController::textsChanged);
+    RootApp root(rootDependencies());
+    QmlThemeSingleton::setInstance(&root.theme());
+    QQmlEngine engine;
+    QQmlComponent component(&engine, QUrl(u"qrc:/Vistrela/WelcomePager.qml"_s));
+    const std::unique_ptr<QObject> pager(
+        component.createWithInitialProperties({{u"controller"_s, QVariant::fromValue(&welcome)}}));
+    ASSERT_TRUE(pager) << component.errorString().toStdString();
+    auto* texts = engine.singletonInstance<QmlWelcomeTexts*>(qmlTypeId("Vistrela", 1, 0, "WelcomeTexts"));
+    QSignalSpy changed(texts, &QmlWelcomeTexts::changed);
     struct Case {
         AppLocale locale;
         QString headline;
@@ -243,12 +264,13 @@ TEST_F(Welcome, theTextsFollowALanguageChangeWhileThePageIsOpen) {
         const qsizetype before = changed.count();
         test::waitFor(localeSettings().selectLocale(c.locale));
         EXPECT_EQ(changed.count(), before + 1) << localeTag(c.locale).toStdString();
-        EXPECT_EQ(welcome.headlineText(), c.headline);
-        EXPECT_EQ(welcome.nextText(), c.next);
-        EXPECT_EQ(welcome.getStartedText(), c.getStarted);
-        EXPECT_EQ(welcome.pageTitles().value(0), c.firstPageTitle);
-        EXPECT_EQ(welcome.pageTitles().size(), welcome.pageCount());
-        EXPECT_EQ(welcome.pageTexts().size(), welcome.pageCount());
+        EXPECT_EQ(texts->presentTitle(), c.headline);
+        EXPECT_EQ(texts->next(), c.next);
+        EXPECT_EQ(texts->getStarted(), c.getStarted);
+        // The pager's cards, each with its title and text.
+        const QVariantList cards = pager->property("cards").toList();
+        EXPECT_EQ(cards.value(0).toMap().value(u"title"_s).toString(), c.firstPageTitle);
+        EXPECT_EQ(cards.size(), welcome.pageCount());
     }
 }
 
@@ -265,10 +287,7 @@ QQuickItem* itemNamed(QQuickItem* under, const QString& name) {
 // Two cards side by side as the pager shows them, of one height, in a window: the title that takes two
 // lines starts where the one-line title does, since what a card has to spare stays below its text.
 TEST_F(Welcome, theCardsTitlesStandAtOneHeightWhetherTheyTakeOneLineOrTwo) {
-    RootApp root({world.container->read(settingsProvider), std::nullopt,
-                  world.container->read(appNavigatorProvider), world.container->read(pageNavigatorProvider),
-                  world.container->read(dialogHostProvider), world.container->read(snackBarsProvider),
-                  nullptr, nullptr});
+    RootApp root(rootDependencies());
     QmlThemeSingleton::setInstance(&root.theme());
     QQmlEngine engine;
     QQmlComponent component(&engine);

@@ -5,7 +5,6 @@
 
 #include "core/async/Lifetime.h"
 #include "ui/home/HomeFloatingButton.h"
-#include "ui/home/HomePageTexts.h"
 #include "ui/home/HomeTabsModel.h"
 #include "ui/kit/RoleFilterModel.h"
 #include "ui/recent/RecentTabPageController.h"
@@ -41,7 +40,6 @@ class HomePageController : public QObject {
     Q_PROPERTY(QString floatingAction READ floatingAction NOTIFY floatingButtonChanged)
     Q_PROPERTY(QString floatingTooltip READ floatingTooltip NOTIFY floatingButtonChanged)
     Q_PROPERTY(QString currentTabLabel READ currentTabLabel NOTIFY currentTabLabelChanged)
-    Q_PROPERTY(HomePageTexts* texts READ texts CONSTANT)
     // The side panel's entries: the five tabs, then the server warning's while the server is down.
     Q_PROPERTY(QAbstractItemModel* navigationEntries READ navigationEntries CONSTANT)
     // The five tabs: the pages and the drawer.
@@ -85,7 +83,6 @@ public:
     QString floatingAction() const;
     QString floatingTooltip() const;
     QString currentTabLabel() const { return homeTabLabel(currentTab_); }
-    HomePageTexts* texts() { return &texts_; }
     QAbstractItemModel* navigationEntries() { return &entries_; }
     QAbstractItemModel* tabs() { return &tabs_; }
     QAbstractItemModel* bottomTabs() { return &bottomTabs_; }
@@ -128,7 +125,6 @@ private:
     bool compact_ = false;
     bool recentSelectionMode_ = false;
     bool serverDown_ = false;
-    HomePageTexts texts_;
     HomeTabsModel entries_;
     RoleFilterModel tabs_{&entries_, HomeTabsModel::WarningRole, false};
     RoleFilterModel bottomTabs_{&entries_, HomeTabsModel::InBottomBarRole, true};

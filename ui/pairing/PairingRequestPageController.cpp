@@ -40,22 +40,6 @@ QString PairingRequestPageController::deviceTypeName() const {
     return deviceTypeDisplayName(candidate_.deviceType);
 }
 
-QString PairingRequestPageController::titleText() const {
-    return currentTexts().pairing().requestTitle();
-}
-
-QString PairingRequestPageController::approveText() const {
-    return currentTexts().pairing().approve();
-}
-
-QString PairingRequestPageController::declineText() const {
-    return currentTexts().pairing().decline();
-}
-
-QString PairingRequestPageController::advancedText() const {
-    return currentTexts().devices().advanced();
-}
-
 bool PairingRequestPageController::takeAnswer() {
     if (answered_)
         return false;

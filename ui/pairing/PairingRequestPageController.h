@@ -31,10 +31,6 @@ class PairingRequestPageController : public QObject {
     Q_PROPERTY(bool answered READ answered NOTIFY answeredChanged)
     // In the current language, also when it changes while the page is open.
     Q_PROPERTY(QString deviceTypeName READ deviceTypeName NOTIFY textsChanged)
-    Q_PROPERTY(QString titleText READ titleText NOTIFY textsChanged)
-    Q_PROPERTY(QString approveText READ approveText NOTIFY textsChanged)
-    Q_PROPERTY(QString declineText READ declineText NOTIFY textsChanged)
-    Q_PROPERTY(QString advancedText READ advancedText NOTIFY textsChanged)
 
 public:
     struct Dependencies {
@@ -62,10 +58,6 @@ public:
     QString deviceTypeIcon() const;
     QString deviceTypeName() const;
     bool answered() const { return answered_; }
-    QString titleText() const;
-    QString approveText() const;
-    QString declineText() const;
-    QString advancedText() const;
 
     // The page's sizes for the height it has: compact below 606 logical pixels.
     Q_INVOKABLE static bool isCompact(double height) { return height < compactBelowHeight; }

@@ -143,7 +143,8 @@ void RecentTabPageController::rebuild(bool recheck) {
 
     QList<RecentChipRow> chips;
     if (entries_.isEmpty() || entries_.size() >= 2) {
-        const QString label = entries_.isEmpty() ? texts_.albums() : texts_.all();
+        const QString label =
+            entries_.isEmpty() ? currentTexts().gallery().albums() : currentTexts().common().all();
         chips.append({QStringLiteral("all"), -1, chipLabel(label), QString(), state_.selectedTarget < 0});
     }
     for (qsizetype index = 0; index < entries_.size(); ++index) {

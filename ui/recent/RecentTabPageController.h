@@ -9,7 +9,6 @@
 #include "ui/recent/RecentCardChecks.h"
 #include "ui/recent/RecentChipsModel.h"
 #include "ui/recent/RecentTabPageState.h"
-#include "ui/recent/RecentTabTexts.h"
 #include "ui/recent/RecentTargetEntry.h"
 
 #include <QAbstractItemModel>
@@ -44,7 +43,6 @@ class RecentTabPageController : public QObject {
     Q_PROPERTY(int shownCount READ shownCount NOTIFY changed)
     // At least one album is selected and every selected one is pinned.
     Q_PROPERTY(bool allSelectedPinned READ allSelectedPinned NOTIFY changed)
-    Q_PROPERTY(RecentTabTexts* texts READ texts CONSTANT)
     Q_PROPERTY(QAbstractItemModel* chips READ chips CONSTANT)
     Q_PROPERTY(QAbstractItemModel* albums READ albums CONSTANT)
 public:
@@ -81,7 +79,6 @@ public:
     int selectedCount() const { return static_cast<int>(state_.selectedIds.size()); }
     int shownCount() const { return static_cast<int>(shown_.size()); }
     bool allSelectedPinned() const;
-    RecentTabTexts* texts() { return &texts_; }
     QAbstractItemModel* chips() { return &chips_; }
     QAbstractItemModel* albums() { return &albums_; }
     const RecentTabPageState& state() const { return state_; }
@@ -160,7 +157,6 @@ private:
     QList<RecentTargetEntry> entries_;
     QList<RecentAlbum> shown_;
     QSet<QString> inView_;
-    RecentTabTexts texts_;
     RecentChipsModel chips_;
     RecentAlbumsModel albums_;
     RecentCardChecks checks_;

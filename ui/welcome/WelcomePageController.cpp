@@ -25,10 +25,8 @@ const Logger& welcomeLogger() {
 WelcomePageController::WelcomePageController(Dependencies dependencies, QObject* parent)
     : QObject(parent)
     , dependencies_(std::move(dependencies)) {
-    connect(&localeSettings(), &LocaleSettings::catalogChanged, this, [this] {
-        emit textsChanged();
-        emit languagesChanged();
-    });
+    connect(&localeSettings(), &LocaleSettings::catalogChanged, this,
+            &WelcomePageController::languagesChanged);
     connect(dependencies_.settings.get(), &Notifier::changed, this, &WelcomePageController::languagesChanged);
 }
 
@@ -37,36 +35,6 @@ void WelcomePageController::setCurrentPage(int page) {
         return;
     currentPage_ = page;
     emit currentPageChanged();
-}
-
-QString WelcomePageController::headlineText() const {
-    return currentTexts().welcome().presentTitle();
-}
-
-QString WelcomePageController::subtitleText() const {
-    return currentTexts().welcome().presentText();
-}
-
-QString WelcomePageController::nextText() const {
-    return currentTexts().welcome().next();
-}
-
-QString WelcomePageController::getStartedText() const {
-    return currentTexts().welcome().getStarted();
-}
-
-QString WelcomePageController::languageText() const {
-    return currentTexts().settings().language();
-}
-
-QStringList WelcomePageController::pageTitles() const {
-    const auto texts = currentTexts().welcome();
-    return {texts.controlTitle(), texts.privacyTitle(), texts.reuseTitle()};
-}
-
-QStringList WelcomePageController::pageTexts() const {
-    const auto texts = currentTexts().welcome();
-    return {texts.controlText(), texts.privacyText(), texts.reuseText()};
 }
 
 QVariantList WelcomePageController::languages() const {

@@ -5,7 +5,6 @@
 
 #include "core/async/Lifetime.h"
 
-#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqml.h>
 #include <functional>
@@ -27,15 +26,6 @@ class WelcomePageController : public QObject {
     Q_PROPERTY(bool lastPage READ lastPage NOTIFY currentPageChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
-    // The texts in the current language, also when it changes while the page is open.
-    Q_PROPERTY(QString headlineText READ headlineText NOTIFY textsChanged)
-    Q_PROPERTY(QString subtitleText READ subtitleText NOTIFY textsChanged)
-    Q_PROPERTY(QString nextText READ nextText NOTIFY textsChanged)
-    Q_PROPERTY(QString getStartedText READ getStartedText NOTIFY textsChanged)
-    Q_PROPERTY(QString languageText READ languageText NOTIFY textsChanged)
-    // Each page's title and text, in page order.
-    Q_PROPERTY(QStringList pageTitles READ pageTitles NOTIFY textsChanged)
-    Q_PROPERTY(QStringList pageTexts READ pageTexts NOTIFY textsChanged)
     Q_PROPERTY(QVariantList languages READ languages NOTIFY languagesChanged)
     Q_PROPERTY(QString selectedLanguage READ selectedLanguage NOTIFY languagesChanged)
     Q_PROPERTY(QString languageInEffect READ languageInEffect NOTIFY languagesChanged)
@@ -64,13 +54,6 @@ public:
     bool lastPage() const { return currentPage_ + 1 == welcomePageCount; }
     bool busy() const { return busy_; }
     bool animating() const { return animating_; }
-    QString headlineText() const;
-    QString subtitleText() const;
-    QString nextText() const;
-    QString getStartedText() const;
-    QString languageText() const;
-    QStringList pageTitles() const;
-    QStringList pageTexts() const;
     // {tag, code, codeSize, name} of each language in list order: its own name once its texts are loaded, its
     // tag before.
     QVariantList languages() const;
@@ -105,7 +88,6 @@ signals:
     void currentPageChanged();
     void busyChanged();
     void animatingChanged();
-    void textsChanged();
     void languagesChanged();
     // The view animates the pager to `target` and, with `scrollToTop`, the page to its top, then calls
     // pageAnimationFinished.

@@ -36,7 +36,7 @@ DialogFrame {
 
             Label {
                 Layout.fillWidth: true
-                text: DevicesTabTexts.addDevice
+                text: DevicesTexts.add
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
@@ -57,7 +57,7 @@ DialogFrame {
         Layout.fillWidth: true
         Layout.topMargin: 14
         Layout.bottomMargin: 14
-        text: DevicesTabTexts.noUnpaired
+        text: DevicesTexts.noUnpaired
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
@@ -94,7 +94,7 @@ DialogFrame {
     DeviceListEntry {
         objectName: "lookUpAddress"
         Layout.fillWidth: true
-        label: DevicesTabTexts.lookUp
+        label: DevicesTexts.lookUp
         iconName: "search"
         onClicked: dialog.controller.lookUpAddress()
     }
@@ -102,7 +102,7 @@ DialogFrame {
     actions: [
         Button {
             font.capitalization: Font.MixedCase
-            text: KitTexts.cancel
+            text: CommonTexts.cancel
             flat: true
             onClicked: dialog.close()
         }

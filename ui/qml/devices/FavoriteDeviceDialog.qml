@@ -51,7 +51,7 @@ DialogFrame {
                 visible: !dialog.controller.editingName
                 iconName: "edit"
                 iconSize: 18
-                tip: DevicesTabTexts.editName
+                tip: DevicesTexts.editName
                 onClicked: {
                     dialog.controller.startEditingName();
                     nameField.text = dialog.controller.fieldText;
@@ -73,7 +73,7 @@ DialogFrame {
                 objectName: "finishFavoriteName"
                 visible: dialog.controller.editingName
                 iconName: "check"
-                tip: DevicesTabTexts.done
+                tip: CommonTexts.done
                 onClicked: dialog.finishEditing()
             }
         }
@@ -81,7 +81,7 @@ DialogFrame {
 
     Label {
         Layout.fillWidth: true
-        text: DevicesTabTexts.permissions
+        text: DevicesTexts.permissions
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.weight: Font.Medium
@@ -91,8 +91,8 @@ DialogFrame {
     PermissionSwitch {
         objectName: "allowStartSwitch"
         Layout.fillWidth: true
-        label: DevicesTabTexts.allowStart
-        hint: DevicesTabTexts.allowStartHint
+        label: DevicesTexts.allowStart
+        hint: DevicesTexts.allowStartHint
         checked: dialog.controller.startShows
         onToggled: dialog.controller.startShows = checked
     }
@@ -100,8 +100,8 @@ DialogFrame {
     PermissionSwitch {
         objectName: "allowControlSwitch"
         Layout.fillWidth: true
-        label: DevicesTabTexts.allowControl
-        hint: DevicesTabTexts.allowControlHint
+        label: DevicesTexts.allowControl
+        hint: DevicesTexts.allowControlHint
         checked: dialog.controller.controlShows
         onToggled: dialog.controller.controlShows = checked
     }
@@ -117,7 +117,7 @@ DialogFrame {
 
         objectName: "hideFavorite"
         Layout.fillWidth: true
-        text: DevicesTabTexts.hide
+        text: DevicesTexts.hide
         checked: dialog.controller.hideFromList
         onToggled: dialog.controller.hideFromList = checked
         contentItem: Label {
@@ -136,13 +136,13 @@ DialogFrame {
     actions: [
         Button {
             font.capitalization: Font.MixedCase
-            text: KitTexts.cancel
+            text: CommonTexts.cancel
             flat: true
             onClicked: dialog.close()
         },
         FilledButton {
             objectName: "favoriteDialogOk"
-            text: KitTexts.ok
+            text: CommonTexts.ok
             onClicked: {
                 dialog.controller.confirm(nameField.text);
                 dialog.answer(true);

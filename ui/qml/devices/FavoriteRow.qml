@@ -111,7 +111,7 @@ ItemDelegate {
             objectName: "deleteFavorite"
             iconName: "delete"
             iconColor: AppTheme.scheme.error
-            tip: DevicesTabTexts.deleteLabel
+            tip: CommonTexts.delete_
             onClicked: row.deleteRequested()
         }
 

@@ -17,7 +17,7 @@ DialogFrame {
     }
 
     objectName: "manualAddressDialog"
-    title: DevicesTabTexts.lookUp
+    title: DevicesTexts.lookUp
     onOpened: field.forceActiveFocus()
 
     Label {
@@ -34,7 +34,7 @@ DialogFrame {
         objectName: "addressField"
         Layout.fillWidth: true
         Layout.topMargin: 10 - AppTheme.spacing.medium
-        placeholderText: DevicesTabTexts.addressHint
+        placeholderText: DevicesTexts.addressHint
         enabled: !dialog.controller.busy
         focus: true
         inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
@@ -61,7 +61,7 @@ DialogFrame {
 
         Label {
             Layout.fillWidth: true
-            text: DevicesTabTexts.failedToConnect
+            text: RemoteTexts.failedToConnect
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: AppTheme.scheme.error
@@ -71,13 +71,13 @@ DialogFrame {
     actions: [
         Button {
             font.capitalization: Font.MixedCase
-            text: KitTexts.cancel
+            text: CommonTexts.cancel
             flat: true
             onClicked: dialog.close()
         },
         FilledButton {
             objectName: "submitAddress"
-            text: DevicesTabTexts.submit
+            text: CommonTexts.submit
             enabled: !dialog.controller.busy
             onClicked: dialog.submit()
         }

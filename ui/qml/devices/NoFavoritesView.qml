@@ -32,7 +32,7 @@ Item {
         y: headerItem.y + headerItem.height + AppTheme.spacing.small
         width: headerItem.width
         height: Math.max(implicitHeight, view.height - y)
-        text: DevicesTabTexts.noPaired
+        text: DevicesTexts.noPaired
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter

@@ -38,7 +38,7 @@ Item {
 
             Label {
                 Layout.fillWidth: true
-                text: DevicesTabTexts.seenAs
+                text: DevicesTexts.seenAs
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
@@ -68,7 +68,7 @@ Item {
                     Layout.alignment: Qt.AlignTop
                     iconName: "edit"
                     iconSize: 18
-                    tip: DevicesTabTexts.editName
+                    tip: DevicesTexts.editName
                     onClicked: card.renameRequested()
                 }
             }

@@ -9,7 +9,6 @@ import Vistrela
 // belongs to the tab.
 Page {
     id: home
-    readonly property HomePageTexts texts: controller.texts
 
     property HomePageController controller: StartScreenState.home
 
@@ -44,8 +43,8 @@ Page {
                 name: "menu"
                 color: AppTheme.scheme.onSurface
             }
-            Accessible.name: home.texts.navigationBar
-            ToolTip.text: home.texts.navigationBar
+            Accessible.name: HomeTexts.navigationBar
+            ToolTip.text: HomeTexts.navigationBar
             ToolTip.visible: hovered
             ToolTip.delay: 500
             onClicked: drawer.open()
@@ -59,7 +58,7 @@ Page {
                 name: home.controller.serverDown ? "error" : "settings"
                 color: home.controller.serverDown ? AppTheme.scheme.error : AppTheme.scheme.onSurface
             }
-            readonly property string tip: home.controller.serverDown ? home.texts.error : home.texts.settings
+            readonly property string tip: home.controller.serverDown ? CommonTexts.error : HomeTexts.settingsTab
             Accessible.name: tip
             ToolTip.text: tip
             ToolTip.visible: hovered

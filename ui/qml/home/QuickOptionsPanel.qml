@@ -8,10 +8,9 @@ TitledSheet {
     id: panel
 
     readonly property QuickOptionsController controller: StartScreenState.quickOptions
-    readonly property HomePageTexts texts: StartScreenState.home.texts
 
     objectName: "quickOptionsPanel"
-    title: texts.quickOptions
+    title: SettingsTexts.quickOptions
     maxWidth: 440
     // The sheet lies in the window's overlay, outside the root's theme.
     Material.theme: AppTheme.dark ? Material.Dark : Material.Light
@@ -19,17 +18,17 @@ TitledSheet {
     Material.foreground: AppTheme.scheme.onSurface
 
     QuickOptionSwitch {
-        label: panel.texts.fullscreen
+        label: SlideshowTexts.fullscreen
         settings: panel.controller.settings
         key: "slideshow_fullscreen"
     }
     QuickOptionSwitch {
-        label: panel.texts.autoplay
+        label: SlideshowTexts.autoplay
         settings: panel.controller.settings
         key: "slideshow_autoplay"
     }
     QuickOptionSwitch {
-        label: panel.texts.saveToRecent
+        label: SettingsTexts.saveToRecent
         settings: panel.controller.settings
         key: "save_to_recent"
     }
@@ -45,7 +44,7 @@ TitledSheet {
 
         Layout.fillWidth: true
         implicitHeight: AppTheme.sizes.touchTarget
-        text: KitTexts.close
+        text: CommonTexts.close
         Accessible.name: text
         onClicked: panel.close()
     }

@@ -26,13 +26,13 @@ DialogFrame {
         Button {
             font.capitalization: Font.MixedCase
             objectName: "confirmCancel"
-            text: KitTexts.cancel
+            text: CommonTexts.cancel
             flat: true
             onClicked: dialog.answer(false)
         },
         FilledButton {
             objectName: "confirmOk"
-            text: KitTexts.ok
+            text: CommonTexts.ok
             onClicked: dialog.answer(true)
         }
     ]

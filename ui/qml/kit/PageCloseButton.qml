@@ -17,8 +17,8 @@ ToolButton {
         name: "close"
         color: button.enabled ? AppTheme.scheme.onSurface : AppTheme.translucentSurfaceColor
     }
-    Accessible.name: KitTexts.close
-    ToolTip.text: KitTexts.close
+    Accessible.name: CommonTexts.close
+    ToolTip.text: CommonTexts.close
     ToolTip.visible: hovered
     ToolTip.delay: 500
     onClicked: {

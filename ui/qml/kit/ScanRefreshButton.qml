@@ -11,7 +11,7 @@ IconToolButton {
 
     objectName: "scanRefreshButton"
     iconName: "refresh"
-    tip: KitTexts.refresh
+    tip: CommonTexts.refresh
     contentItem: Item {
         implicitWidth: AppTheme.sizes.icon
         implicitHeight: AppTheme.sizes.icon

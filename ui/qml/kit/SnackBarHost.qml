@@ -106,7 +106,7 @@ Item {
                     color: host.foreground
                     size: 20
                 }
-                Accessible.name: KitTexts.close
+                Accessible.name: CommonTexts.close
                 onClicked: host.bars.dismiss()
             }
         }

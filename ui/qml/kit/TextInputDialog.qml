@@ -50,13 +50,13 @@ DialogFrame {
         Button {
             font.capitalization: Font.MixedCase
             objectName: "textInputCancel"
-            text: KitTexts.cancel
+            text: CommonTexts.cancel
             flat: true
             onClicked: dialog.close()
         },
         FilledButton {
             objectName: "textInputOk"
-            text: KitTexts.ok
+            text: CommonTexts.ok
             onClicked: dialog.confirm()
         }
     ]

@@ -49,7 +49,7 @@ Page {
 
             Label {
                 Layout.fillWidth: true
-                text: page.controller.titleText
+                text: PairingTexts.requestTitle
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
@@ -101,7 +101,7 @@ Page {
                 flat: true
                 enabled: !page.controller.answered
                 font.capitalization: Font.MixedCase
-                text: page.controller.advancedText
+                text: DevicesTexts.advanced
                 contentItem: RowLayout {
                     spacing: AppTheme.spacing.small
 
@@ -128,7 +128,7 @@ Page {
                 Layout.minimumWidth: page.compact ? 200 : 280
                 Layout.minimumHeight: page.compact ? 70 : 100
                 enabled: !page.controller.answered
-                text: page.controller.approveText
+                text: PairingTexts.approve
                 iconName: "check"
                 iconSize: page.compact ? 28 : 40
                 font.pixelSize: page.compact ? AppTheme.typeScale.bodyLarge : AppTheme.typeScale.bodyExtraLarge
@@ -144,7 +144,7 @@ Page {
                 Layout.minimumWidth: page.compact ? 200 : 280
                 Layout.minimumHeight: page.compact ? 70 : 100
                 enabled: !page.controller.answered
-                text: page.controller.declineText
+                text: PairingTexts.decline
                 iconName: "close"
                 iconSize: page.compact ? 28 : 40
                 font.pixelSize: page.compact ? AppTheme.typeScale.bodyLarge : AppTheme.typeScale.bodyExtraLarge

@@ -13,7 +13,7 @@ TitledSheet {
     property PhotoInfo info: null
 
     objectName: "photoInfoSheet"
-    title: ShowViewTexts.fileInfo
+    title: PreviewTexts.fileInfo
     maxWidth: 460
 
     // With the column's spacing, 10 px above the entries.
@@ -67,7 +67,7 @@ TitledSheet {
         objectName: "photoInfoClose"
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 7
-        text: ShowViewTexts.close
+        text: CommonTexts.close
         Accessible.name: text
         onClicked: sheet.close()
     }

@@ -111,7 +111,7 @@ FocusScope {
         anchors.verticalCenter: parent.verticalCenter
         iconName: "chevron_left"
         enabled: page.controller.hasPrevious
-        ToolTip.text: ShowViewTexts.previous
+        ToolTip.text: CommonTexts.previous
         onClicked: page.controller.previous()
     }
     PreviewNavButton {
@@ -125,7 +125,7 @@ FocusScope {
         anchors.verticalCenter: parent.verticalCenter
         iconName: "chevron_right"
         enabled: page.controller.hasNext
-        ToolTip.text: ShowViewTexts.next
+        ToolTip.text: CommonTexts.next
         onClicked: page.controller.next()
     }
 

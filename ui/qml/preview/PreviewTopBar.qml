@@ -45,8 +45,8 @@ Item {
             contentItem: ShadowedIcon {
                 name: "close"
             }
-            Accessible.name: ShowViewTexts.close
-            ToolTip.text: ShowViewTexts.close
+            Accessible.name: CommonTexts.close
+            ToolTip.text: CommonTexts.close
             ToolTip.visible: hovered
             ToolTip.delay: 500
             onClicked: bar.closeRequested()
@@ -76,8 +76,8 @@ Item {
             contentItem: ShadowedIcon {
                 name: "more_vert"
             }
-            Accessible.name: ShowViewTexts.menu
-            ToolTip.text: ShowViewTexts.menu
+            Accessible.name: HomeTexts.menu
+            ToolTip.text: HomeTexts.menu
             ToolTip.visible: hovered && !menu.visible
             ToolTip.delay: 500
             onClicked: menu.open()
@@ -92,21 +92,21 @@ Item {
                 MenuItem {
                     objectName: "previewFileInfoEntry"
                     implicitHeight: 48
-                    text: ShowViewTexts.fileInfo
+                    text: PreviewTexts.fileInfo
                     icon.source: ""
                     contentItem: MenuEntryContent {
                         iconName: "info"
-                        text: ShowViewTexts.fileInfo
+                        text: PreviewTexts.fileInfo
                     }
                     onTriggered: bar.fileInfoRequested()
                 }
                 MenuItem {
                     objectName: "previewDeleteEntry"
                     implicitHeight: 48
-                    text: ShowViewTexts.remove
+                    text: CommonTexts.delete_
                     contentItem: MenuEntryContent {
                         iconName: "delete"
-                        text: ShowViewTexts.remove
+                        text: CommonTexts.delete_
                     }
                     onTriggered: bar.deleteRequested()
                 }

@@ -27,8 +27,6 @@ Item {
     required property bool previewReady
     required property var previewKeys
 
-    readonly property RecentTabTexts texts: controller.texts
-
     objectName: "recentAlbumCard"
     width: GridView.view ? (GridView.view as GridView).cellWidth : implicitWidth
     height: GridView.view ? (GridView.view as GridView).cellHeight : implicitHeight
@@ -132,7 +130,7 @@ Item {
                     anchors.margins: 2
                     inner: 8
                     iconName: "more_vert"
-                    tip: card.texts.menu
+                    tip: HomeTexts.menu
                     tipHidden: albumMenu.visible
                     onClicked: albumMenu.open()
 
@@ -145,14 +143,14 @@ Item {
 
                         RecentMenuEntry {
                             objectName: "recentCardPin"
-                            text: card.pinned ? card.texts.unpin : card.texts.pin
+                            text: card.pinned ? RecentTexts.unpin : RecentTexts.pin
                             pinIcon: true
                             struck: card.pinned
                             onTriggered: card.controller.togglePin(card.albumId)
                         }
                         RecentMenuEntry {
                             objectName: "recentCardRename"
-                            text: card.texts.rename
+                            text: RecentTexts.rename
                             iconName: "edit"
                             onTriggered: card.controller.rename(card.albumId)
                         }
@@ -166,7 +164,7 @@ Item {
                         }
                         RecentMenuEntry {
                             objectName: "recentCardDelete"
-                            text: card.texts.deleteLabel
+                            text: CommonTexts.delete_
                             iconName: "delete"
                             entryColor: AppTheme.scheme.error
                             onTriggered: card.controller.deleteAlbum(card.albumId)
@@ -192,7 +190,7 @@ Item {
                     anchors.top: parent.top
                     anchors.left: parent.left
                     anchors.margins: 2
-                    tip: card.texts.unpin
+                    tip: RecentTexts.unpin
                     contentItem: PinIcon {
                         size: 20
                         color: AppTheme.onSurfaceVariantColor
@@ -225,8 +223,8 @@ Item {
                     implicitWidth: implicitContentWidth + leftPadding + rightPadding
                     implicitHeight: implicitContentHeight + topPadding + bottomPadding
                     hoverEnabled: true
-                    Accessible.name: card.texts.removeUnavailable
-                    ToolTip.text: card.texts.removeUnavailable
+                    Accessible.name: GalleryTexts.removeUnavailable
+                    ToolTip.text: GalleryTexts.removeUnavailable
                     ToolTip.visible: hovered
                     ToolTip.delay: 500
                     onClicked: card.controller.removeUnavailable(card.albumId)

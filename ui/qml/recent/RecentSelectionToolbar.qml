@@ -12,7 +12,6 @@ Item {
     id: toolbar
 
     required property RecentTabPageController controller
-    readonly property RecentTabTexts texts: controller.texts
     readonly property bool shown: controller.selectionMode
     readonly property bool anySelected: controller.selectedCount > 0
 
@@ -80,7 +79,7 @@ Item {
         RecentToolbarButton {
             objectName: "recentSelectionCancel"
             iconName: "close"
-            tip: toolbar.texts.cancel
+            tip: CommonTexts.cancel
             onClicked: toolbar.controller.leaveSelectionMode()
         }
         Label {
@@ -95,13 +94,13 @@ Item {
         RecentToolbarButton {
             objectName: "recentSelectionOpen"
             iconName: "slideshow"
-            tip: toolbar.texts.openInShow
+            tip: RecentTexts.openInShow
             enabled: toolbar.anySelected
             onClicked: toolbar.controller.openSelection()
         }
         RecentToolbarButton {
             objectName: "recentSelectionPin"
-            tip: toolbar.controller.allSelectedPinned ? toolbar.texts.unpin : toolbar.texts.pin
+            tip: toolbar.controller.allSelectedPinned ? RecentTexts.unpin : RecentTexts.pin
             enabled: toolbar.anySelected
             contentItem: Item {
                 PinIcon {
@@ -116,7 +115,7 @@ Item {
         RecentToolbarButton {
             objectName: "recentSelectionDelete"
             iconName: "delete"
-            tip: toolbar.texts.deleteLabel
+            tip: CommonTexts.delete_
             enabled: toolbar.anySelected
             onClicked: toolbar.controller.deleteSelection()
         }
@@ -125,7 +124,7 @@ Item {
 
             objectName: "recentSelectionMenu"
             iconName: "more_vert"
-            tip: toolbar.texts.menu
+            tip: HomeTexts.menu
             tipHidden: selectionMenu.visible
             onClicked: selectionMenu.open()
 
@@ -139,13 +138,13 @@ Item {
 
                 RecentMenuEntry {
                     objectName: "recentSelectAll"
-                    text: toolbar.texts.selectAll
+                    text: RecentTexts.selectAll
                     enabled: toolbar.controller.selectedCount < toolbar.controller.shownCount
                     onTriggered: toolbar.controller.selectAll()
                 }
                 RecentMenuEntry {
                     objectName: "recentInvertSelection"
-                    text: toolbar.texts.invertSelection
+                    text: RecentTexts.invertSelection
                     onTriggered: toolbar.controller.invertSelection()
                 }
             }

@@ -15,7 +15,6 @@ Item {
     // The wide layout (a window of 700 logical pixels or more) keeps more room below the grid.
     readonly property bool wide: !Kit.isCompact(Window.width)
 
-    readonly property RecentTabTexts texts: controller.texts
     readonly property int columns: controller.gridColumns(width, zoom)
 
     objectName: "recentTabPage"
@@ -67,7 +66,7 @@ Item {
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 flat: true
                 font.capitalization: Font.MixedCase
-                text: controller.texts.select
+                text: CommonTexts.select
                 enabled: !controller.selectionMode && controller.shownCount > 0
                 opacity: enabled ? 1 : 0
 
@@ -121,7 +120,7 @@ Item {
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: page.texts.empty
+                    text: RecentTexts.empty
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap

@@ -56,8 +56,8 @@ PhotoCard {
             radius: 12
             color: AppTheme.scheme.secondary
         }
-        Accessible.name: ShowViewTexts.remove
-        ToolTip.text: ShowViewTexts.remove
+        Accessible.name: CommonTexts.delete_
+        ToolTip.text: CommonTexts.delete_
         ToolTip.visible: hovered
         ToolTip.delay: 500
         onClicked: tile.removeRequested()

@@ -178,8 +178,8 @@ ListView {
                     name: "close"
                     color: AppTheme.onSurfaceVariantColor
                 }
-                Accessible.name: ShowViewTexts.remove
-                ToolTip.text: ShowViewTexts.remove
+                Accessible.name: CommonTexts.delete_
+                ToolTip.text: CommonTexts.delete_
                 ToolTip.visible: hovered
                 ToolTip.delay: 500
                 onClicked: row.view.controller.removeAt(row.position)

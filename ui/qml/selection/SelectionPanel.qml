@@ -102,7 +102,7 @@ Item {
             objectName: "selectionAddTarget"
             anchors.fill: parent
             visible: panel.empty
-            Accessible.name: ShowViewTexts.add
+            Accessible.name: CommonTexts.add
             contentItem: Item {
                 Row {
                     anchors.centerIn: parent
@@ -116,7 +116,7 @@ Item {
                     }
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: ShowViewTexts.add
+                        text: CommonTexts.add
                         textFormat: Text.PlainText
                         font.pixelSize: AppTheme.typeScale.bodyLarge
                         font.weight: Font.Medium

@@ -46,7 +46,7 @@ Item {
                 id: arrowHover
             }
             LiveToolTip {
-                text: header.controller.expanded ? ShowViewTexts.showLess : ShowViewTexts.showMore
+                text: header.controller.expanded ? CommonTexts.showLess : CommonTexts.showMore
                 shown: arrowHover.hovered
             }
         }
@@ -84,8 +84,8 @@ Item {
                     mirrored: header.controller.gridView && viewToggle.mirrored
                     color: AppTheme.onSurfaceVariantColor
                 }
-                readonly property string tip: header.controller.gridView ? ShowViewTexts.listView
-                                                                         : ShowViewTexts.gridView
+                readonly property string tip: header.controller.gridView ? GalleryTexts.listView
+                                                                         : GalleryTexts.gridView
                 Accessible.name: tip
                 LiveToolTip {
                     text: viewToggle.tip

@@ -17,7 +17,7 @@ Item {
         anchors.fill: parent
         radius: 16
         visible: !toolbar.controller.expanded
-        Accessible.name: ShowViewTexts.showMore
+        Accessible.name: CommonTexts.showMore
         onClicked: toolbar.controller.setExpanded(true)
     }
 
@@ -86,14 +86,14 @@ Item {
                 }
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: ShowViewTexts.add
+                    text: CommonTexts.add
                     textFormat: Text.PlainText
                     font.pixelSize: AppTheme.typeScale.labelLarge
                     font.weight: Font.Medium
                     color: AppTheme.scheme.primary
                 }
             }
-            Accessible.name: ShowViewTexts.add
+            Accessible.name: CommonTexts.add
             onClicked: toolbar.controller.add()
         }
 
@@ -112,14 +112,14 @@ Item {
                 }
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: ShowViewTexts.clear
+                    text: CommonTexts.clear
                     textFormat: Text.PlainText
                     font.pixelSize: AppTheme.typeScale.labelLarge
                     font.weight: Font.Medium
                     color: AppTheme.scheme.error
                 }
             }
-            Accessible.name: ShowViewTexts.clear
+            Accessible.name: CommonTexts.clear
             onClicked: toolbar.controller.clear()
         }
     }

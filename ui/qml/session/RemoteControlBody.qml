@@ -83,7 +83,7 @@ ColumnLayout {
 
         PlayerStepButton {
             objectName: "remotePrevious"
-            label: SlideshowViewTexts.previous
+            label: CommonTexts.previous
             iconName: "skip_previous"
             mirroredIcon: true
             color: AppTheme.scheme.onSurface
@@ -98,13 +98,13 @@ ColumnLayout {
             active: body.controller.intervalActive
             index: body.controller.position
             intervalSeconds: body.controller.intervalSeconds
-            toolTipText: active ? SlideshowViewTexts.pause : SlideshowViewTexts.play
+            toolTipText: active ? SlideshowTexts.pause : SlideshowTexts.play
             available: body.controller.stepEnabled
             onClicked: body.controller.barAction("playing")
         }
         PlayerStepButton {
             objectName: "remoteNext"
-            label: SlideshowViewTexts.next
+            label: CommonTexts.next
             iconName: "skip_next"
             mirroredIcon: true
             color: AppTheme.scheme.onSurface
@@ -168,21 +168,21 @@ ColumnLayout {
 
         RemoteToolButton {
             objectName: "remoteInterval"
-            label: SlideshowViewTexts.interval
+            label: SlideshowTexts.interval
             iconName: "timer"
             available: body.controller.controlAvailable
             onClicked: body.controller.openIntervalDialog()
         }
         RemoteToolButton {
             objectName: "remoteTransition"
-            label: SlideshowViewTexts.transition
+            label: SlideshowTexts.transition
             iconName: "animation"
             available: body.controller.controlAvailable
             onClicked: body.controller.openTransitionDialog()
         }
         RemoteToolButton {
             objectName: "remoteLoop"
-            label: SlideshowViewTexts.loop
+            label: SlideshowTexts.loop
             iconName: "repeat"
             active: body.controller.loop
             available: body.controller.controlAvailable
@@ -199,7 +199,7 @@ ColumnLayout {
         RemoteToolButton {
             objectName: "remoteFullscreen"
             visible: body.controller.desktopTarget
-            label: SlideshowViewTexts.fullscreen
+            label: SlideshowTexts.fullscreen
             iconName: body.controller.fullscreen ? "fullscreen_exit" : "fullscreen"
             active: body.controller.fullscreen
             available: body.controller.controlAvailable

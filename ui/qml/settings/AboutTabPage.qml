@@ -47,8 +47,8 @@ Page {
                 mirrored: page.mirrored
                 color: AppTheme.scheme.onSurface
             }
-            Accessible.name: KitTexts.close
-            ToolTip.text: KitTexts.close
+            Accessible.name: CommonTexts.close
+            ToolTip.text: CommonTexts.close
             ToolTip.visible: hovered
             ToolTip.delay: 500
             onClicked: Navigator.pages.popWithoutResult(page.pageId)
@@ -131,7 +131,7 @@ Page {
                 rightPadding: AppTheme.spacing.small
                 topPadding: AppTheme.spacing.large
                 bottomPadding: AppTheme.spacing.large
-                text: AboutViewTexts.description
+                text: AboutTexts.description
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -172,7 +172,7 @@ Page {
                     objectName: "aboutLicenses"
                     font.capitalization: Font.MixedCase
                     flat: true
-                    text: AboutViewTexts.licenses
+                    text: AboutTexts.licenses
                     onClicked: page.controller.openLicenses()
                 }
                 Button {
@@ -181,7 +181,7 @@ Page {
                     objectName: "aboutTerms"
                     font.capitalization: Font.MixedCase
                     flat: true
-                    text: AboutViewTexts.termsOfUse
+                    text: AboutTexts.termsOfUse
                     onClicked: page.controller.openTermsOfUse()
                 }
                 Button {
@@ -190,7 +190,7 @@ Page {
                     objectName: "aboutPrivacy"
                     font.capitalization: Font.MixedCase
                     flat: true
-                    text: AboutViewTexts.privacyPolicy
+                    text: AboutTexts.privacyPolicy
                     onClicked: page.controller.openPrivacyPolicy()
                 }
             }

@@ -83,12 +83,12 @@ DialogFrame {
         TabButton {
             objectName: "paletteMode"
             font.capitalization: Font.MixedCase
-            text: SettingsViewTexts.palette
+            text: SettingsTexts.palette
         }
         TabButton {
             objectName: "customMode"
             font.capitalization: Font.MixedCase
-            text: SettingsViewTexts.customColor
+            text: SettingsTexts.customColor
         }
     }
 
@@ -191,8 +191,8 @@ DialogFrame {
                 size: 20
                 color: AppTheme.scheme.onSurface
             }
-            Accessible.name: SettingsViewTexts.copy
-            ToolTip.text: SettingsViewTexts.copy
+            Accessible.name: CommonTexts.copy
+            ToolTip.text: CommonTexts.copy
             ToolTip.visible: hovered
             ToolTip.delay: 500
             onClicked: dialog.controller.copyHexCode()
@@ -206,7 +206,7 @@ DialogFrame {
         Layout.alignment: Qt.AlignLeft
         font.capitalization: Font.MixedCase
         flat: true
-        text: SettingsViewTexts.dynamicColor
+        text: SettingsTexts.dynamicColor
         leftPadding: AppTheme.spacing.small
         contentItem: Row {
             spacing: AppTheme.spacing.small
@@ -232,7 +232,7 @@ DialogFrame {
         Button {
             objectName: "accentCancel"
             font.capitalization: Font.MixedCase
-            text: KitTexts.cancel
+            text: CommonTexts.cancel
             flat: true
             onClicked: {
                 // Closed first, then the colour it opened with comes back.
@@ -242,7 +242,7 @@ DialogFrame {
         },
         FilledButton {
             objectName: "accentOk"
-            text: KitTexts.ok
+            text: CommonTexts.ok
             onClicked: dialog.answer(true)
         }
     ]

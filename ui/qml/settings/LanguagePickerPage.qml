@@ -13,7 +13,7 @@ DialogFrame {
     required property LanguagePickerController controller
 
     objectName: "languagePickerPage"
-    title: SettingsViewTexts.language
+    title: SettingsTexts.language
     Component.onCompleted: controller.preload()
 
     header: RowLayout {
@@ -43,8 +43,8 @@ DialogFrame {
                 name: "file_download"
                 color: AppTheme.scheme.onSurface
             }
-            Accessible.name: SettingsViewTexts.editTranslation
-            ToolTip.text: SettingsViewTexts.editTranslation
+            Accessible.name: SettingsTexts.editTranslation
+            ToolTip.text: SettingsTexts.editTranslation
             ToolTip.visible: hovered
             ToolTip.delay: 500
             onClicked: dialog.controller.saveTranslation()
@@ -67,7 +67,7 @@ DialogFrame {
         Button {
             objectName: "languageCancel"
             font.capitalization: Font.MixedCase
-            text: KitTexts.cancel
+            text: CommonTexts.cancel
             flat: true
             onClicked: dialog.close()
         }

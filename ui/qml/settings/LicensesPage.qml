@@ -16,7 +16,7 @@ Page {
     background: BackgroundGradient {}
 
     header: PageHeader {
-        title: AboutViewTexts.licenses
+        title: AboutTexts.licenses
         leading: ToolButton {
             objectName: "backButton"
             implicitWidth: AppTheme.sizes.touchTarget
@@ -27,8 +27,8 @@ Page {
                 mirrored: page.mirrored
                 color: AppTheme.scheme.onSurface
             }
-            Accessible.name: KitTexts.close
-            ToolTip.text: KitTexts.close
+            Accessible.name: CommonTexts.close
+            ToolTip.text: CommonTexts.close
             ToolTip.visible: hovered
             ToolTip.delay: 500
             onClicked: Navigator.pages.popWithoutResult(page.pageId)
@@ -107,7 +107,7 @@ Page {
                     Layout.alignment: Qt.AlignLeft
                     font.capitalization: Font.MixedCase
                     flat: true
-                    text: entry.expanded ? AboutViewTexts.showLess : AboutViewTexts.showMore
+                    text: entry.expanded ? CommonTexts.showLess : CommonTexts.showMore
                     onClicked: entry.expanded = !entry.expanded
                 }
             }

@@ -18,7 +18,7 @@ Page {
     header: Column {
         PageHeader {
             width: parent.width
-            title: LogViewTexts.title
+            title: LogTexts.title
             leading: ToolButton {
                 objectName: "backButton"
                 implicitWidth: AppTheme.sizes.touchTarget
@@ -29,8 +29,8 @@ Page {
                     mirrored: page.mirrored
                     color: AppTheme.scheme.onSurface
                 }
-                Accessible.name: KitTexts.close
-                ToolTip.text: KitTexts.close
+                Accessible.name: CommonTexts.close
+                ToolTip.text: CommonTexts.close
                 ToolTip.visible: hovered
                 ToolTip.delay: 500
                 onClicked: Navigator.pages.popWithoutResult(page.pageId)
@@ -50,7 +50,7 @@ Page {
                     name: "history"
                     color: tabs.currentIndex === 0 ? AppTheme.scheme.primary : AppTheme.onSurfaceVariantColor
                 }
-                Accessible.name: LogViewTexts.title
+                Accessible.name: LogTexts.title
             }
             TabButton {
                 objectName: "infoTab"
@@ -58,7 +58,7 @@ Page {
                     name: "info"
                     color: tabs.currentIndex === 1 ? AppTheme.scheme.primary : AppTheme.onSurfaceVariantColor
                 }
-                Accessible.name: LogViewTexts.systemInfo
+                Accessible.name: LogTexts.systemInfo
             }
         }
     }
@@ -130,7 +130,7 @@ Page {
                 Layout.topMargin: 20
                 Layout.bottomMargin: 20
                 visible: page.controller.logEmpty
-                text: LogViewTexts.empty
+                text: CommonTexts.empty
                 textFormat: Text.PlainText
                 color: AppTheme.onSurfaceVariantColor
             }
@@ -143,13 +143,13 @@ Page {
 
                 FilledButton {
                     objectName: "copyLogButton"
-                    text: LogViewTexts.copy
+                    text: CommonTexts.copy
                     enabled: !page.controller.logEmpty
                     onClicked: page.controller.copyLog()
                 }
                 FilledButton {
                     objectName: "clearLogButton"
-                    text: LogViewTexts.clear
+                    text: CommonTexts.clear
                     enabled: !page.controller.logEmpty
                     onClicked: page.controller.clearLog()
                 }
@@ -203,12 +203,12 @@ Page {
 
                 FilledButton {
                     objectName: "copyReportButton"
-                    text: LogViewTexts.copy
+                    text: CommonTexts.copy
                     onClicked: page.controller.copySystemReport()
                 }
                 FilledButton {
                     objectName: "resetButton"
-                    text: LogViewTexts.reset
+                    text: CommonTexts.reset
                     onClicked: page.controller.resetSettings()
                 }
             }

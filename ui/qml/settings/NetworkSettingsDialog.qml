@@ -19,7 +19,7 @@ DialogFrame {
     }
 
     objectName: "networkSettingsDialog"
-    title: SettingsViewTexts.portAndDiscovery
+    title: NetworkTexts.title
     contentInset: AppTheme.spacing.large
     // Each field right below its switch, 16 px before each discovery group and 4 px around the scan's.
     contentSpacing: 0
@@ -36,7 +36,7 @@ DialogFrame {
             objectName: "portField"
             Layout.fillWidth: true
             text: dialog.controller.portText
-            placeholderText: SettingsViewTexts.portPlaceholder
+            placeholderText: NetworkTexts.portPlaceholder
             inputMethodHints: Qt.ImhDigitsOnly
             enabled: !dialog.controller.saving
             onTextEdited: {
@@ -49,7 +49,7 @@ DialogFrame {
             onAccepted: dialog.save()
         }
         InfoHint {
-            text: SettingsViewTexts.portHint
+            text: NetworkTexts.portHint
         }
     }
 
@@ -58,7 +58,7 @@ DialogFrame {
 
         objectName: "multicastSwitch"
         Layout.topMargin: AppTheme.spacing.large
-        label: SettingsViewTexts.multicast
+        label: NetworkTexts.multicast
         checked: dialog.controller.multicastScan
         enabled: !dialog.controller.saving
     }
@@ -72,12 +72,12 @@ DialogFrame {
             objectName: "multicastField"
             Layout.fillWidth: true
             text: dialog.controller.multicastText
-            placeholderText: SettingsViewTexts.multicastGroup
+            placeholderText: NetworkTexts.multicastGroup
             enabled: multicastSwitch.checked && !dialog.controller.saving
             onAccepted: dialog.save()
         }
         InfoHint {
-            text: SettingsViewTexts.multicastGroupHint
+            text: NetworkTexts.multicastGroupHint
         }
     }
 
@@ -86,8 +86,8 @@ DialogFrame {
 
         objectName: "mdnsSwitch"
         Layout.topMargin: AppTheme.spacing.large
-        label: SettingsViewTexts.mdns
-        detail: SettingsViewTexts.fullScanHint
+        label: NetworkTexts.mdns
+        detail: NetworkTexts.fullScanHint
         checked: dialog.controller.mdnsScan
         enabled: !dialog.controller.saving
     }
@@ -97,7 +97,7 @@ DialogFrame {
 
         objectName: "scanSwitch"
         Layout.topMargin: AppTheme.spacing.extraSmall
-        label: SettingsViewTexts.fullScan
+        label: NetworkTexts.fullScan
         checked: dialog.controller.fullNetScan
         enabled: !dialog.controller.saving
     }
@@ -112,12 +112,12 @@ DialogFrame {
             objectName: "ipRangeField"
             Layout.fillWidth: true
             text: dialog.controller.ipRangeText
-            placeholderText: SettingsViewTexts.ipRange
+            placeholderText: NetworkTexts.ipRange
             enabled: scanSwitch.checked && !dialog.controller.saving
             onAccepted: dialog.save()
         }
         InfoHint {
-            text: SettingsViewTexts.ipRangeHint
+            text: NetworkTexts.ipRangeHint
         }
     }
 
@@ -125,14 +125,14 @@ DialogFrame {
         Button {
             objectName: "networkCancel"
             font.capitalization: Font.MixedCase
-            text: KitTexts.cancel
+            text: CommonTexts.cancel
             flat: true
             enabled: !dialog.controller.saving
             onClicked: dialog.close()
         },
         FilledButton {
             objectName: "networkOk"
-            text: dialog.controller.saving ? "" : KitTexts.ok
+            text: dialog.controller.saving ? "" : CommonTexts.ok
             enabled: !dialog.controller.saving
             onClicked: dialog.save()
 

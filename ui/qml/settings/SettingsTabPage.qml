@@ -31,7 +31,7 @@ Page {
     header: PageHeader {
         visible: page.standalone
         height: page.standalone ? AppTheme.sizes.appBarHeight : 0
-        title: SettingsViewTexts.title
+        title: HomeTexts.settingsTab
         leading: ToolButton {
             objectName: "backButton"
             implicitWidth: AppTheme.sizes.touchTarget
@@ -42,8 +42,8 @@ Page {
                 mirrored: page.mirrored
                 color: AppTheme.scheme.onSurface
             }
-            Accessible.name: KitTexts.close
-            ToolTip.text: KitTexts.close
+            Accessible.name: CommonTexts.close
+            ToolTip.text: CommonTexts.close
             ToolTip.visible: hovered
             ToolTip.delay: 500
             onClicked: Navigator.pages.popWithoutResult(page.pageId)
@@ -69,68 +69,68 @@ Page {
             spacing: 0
 
             SettingsSection {
-                title: SettingsViewTexts.slideshowSection
+                title: SettingsTexts.slideshowSection
 
                 SettingsListRow {
                     objectName: "intervalRow"
                     iconName: "timer"
-                    title: SettingsViewTexts.interval
+                    title: SlideshowTexts.interval
                     subtitle: page.controller.intervalText
                     onClicked: page.controller.chooseInterval()
                 }
                 SettingsListRow {
                     objectName: "transitionRow"
                     iconName: "animation"
-                    title: SettingsViewTexts.transition
+                    title: SlideshowTexts.transition
                     subtitle: page.controller.transitionText
                     onClicked: page.controller.chooseTransition()
                 }
                 SettingsSwitchTile {
                     iconName: "repeat"
-                    title: SettingsViewTexts.loop
+                    title: SlideshowTexts.loop
                     settings: page.controller.settings
                     key: "slideshow_loop"
                 }
                 SettingsSwitchTile {
                     iconName: "shuffle"
-                    title: SettingsViewTexts.shuffle
+                    title: SlideshowTexts.shuffle
                     settings: page.controller.settings
                     key: "slideshow_shuffle"
                 }
                 SettingsSwitchTile {
                     iconName: "fullscreen"
-                    title: SettingsViewTexts.fullscreen
+                    title: SlideshowTexts.fullscreen
                     settings: page.controller.settings
                     key: "slideshow_fullscreen"
                 }
                 SettingsSwitchTile {
                     iconName: "play_arrow"
-                    title: SettingsViewTexts.autoplay
+                    title: SlideshowTexts.autoplay
                     settings: page.controller.settings
                     key: "slideshow_autoplay"
                 }
             }
 
             SettingsSection {
-                title: SettingsViewTexts.recentSection
+                title: HomeTexts.recentTab
 
                 SettingsSwitchTile {
                     iconName: "save"
-                    title: SettingsViewTexts.saveToRecent
+                    title: SettingsTexts.saveToRecent
                     settings: page.controller.settings
                     key: "save_to_recent"
                 }
                 SettingsListRow {
                     objectName: "recentLimitRow"
                     iconName: "format_list_numbered"
-                    title: SettingsViewTexts.maxUnpinnedAlbums
+                    title: SettingsTexts.maxUnpinnedAlbums
                     subtitle: page.controller.recentMaxEntriesText
                     onClicked: page.controller.editRecentLimit()
                 }
                 SettingsListRow {
                     objectName: "clearRecentsRow"
                     iconName: "delete_sweep"
-                    title: SettingsViewTexts.clearUnpinned
+                    title: RecentTexts.clearUnpinned
                     tint: AppTheme.scheme.error
                     enabled: page.controller.canClearRecents
                     onClicked: page.controller.clearUnpinnedAlbums()
@@ -138,49 +138,49 @@ Page {
             }
 
             SettingsSection {
-                title: SettingsViewTexts.networkSection
+                title: SettingsTexts.networkSection
 
                 SettingsListRow {
                     objectName: "deviceNameRow"
                     iconName: "badge"
-                    title: SettingsViewTexts.deviceName
+                    title: DevicesTexts.deviceName
                     subtitle: page.controller.deviceName
                     onClicked: page.controller.editDeviceName()
                 }
                 SettingsListRow {
                     objectName: "networkRow"
                     iconName: "lan"
-                    title: SettingsViewTexts.portAndDiscovery
+                    title: NetworkTexts.title
                     subtitle: page.controller.portText
                     onClicked: page.controller.editNetworkSettings()
                 }
                 SettingsSwitchTile {
                     iconName: "visibility_off"
-                    title: SettingsViewTexts.hideUnpaired
+                    title: SettingsTexts.hideUnpaired
                     settings: page.controller.settings
                     key: "hide_unpaired"
                 }
                 SettingsSwitchTile {
                     iconName: "block"
-                    title: SettingsViewTexts.blockUnpaired
+                    title: SettingsTexts.blockUnpaired
                     settings: page.controller.settings
                     key: "block_unpaired"
                 }
                 SettingsListRow {
                     objectName: "networkLogRow"
                     iconName: "article"
-                    title: SettingsViewTexts.networkLog
+                    title: SettingsTexts.networkLog
                     onClicked: page.controller.openNetworkLog()
                 }
             }
 
             SettingsSection {
-                title: SettingsViewTexts.colorsSection
+                title: SettingsTexts.colorsSection
 
                 SettingsListRow {
                     objectName: "languageRow"
                     iconName: "translate"
-                    title: SettingsViewTexts.language
+                    title: SettingsTexts.language
                     subtitle: page.controller.languageText
                     onClicked: page.controller.chooseLanguage()
                 }
@@ -194,7 +194,7 @@ Page {
                 SettingsListRow {
                     objectName: "accentRow"
                     iconName: "palette"
-                    title: SettingsViewTexts.accentColor
+                    title: SettingsTexts.accentColor
                     subtitle: page.controller.accentText
                     onClicked: page.controller.chooseAccentColor()
 
@@ -210,13 +210,13 @@ Page {
             }
 
             SettingsSection {
-                title: SettingsViewTexts.applicationSection
+                title: SettingsTexts.applicationSection
 
                 SettingsSwitchTile {
                     objectName: "autostartRow"
                     visible: page.controller.desktop
                     iconName: "power_settings_new"
-                    title: SettingsViewTexts.autostart
+                    title: SettingsTexts.autostart
                     settings: page.controller.settings
                     key: "autostart"
                     // The login entry follows the setting through the controller.
@@ -226,7 +226,7 @@ Page {
                 SettingsSwitchTile {
                     visible: page.controller.desktop
                     iconName: "move_to_inbox"
-                    title: SettingsViewTexts.closeToTray
+                    title: SettingsTexts.closeToTray
                     settings: page.controller.settings
                     key: "close_to_tray"
                 }
@@ -234,17 +234,17 @@ Page {
                     objectName: "welcomeRow"
                     iconName: "start"
                     mirrorIcon: page.mirrored
-                    title: SettingsViewTexts.showWelcome
+                    title: SettingsTexts.showWelcome
                     onClicked: page.controller.showWelcomeAgain()
                 }
                 SettingsListRow {
                     iconName: "feedback"
-                    title: SettingsViewTexts.sendFeedback
+                    title: AboutTexts.sendFeedback
                     onClicked: page.controller.sendFeedback()
                 }
                 SettingsListRow {
                     iconName: "home"
-                    title: SettingsViewTexts.homepage
+                    title: AboutTexts.homepage
                     onClicked: page.controller.openHomepage()
                 }
             }

@@ -45,27 +45,27 @@ SettingsListRow {
     }
 
     iconName: "brightness_6"
-    title: SettingsViewTexts.theme
+    title: SettingsTexts.theme
     onClicked: cycled()
 
     ModeButton {
         choiceMode: "light"
         iconName: "light_mode"
-        label: SettingsViewTexts.themeLight
+        label: SettingsTexts.themeLight
         current: selector.mode
         onChosen: mode => selector.chosen(mode)
     }
     ModeButton {
         choiceMode: "system"
         iconName: "brightness_auto"
-        label: SettingsViewTexts.themeSystem
+        label: SettingsTexts.themeSystem
         current: selector.mode
         onChosen: mode => selector.chosen(mode)
     }
     ModeButton {
         choiceMode: "dark"
         iconName: "dark_mode"
-        label: SettingsViewTexts.themeDark
+        label: SettingsTexts.themeDark
         current: selector.mode
         onChosen: mode => selector.chosen(mode)
     }

@@ -22,8 +22,8 @@ ToolButton {
         name: "filter_list"
         color: AppTheme.scheme.onSurface
     }
-    Accessible.name: ShowViewTexts.filterDevices
-    ToolTip.text: ShowViewTexts.filterDevices
+    Accessible.name: DevicesTexts.filter
+    ToolTip.text: DevicesTexts.filter
     ToolTip.visible: hovered && !menu.visible
     ToolTip.delay: 500
     onClicked: menu.open()

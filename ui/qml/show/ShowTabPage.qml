@@ -91,7 +91,7 @@ Item {
 
                 Label {
                     Layout.fillWidth: true
-                    text: ShowViewTexts.nearbyDevices
+                    text: DevicesTexts.nearby
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: AppTheme.typeScale.titleLarge
@@ -173,8 +173,8 @@ Item {
                         }
                     }
                 }
-                readonly property string tip: page.controller.hiddenExpanded ? ShowViewTexts.showLess
-                                                                             : ShowViewTexts.showMore
+                readonly property string tip: page.controller.hiddenExpanded ? CommonTexts.showLess
+                                                                             : CommonTexts.showMore
                 Accessible.name: tip
                 LiveToolTip {
                     text: expandHidden.tip
@@ -225,7 +225,7 @@ Item {
                     Layout.leftMargin: AppTheme.spacing.extraLarge
                     Layout.rightMargin: AppTheme.spacing.extraLarge
                     Layout.topMargin: AppTheme.spacing.small
-                    text: ShowViewTexts.filteredHint
+                    text: DevicesTexts.filteredHint
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
@@ -243,7 +243,7 @@ Item {
                     flat: true
                     Material.foreground: AppTheme.scheme.primary
                     font.capitalization: Font.MixedCase
-                    text: ShowViewTexts.needHelp
+                    text: AboutTexts.needHelp
                     onClicked: page.controller.openGuide()
                 }
             }

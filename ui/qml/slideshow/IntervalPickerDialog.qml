@@ -16,7 +16,7 @@ DialogFrame {
     readonly property int whole: Math.round(value)
 
     objectName: "intervalPickerDialog"
-    title: SlideshowViewTexts.interval
+    title: SlideshowTexts.interval
     titleMaximumLines: 2
     contentInset: 16
 
@@ -27,8 +27,8 @@ DialogFrame {
             objectName: "intervalDecrease"
             flat: true
             enabled: dialog.whole > SlideshowRules.minIntervalSeconds
-            Accessible.name: SlideshowViewTexts.decrease
-            ToolTip.text: SlideshowViewTexts.decrease
+            Accessible.name: CommonTexts.decrease
+            ToolTip.text: CommonTexts.decrease
             ToolTip.visible: hovered
             ToolTip.delay: 500
             contentItem: AppIcon {
@@ -51,8 +51,8 @@ DialogFrame {
             objectName: "intervalIncrease"
             flat: true
             enabled: dialog.whole < SlideshowRules.maxIntervalSeconds
-            Accessible.name: SlideshowViewTexts.increase
-            ToolTip.text: SlideshowViewTexts.increase
+            Accessible.name: CommonTexts.increase
+            ToolTip.text: CommonTexts.increase
             ToolTip.visible: hovered
             ToolTip.delay: 500
             contentItem: AppIcon {
@@ -83,7 +83,7 @@ DialogFrame {
     Label {
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignHCenter
-        text: SlideshowViewTexts.secondsUnit(dialog.whole)
+        text: CommonTexts.secondsUnit(dialog.whole)
         textFormat: Text.PlainText
         font.pixelSize: AppTheme.typeScale.labelMedium
         color: AppTheme.onSurfaceVariantColor
@@ -93,13 +93,13 @@ DialogFrame {
         Button {
             objectName: "intervalCancel"
             font.capitalization: Font.MixedCase
-            text: KitTexts.cancel
+            text: CommonTexts.cancel
             flat: true
             onClicked: dialog.close()
         },
         FilledButton {
             objectName: "intervalSet"
-            text: SlideshowViewTexts.set
+            text: CommonTexts.set
             onClicked: dialog.answer(dialog.whole)
         }
     ]

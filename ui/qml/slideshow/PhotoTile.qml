@@ -122,8 +122,8 @@ Item {
         visible: tile.incoming && tile.photoDone && !tile.photoShown && tile.thumbnailShown
         focusPolicy: Qt.NoFocus
         Material.background: AppTheme.scheme.secondaryContainer
-        Accessible.name: SlideshowViewTexts.retry
-        ToolTip.text: SlideshowViewTexts.retry
+        Accessible.name: CommonTexts.retry
+        ToolTip.text: CommonTexts.retry
         ToolTip.visible: hovered
         ToolTip.delay: 500
         contentItem: AppIcon {

@@ -67,7 +67,7 @@ Rectangle {
             Layout.topMargin: 12
             visible: screen.controller.retryShown
             focusPolicy: Qt.NoFocus
-            text: SlideshowViewTexts.retry
+            text: CommonTexts.retry
             fillColor: AppTheme.accentFillColor
             labelColor: AppTheme.onAccentFillColor
             onClicked: screen.controller.retryManifest()
@@ -88,7 +88,7 @@ Rectangle {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             anchors.leftMargin: 4
-            label: SlideshowViewTexts.close
+            label: CommonTexts.close
             iconName: "close"
             available: !screen.controller.ending
             onClicked: screen.controller.end()

@@ -61,7 +61,7 @@ Item {
 
                     PlayerBarButton {
                         objectName: "playerClose"
-                        label: SlideshowViewTexts.close
+                        label: CommonTexts.close
                         iconName: "close"
                         available: !bar.controller.ending
                         onClicked: bar.controller.end()
@@ -83,19 +83,19 @@ Item {
                     }
                     PlayerBarButton {
                         objectName: "playerInterval"
-                        label: SlideshowViewTexts.interval
+                        label: SlideshowTexts.interval
                         iconName: "timer"
                         onClicked: bar.controller.openIntervalDialog()
                     }
                     PlayerBarButton {
                         objectName: "playerTransition"
-                        label: SlideshowViewTexts.transition
+                        label: SlideshowTexts.transition
                         iconName: "animation"
                         onClicked: bar.controller.openTransitionDialog()
                     }
                     PlayerBarButton {
                         objectName: "playerLoop"
-                        label: SlideshowViewTexts.loop
+                        label: SlideshowTexts.loop
                         iconName: "repeat"
                         active: bar.controller.loop
                         onClicked: bar.controller.barAction("loop")
@@ -103,7 +103,7 @@ Item {
                     PlayerBarButton {
                         objectName: "playerShuffle"
                         label: !bar.controller.shuffleSupported
-                               ? SlideshowViewTexts.shuffleUnsupported : SlideshowViewTexts.shuffle
+                               ? SlideshowTexts.shuffleUnsupported : SlideshowTexts.shuffle
                         iconName: "shuffle"
                         active: bar.controller.shuffle
                         available: bar.controller.canShuffle
@@ -112,7 +112,7 @@ Item {
                     PlayerBarButton {
                         objectName: "playerFullscreen"
                         visible: bar.controller.desktop
-                        label: SlideshowViewTexts.fullscreen
+                        label: SlideshowTexts.fullscreen
                         iconName: bar.controller.fullscreen ? "fullscreen_exit" : "fullscreen"
                         active: bar.controller.fullscreen
                         onClicked: bar.controller.barAction("fullscreen")
@@ -171,7 +171,7 @@ Item {
 
                 PlayerStepButton {
                     objectName: "playerPrevious"
-                    label: SlideshowViewTexts.previous
+                    label: CommonTexts.previous
                     iconName: "skip_previous"
                     mirroredIcon: true
                     available: bar.count > 1
@@ -186,13 +186,13 @@ Item {
                     index: bar.controller.position
                     intervalSeconds: bar.controller.intervalSeconds
                     overlayStyle: true
-                    toolTipText: active ? SlideshowViewTexts.pause : SlideshowViewTexts.play
+                    toolTipText: active ? SlideshowTexts.pause : SlideshowTexts.play
                     available: bar.count > 1
                     onClicked: bar.controller.barAction("playing")
                 }
                 PlayerStepButton {
                     objectName: "playerNext"
-                    label: SlideshowViewTexts.next
+                    label: CommonTexts.next
                     iconName: "skip_next"
                     mirroredIcon: true
                     available: bar.count > 1

@@ -13,7 +13,7 @@ DialogFrame {
     property int value: 0
 
     objectName: "transitionPickerDialog"
-    title: SlideshowViewTexts.transition
+    title: SlideshowTexts.transition
 
     // One transition of the list; choosing another one than the current answers it.
     component Choice: RadioButton {
@@ -62,7 +62,7 @@ DialogFrame {
         Button {
             objectName: "transitionCancel"
             font.capitalization: Font.MixedCase
-            text: KitTexts.cancel
+            text: CommonTexts.cancel
             flat: true
             onClicked: dialog.close()
         }

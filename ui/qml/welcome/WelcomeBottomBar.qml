@@ -74,7 +74,7 @@ Item {
             anchors.leftMargin: AppTheme.spacing.large
             anchors.rightMargin: AppTheme.spacing.large
             visible: !bar.controller.busy
-            text: bar.controller.lastPage ? bar.controller.getStartedText : bar.controller.nextText
+            text: bar.controller.lastPage ? WelcomeTexts.getStarted : WelcomeTexts.next
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

@@ -31,8 +31,8 @@ ComboBox {
     }
     flat: true
     implicitWidth: Math.min(available, implicitContentWidth + leftPadding + rightPadding + 24)
-    Accessible.name: controller.languageText
-    ToolTip.text: controller.languageText
+    Accessible.name: SettingsTexts.language
+    ToolTip.text: SettingsTexts.language
     ToolTip.visible: hovered && !popup.visible
     ToolTip.delay: 500
     onActivated: index => {

@@ -119,7 +119,7 @@ Page {
                     Layout.fillWidth: true
                     Layout.leftMargin: welcome.insets.left + AppTheme.spacing.extraLarge
                     Layout.rightMargin: welcome.insets.right + AppTheme.spacing.extraLarge
-                    text: welcome.controller.headlineText
+                    text: WelcomeTexts.presentTitle
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
@@ -134,7 +134,7 @@ Page {
                     Layout.fillWidth: true
                     Layout.leftMargin: welcome.insets.left + AppTheme.spacing.extraLarge
                     Layout.rightMargin: welcome.insets.right + AppTheme.spacing.extraLarge
-                    text: welcome.controller.subtitleText
+                    text: WelcomeTexts.presentText
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap

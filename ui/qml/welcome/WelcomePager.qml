@@ -19,7 +19,12 @@ Item {
         }
         return Math.ceil(tallest);
     }
-    readonly property var cardIcons: ["tune", "lock", "history"]
+    // Each card's icon, title and text, in page order.
+    readonly property var cards: [
+        {icon: "tune", title: WelcomeTexts.controlTitle, text: WelcomeTexts.controlText},
+        {icon: "lock", title: WelcomeTexts.privacyTitle, text: WelcomeTexts.privacyText},
+        {icon: "history", title: WelcomeTexts.reuseTitle, text: WelcomeTexts.reuseText}
+    ]
 
     function animateTo(target) {
         slide.to = target;
@@ -70,9 +75,9 @@ Item {
 
                 width: pager.cardWidth
                 height: pager.height
-                icon: pager.cardIcons[index]
-                title: pager.controller.pageTitles[index]
-                text: pager.controller.pageTexts[index]
+                icon: pager.cards[index].icon
+                title: pager.cards[index].title
+                text: pager.cards[index].text
             }
         }
         // qmllint enable unqualified
